@@ -1,0 +1,2 @@
+// Entry point of the host program.
+int main() { return 0; }

@@ -1,0 +1,2 @@
+// Result codes are constants; this unit anchors the core object library.
+#include "ErrorCodes.h"
