@@ -1,7 +1,28 @@
-// The system's own result codes (0xE083xxxx) and the target statuses.
+// The system's own result codes (HRESULT form, prefix 0xE083); 0 is success, below 0 a failure.
 #pragma once
 #include "win32/WinTypes.h"
 
 constexpr HRESULT MakeUpgradeError(uint32_t low) { return static_cast<HRESULT>(0xE0830000u | low); }
 
-constexpr HRESULT ERR_INVALIDARG = MakeUpgradeError(0x0000);
+enum EUpgradeError : HRESULT {
+  ERR_INVALIDARG = MakeUpgradeError(0x0000),
+  ERR_NODEVICEINFO = MakeUpgradeError(0x0001),
+  ERR_MODELMISMATCH = MakeUpgradeError(0x0003),
+  ERR_OUTOFMEMORY = MakeUpgradeError(0x0004),
+  ERR_NOFUNCARDIMAGE = MakeUpgradeError(0x0010),
+  ERR_SOLIDIFY = MakeUpgradeError(0x0600),
+  ERR_ERASE = MakeUpgradeError(0x0601),
+  ERR_WRITE = MakeUpgradeError(0x0602),
+  ERR_CRCVERIFY = MakeUpgradeError(0x0603),
+  ERR_WRITEDDR = MakeUpgradeError(0x0605),
+  ERR_BOARDNOTCONNECTED = MakeUpgradeError(0x0606),
+  ERR_NORECEIVER = MakeUpgradeError(0x1221),
+  ERR_SENDERTYPESDIFFER = MakeUpgradeError(0x122A),
+  ERR_NONIC = MakeUpgradeError(0x1602),
+  NIC_DETECTED = MakeUpgradeError(0x1603),
+  NIC_FIRSTGIGABIT = MakeUpgradeError(0x1604),
+  NIC_ONLYGIGABIT = MakeUpgradeError(0x1605),
+  NIC_FIRST = MakeUpgradeError(0x1606),
+  NIC_ONLY = MakeUpgradeError(0x1607),
+  ERR_SOCKET = MakeUpgradeError(0x1701),
+};

@@ -1,2 +1,0 @@
-// Result codes are constants; this unit anchors the core object library.
-#include "ErrorCodes.h"
