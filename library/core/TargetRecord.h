@@ -1,0 +1,104 @@
+// The per-target record of one upgrade run, its statuses, and the per-device version table.
+#pragma once
+#include "mfc/CString.h"
+
+#include <array>
+#include <cstddef>
+
+enum ETargetStatus : uint16_t {
+  TS_NOTUPGRADED = 0,
+  TS_SUCCESS = 1,
+  TS_WRITEFAILED = 2,
+  TS_ERASEFAILED = 3,
+  TS_TRANSFERFAILED = 4,
+  TS_VERIFYFAILED = 5,  // also: written, not yet confirmed
+  TS_NOTFOUND = 6,
+  TS_UNSUPPORTED = 7,
+  TS_MIXEDTYPES = 8,
+  TS_NODEVICEINFO = 9,
+  TS_INVALIDFILE = 10,
+  TS_PARTLYFAILED = 11,
+  TS_WRITTEN = 12,  // logo or data upload; counts as success
+  TS_FILEDAMAGED = 13,
+  TS_ADDONDONE = 14,
+  TS_LOADFAILED = 15,
+  TS_LOADSUCCEEDED = 16,
+};
+
+inline constexpr bool IsSuccessStatus(uint16_t status) { return status == TS_SUCCESS || status == TS_WRITTEN; }
+
+enum EComponentIndex : int {
+  CI_HDMI_ARM = 0,
+  CI_HDMI_FPGA = 1,
+  CI_DVI_FPGA = 2,
+  CI_NETWORK = 3,
+  CI_BACK_FPGA = 4,
+  CI_MAIN_FPGA2 = 5,
+  CI_MAIN_FPGA1 = 6,
+  CI_FRONT_ARM = 7,
+  CI_MAIN_ARM = 8,
+  CI_COUNT = 9,
+};
+
+#pragma pack(push, 1)
+struct STargetRecord {
+  uint16_t index;
+  uint8_t port;
+  uint8_t reserved;
+  uint16_t cardNumber;
+  uint16_t status;
+  uint16_t componentStatus[CI_COUNT];
+  char16_t fromText[50];
+  char16_t toText[200];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(STargetRecord) == 526);
+static_assert(offsetof(STargetRecord, status) == 6);
+static_assert(offsetof(STargetRecord, componentStatus) == 8);
+static_assert(offsetof(STargetRecord, fromText) == 26);
+static_assert(offsetof(STargetRecord, toText) == 126);
+
+// Bounded conversions between UTF-16 record fields and CString: always terminated, cut to the field.
+template <size_t N>
+void SetField(char16_t (&field)[N], const CString& text) {
+  size_t n = 0;
+  for (wchar_t c : text.str()) {
+    if (c > 0xFFFF) {
+      if (n + 2 >= N) break;
+      uint32_t v = static_cast<uint32_t>(c) - 0x10000;
+      field[n++] = static_cast<char16_t>(0xD800 + (v >> 10));
+      field[n++] = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+    } else {
+      if (n + 1 >= N) break;
+      field[n++] = static_cast<char16_t>(c);
+    }
+  }
+  for (size_t i = n; i < N; ++i) field[i] = 0;
+}
+
+template <size_t N>
+CString GetField(const char16_t (&field)[N]) {
+  std::wstring out;
+  for (size_t i = 0; i < N && field[i]; ++i) {
+    char16_t c = field[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < N && field[i + 1] >= 0xDC00 && field[i + 1] < 0xE000) {
+      out += static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (field[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      out += static_cast<wchar_t>(c);
+    }
+  }
+  return CString(out);
+}
+
+// Version texts of one sending device by board slot; an empty text means the board is absent.
+class SVersionTable {
+ public:
+  static constexpr int kSlots = 66;
+  CString& operator[](int i) { return m_texts.at(static_cast<size_t>(i)); }
+  const CString& operator[](int i) const { return m_texts.at(static_cast<size_t>(i)); }
+
+ private:
+  std::array<CString, kSlots> m_texts;
+};

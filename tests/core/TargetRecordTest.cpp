@@ -1,0 +1,24 @@
+// Target records keep their packed layout and bounded text fields.
+#include "core/TargetRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+TEST(TargetRecord, ArraysHaveTheFixedStride) {
+  std::vector<STargetRecord> records(255);
+  auto* base = reinterpret_cast<const uint8_t*>(records.data());
+  records[7].status = TS_PARTLYFAILED;
+  EXPECT_EQ(255 * 526, reinterpret_cast<const uint8_t*>(records.data() + 255) - base);
+  EXPECT_EQ(TS_PARTLYFAILED, base[7 * 526 + 6]);
+}
+
+TEST(TargetRecord, TextFieldsAreCutAndTerminated) {
+  STargetRecord r{};
+  SetField(r.fromText, CString(std::wstring(80, L'版')));
+  EXPECT_EQ(49, GetField(r.fromText).GetLength());
+  SetField(r.toText, L"V1.2.3");
+  EXPECT_EQ(CString(L"V1.2.3"), GetField(r.toText));
+  EXPECT_TRUE(IsSuccessStatus(TS_WRITTEN));
+  EXPECT_FALSE(IsSuccessStatus(TS_VERIFYFAILED));
+}
