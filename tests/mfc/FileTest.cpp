@@ -2,47 +2,26 @@
 #include "mfc/File.h"
 #include "mfc/StdioFile.h"
 #include "win32/Module.h"
+#include "../TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 namespace {
 
-class FileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/pf-cfile-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    m_dir = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(m_dir); }
-  CString Path(const std::string& rel) const { return CString(pf::FromFsPath(m_dir + "/" + rel)); }
-  std::string Read(const std::string& rel) const {
-    std::ifstream in(m_dir + "/" + rel, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  std::string m_dir;
-};
+using FileTest = TempFolderTest;
 
 TEST_F(FileTest, ModesPositionsAndShortReads) {
   CFile f;
-  EXPECT_FALSE(f.Open(Path("missing.fw"), CFile::modeRead | CFile::typeBinary));
-  EXPECT_FALSE(f.Open(CString(pf::FromFsPath(m_dir)), CFile::modeRead));
-  ASSERT_TRUE(f.Open(Path("pack.fw"), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary));
+  EXPECT_FALSE(f.Open(Path("missing.fw").c_str(), CFile::modeRead | CFile::typeBinary));
+  EXPECT_FALSE(f.Open(Folder().c_str(), CFile::modeRead));
+  ASSERT_TRUE(f.Open(Path("pack.fw").c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary));
   EXPECT_TRUE(f.Write("0123456789", 10));
   EXPECT_EQ(f.GetFileName(), CString(L"pack.fw"));
-  EXPECT_EQ(f.GetFilePath(), Path("pack.fw"));
+  EXPECT_EQ(f.GetFilePath(), CString(Path("pack.fw")));
   f.Close();
 
   // No-truncate keeps the data; SeekToEnd appends.
-  ASSERT_TRUE(f.Open(Path("pack.fw"), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite));
+  ASSERT_TRUE(f.Open(Path("pack.fw").c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite));
   EXPECT_EQ(f.SeekToEnd(), 10u);
   EXPECT_TRUE(f.Write("AB", 2));
   EXPECT_EQ(f.GetLength(), 12u);
@@ -54,7 +33,7 @@ TEST_F(FileTest, ModesPositionsAndShortReads) {
   EXPECT_EQ(std::string(buf, 8), "456789AB");
   f.Close();
 
-  ASSERT_TRUE(f.Open(Path("pack.fw"), CFile::modeCreate | CFile::modeWrite));
+  ASSERT_TRUE(f.Open(Path("pack.fw").c_str(), CFile::modeCreate | CFile::modeWrite));
   f.Close();
   EXPECT_EQ(Read("pack.fw"), "");
   EXPECT_FALSE(f.Write("x", 1));
@@ -63,15 +42,15 @@ TEST_F(FileTest, ModesPositionsAndShortReads) {
 
 TEST_F(FileTest, TextModeWritesCrlfInTheCodePageAndReadsLines) {
   CStdioFile log(CP_GBK);
-  ASSERT_TRUE(log.Open(Path("Upvanta.log"), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite));
+  ASSERT_TRUE(log.Open(Path("Upvanta.log").c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite));
   log.SeekToEnd();
   EXPECT_TRUE(log.WriteString(L"升级 Success\n"));
   log.Close();
   EXPECT_EQ(Read("Upvanta.log"), "\xC9\xFD\xBC\xB6 Success\r\n");
 
-  std::ofstream(m_dir + "/notes.txt", std::ios::binary) << "第一行\r\nsecond\n\nlast";
+  Write("notes.txt", "第一行\r\nsecond\n\nlast");
   CStdioFile in;
-  ASSERT_TRUE(in.Open(Path("notes.txt"), CFile::modeRead));
+  ASSERT_TRUE(in.Open(Path("notes.txt").c_str(), CFile::modeRead));
   CString line;
   std::vector<std::wstring> lines;
   while (in.ReadString(line)) lines.push_back(line.str());
