@@ -28,7 +28,7 @@ bool SameName(std::wstring_view a, std::wstring_view b) {
 
 struct IniText {
   std::vector<std::wstring> lines;
-  std::string eol = "\n";
+  const char* eol = "\n";  // the file's own line end, kept on rewrite
 };
 
 std::optional<IniText> ReadIni(const std::string& path) {
