@@ -73,9 +73,11 @@ HRESULT RunProgramWriteStep(const SProgramWriteStep& step, uint16_t device, cons
   const uint32_t budget = ComputeBudgetMs(step.budget, sent, count, step.bFast);
   SProgressInfo::Start(progress, step.nStepCode);
 
+  // The 32-byte form reports the end before it marks the records.
   auto fail = [&](HRESULT hr) {
+    if (step.eRequest == WR_FPGA32) SProgressInfo::End(progress, hr);
     if (step.bFailureMark) SetStatus(records, count, TS_WRITEFAILED);
-    SProgressInfo::End(progress, hr);
+    if (step.eRequest != WR_FPGA32) SProgressInfo::End(progress, hr);
     return hr;
   };
 

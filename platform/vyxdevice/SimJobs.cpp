@@ -85,7 +85,9 @@ HRESULT SimManager::BeginJob(Job job, uint32_t budgetMs, uint32_t rate, uint32_t
   uint64_t transfer = rate == 0 ? 0 : static_cast<uint64_t>(job.length) * 1000 / rate;
   job.durationMs = static_cast<uint32_t>(std::min<uint64_t>(setupMs + transfer, 0xFFFFFFFFu));
   uint32_t budget = budgetMs ? budgetMs : m_fleet.maxJobMs;
+  auto t0 = std::chrono::steady_clock::now();
   job.crcAtStart = job.data ? Crc32Of(job.data, job.length) : 0;
+  m_simMicros += std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
   if (TakeFault(FaultRule::Kind::Hang, match, true)) {
     job.hang = true;
     job.preset = SIM_E_TIMEOUT;
