@@ -1,0 +1,158 @@
+// The common program write step and the time budgets of its requests.
+#include "ProgramWriteStep.h"
+
+#include "DeviceLock.h"
+#include "ErrorCodes.h"
+#include "JobProtocol.h"
+#include "ProgramTable.h"
+#include "ProgressInfo.h"
+#include "TargetRecord.h"
+#include "WriteRequests.h"
+#include "vyxdevice/DeviceLibrary.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+uint32_t Crc32Of(const BYTE* data, uint32_t length) {
+  return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), data, length));
+}
+
+uint32_t CeilDiv(uint32_t v, uint32_t d) { return v / d + (v % d ? 1 : 0); }
+
+void SetStatus(STargetRecord* records, int count, uint16_t status) {
+  for (int i = 0; records && i < count; ++i) records[i].status = status;
+}
+
+void SetComponent(STargetRecord* records, int count, int component, uint16_t status) {
+  if (component < 0 || component >= CI_COUNT) return;
+  for (int i = 0; records && i < count; ++i) records[i].componentStatus[component] = status;
+}
+
+void PutLe32(BYTE* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<BYTE>(v >> (8 * i));
+}
+
+}  // namespace
+
+uint32_t ComputeBudgetMs(const SBudgetClass& b, uint32_t length, int count, bool fast) {
+  uint64_t rate = fast ? 3ull * CeilDiv(length, 256) + 2000ull * CeilDiv(length, 65536) + 17
+                       : static_cast<uint64_t>(b.a) * CeilDiv(length, 256) +
+                             static_cast<uint64_t>(b.b) * CeilDiv(length, 65536);
+  uint64_t total = rate + static_cast<uint64_t>(b.c) * static_cast<uint64_t>(count > 0 ? count : 0) + b.d;
+  return total > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(total);
+}
+
+HRESULT RunProgramWriteStep(const SProgramWriteStep& step, uint16_t device, const BYTE* image, uint32_t length,
+                            SProgressInfo* progress, STargetRecord* records, int& count, IUpgradeFinisher* finisher) {
+  CDeviceLock lock;
+  IDeviceManager* manager = lock.GetManager();
+  ITransfer* transfer = manager ? manager->GetTransfer() : nullptr;
+  if (!transfer) return E_FAIL;
+  if (!image || length == 0) return E_FAIL;
+
+  const bool framed = step.bFramed && step.eRequest == WR_PROGRAM48;
+  const uint32_t bufferLength = framed ? length + 8 : length;
+  // The step's own copy lives until the job has ended: the library reads it while the job runs.
+  std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[bufferLength]);
+  if (!buffer) return ERR_OUTOFMEMORY;
+  std::memcpy(buffer.get() + (framed ? 4 : 0), image, length);
+
+  if (step.bLengthCheck &&
+      IsProgramSizeMismatchSub(device, static_cast<int>(length), step.bKind, step.bSubIndex, count)) {
+    SetStatus(records, count, TS_INVALIDFILE);
+    return E_FAIL;
+  }
+  SetComponent(records, count, step.nPreMark, TS_WRITEFAILED);
+
+  const uint32_t sent = step.bFpgaTable ? length & ~1023u : length;
+  const uint32_t budget = ComputeBudgetMs(step.budget, sent, count, step.bFast);
+  SProgressInfo::Start(progress, step.nStepCode);
+
+  // The 32-byte form reports the end before it marks the records.
+  auto fail = [&](HRESULT hr) {
+    if (step.eRequest == WR_FPGA32) SProgressInfo::End(progress, hr);
+    if (step.bFailureMark) SetStatus(records, count, TS_WRITEFAILED);
+    if (step.eRequest != WR_FPGA32) SProgressInfo::End(progress, hr);
+    return hr;
+  };
+
+  uint32_t crc = 0;
+  if (framed) {
+    crc = Crc32Of(buffer.get() + 4, length);
+    PutLe32(buffer.get(), length);
+    PutLe32(buffer.get() + 4 + length, crc);
+  } else if (step.eRequest == WR_PROGRAM48) {
+    crc = Crc32Of(buffer.get(), sent);
+  }
+
+  int address = GetProgramAddressSub(device, step.bFpgaTable, step.bKind, step.bSubIndex);
+  if (address < 0) {
+    SProgressInfo::End(progress, E_FAIL);
+    return E_FAIL;
+  }
+
+  HRESULT started;
+  if (step.eRequest == WR_PROGRAM48) {
+    SProgramWriteRequest request;
+    std::memset(&request, 0, sizeof request);
+    request.bLead = step.bLeadByte;
+    request.pProgress = progress;
+    request.pData = buffer.get();
+    request.nLength = framed ? bufferLength : sent;
+    request.nFlashAddress = static_cast<uint32_t>(address);
+    request.nCrc = crc;
+    request.pTargets = records;
+    request.pTargetCount = &count;
+    request.nBudgetMs = budget;
+    request.bProgramCode = step.bProgramCode;
+    request.bFramed = framed ? 1 : 0;
+    if (step.bWriteFastBytes) {
+      request.bFast0 = request.bFast1 = step.bFast ? 1 : 0;
+      request.nTargetCount = count;
+    }
+    started = transfer->StartProgramWrite(device, &request);
+  } else {
+    SFpgaWriteRequest request;
+    std::memset(&request, 0, sizeof request);
+    request.pProgress = progress;
+    request.bBoardCode = step.bKind;
+    request.pData = buffer.get();
+    request.nLength = sent;
+    request.nFlashAddress = static_cast<uint32_t>(address);
+    request.pTargets = records;
+    request.nTargetCount = count;
+    started = transfer->StartFpgaWrite(device, &request);
+  }
+  // A job that never started has nothing to poll.
+  if (started < 0) {
+    SetStatus(records, count, TS_WRITEFAILED);
+    SProgressInfo::End(progress, started);
+    return started;
+  }
+
+  HRESULT hr = WaitDeviceJob(manager, progress);
+  const BYTE deviceByte = static_cast<BYTE>(device);
+  if (hr < 0) return fail(hr);
+
+  if (step.eRequest == WR_FPGA32) {
+    SProgressInfo::End(progress, hr);
+    if (finisher) finisher->FinishUpgrade(FK_FPGA, deviceByte, step.bKind, step.bSubIndex, records, count, nullptr, 0, 0);
+    return hr;
+  }
+  if (finisher) {
+    if (step.nFinishKind == FK_FPGA) {
+      finisher->FinishUpgrade(FK_FPGA, deviceByte, step.bKind, step.bSubIndex, records, count, nullptr, 0, 0);
+    } else if (step.nFinishKind != FK_NONE) {
+      int total = static_cast<int>(budget);
+      hr = finisher->FinishUpgrade(step.nFinishKind, deviceByte, step.bKind, 0, records, count, progress,
+                                   total - 1500 * count, total);
+    }
+  }
+  SProgressInfo::End(progress, hr);
+  return hr;
+}

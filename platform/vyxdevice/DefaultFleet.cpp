@@ -1,0 +1,90 @@
+// The built-in fleet: one cascade per procedure family on the USB link, a modular processor, a play box.
+#include "vyxdevice/SimFleet.h"
+
+#include <initializer_list>
+
+namespace vyx {
+
+namespace {
+
+constexpr uint32_t kFpgaSize = 524288;
+constexpr uint32_t kRate = 4 * 1048576;
+
+struct FpgaKey {
+  uint16_t kind;
+  uint8_t sub;
+};
+
+// Flash map shared by every device of one model: ARM kind 0 at 128 KiB, further ARM programs from 1024 KiB
+// in 256 KiB steps, FPGA programs from 8 MiB in 512 KiB steps.
+void AddCard(FleetBuilder& b, int modelId, std::initializer_list<uint16_t> armKinds,
+             std::initializer_list<FpgaKey> fpgaKeys, const char* versionText) {
+  b.Sender(modelId, kRate);
+  b.Device().versionText = versionText;
+  uint32_t armAt = 1024;
+  for (uint16_t kind : armKinds) {
+    uint32_t at = kind == 0 ? 128 : armAt;
+    if (kind != 0) armAt += 256;
+    b.Arm(kind, 0, at, {1, 0, 1}, 1);
+  }
+  uint32_t fpgaAt = 8192;
+  for (FpgaKey k : fpgaKeys) {
+    b.Fpga(k.kind, k.sub, kFpgaSize, fpgaAt, {1, 0, 0}, 2);
+    fpgaAt += 512;
+  }
+}
+
+void AddCascade(FleetBuilder& b, int count, int modelId, std::initializer_list<uint16_t> armKinds,
+                std::initializer_list<FpgaKey> fpgaKeys, const char* versionText) {
+  b.SenderLink(2, "usb");
+  for (int i = 0; i < count; ++i) AddCard(b, modelId, armKinds, fpgaKeys, versionText);
+}
+
+}  // namespace
+
+SimFleet DefaultFleet() {
+  FleetBuilder b;
+  // USB cascades; SimFleet::usbLink picks the one that answers (the first by default).
+  AddCascade(b, 2, 38, {0, 160}, {{0, 0}, {144, 0}, {145, 0}}, "Dovra V1.00");
+  AddCascade(b, 1, 23, {0, 160}, {{0, 0}, {144, 0}}, "BrellMotTov V1.00");
+  AddCascade(b, 1, 150, {0, 160}, {{0, 0}}, "Wyven V1.00");
+  AddCascade(b, 1, 55, {0, 160}, {{0, 0}, {0, 1}}, "Pallox V1.00");
+  AddCascade(b, 1, 42, {0, 160}, {{0, 0}}, "TorbelLis V1.00");
+  AddCascade(b, 1, 22, {0}, {{0, 0}}, "NewBrellPoz V1.00");
+  AddCascade(b, 1, 21, {0}, {{0, 0}}, "NewBrellPozZel V1.00");
+  b.Device().flags.fast = 1;
+  AddCascade(b, 1, 50, {0, 160}, {{0, 0}, {192, 0}, {193, 0}}, "BrellVog V1.00");
+  b.Device().flags.fast = 1;
+  AddCascade(b, 1, 51, {0, 160}, {{0, 0}, {0, 1}, {192, 0}, {193, 0}}, "TorbelWem V1.00");
+  b.Device().flags.fpgaReadyWait = 1;
+  b.Device().flags.readyAfterMs = 3000;
+  b.Device().network = SimVersion{1, 0, 0};
+  // The multi-board controller.
+  AddCascade(b, 1, 28, {0, 160},
+             {{0, 0}, {0, 1}, {1, 0}, {2, 0}, {32, 0}, {33, 0}, {34, 0}, {35, 0}, {128, 0}, {129, 0}, {144, 0},
+              {145, 0}, {146, 0}, {147, 0}, {240, 0}},
+             "TorbelNolOra V1.00");
+  b.Device().network = SimVersion{1, 0, 0};
+  // An older (category 1) card.
+  b.SenderLink(1, "usb");
+  b.Sender(11, kRate);
+  b.Device().versionText = "BrellMotZel V1.00";
+  b.Device().legacy.hasFront = true;
+  b.Device().legacy.frontVer = {1, 0, 0};
+
+  // The modular processor on the network.
+  b.Modular(0x20003, "Proc-1", kRate);
+  b.Board(1, 240, 0).Program(0, 0, 2048, 0x000000, {1, 0, 2}).Program(1, 0, 2048, 0x200000, {1, 0, 0}, 2);
+  b.Board(2, 241, 1).Program(1, 0, 2048, 0x400000, {1, 0, 0}, 1).Program(2, 0, 1024, 0x600000, {1, 0, 0});
+  b.Board(6, 248, 2).Program(0, 0, 512, 0x700000, {1, 0, 1});
+  b.Board(3, 16, 3).Program(1, 0, 2048, 0x800000, {1, 0, 0}).Program(0, 0, 512, 0xA00000, {1, 0, 0});
+  b.Board(3, 17, 4).Program(1, 0, 2048, 0x800000, {1, 0, 0}).Program(0, 0, 512, 0xA00000, {1, 0, 0});
+
+  // The USB play box at the fixed link address.
+  b.PlayBoxLink("127.0.0.1", "rendoTiv", "Box");
+  b.Link().playBox->flashRaw = 0;
+  b.Link().playBox->ver = {1, 2, 0};
+  return b.Build();
+}
+
+}  // namespace vyx

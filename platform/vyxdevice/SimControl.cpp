@@ -1,0 +1,177 @@
+// Control and observation of the simulated fleet for tests and demonstrations.
+#include "vyxdevice/SimControl.h"
+
+#include "vyxdevice/SimManager.h"
+#include "win32/Module.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace vyx::sim {
+
+using detail::FaultRule;
+using detail::SimManager;
+
+namespace {
+SimManager& M() { return SimManager::Instance(); }
+}  // namespace
+
+void InstallFleet(const SimFleet& fleet) { M().Install(fleet, std::string(), Json::Value()); }
+
+bool LoadFleetFile(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot open " + path;
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  Json::CharReaderBuilder rb;
+  Json::Value doc;
+  std::string errs;
+  std::istringstream is(text.str());
+  if (!Json::parseFromStream(rb, is, &doc, &errs)) {
+    if (error) *error = errs;
+    return false;
+  }
+  SimFleet fleet;
+  if (!detail::FleetFromJson(doc, fleet, error)) return false;
+  M().Install(fleet, path, doc);
+  return true;
+}
+
+void LoadStartupFleet() {
+  std::string exe = pf::ToFsPath(pf::ModuleFileName());
+  std::filesystem::path file = std::filesystem::path(exe).parent_path() / "devices.json";
+  std::error_code ec;
+  if (!exe.empty() && std::filesystem::exists(file, ec) && LoadFleetFile(file.string())) return;
+  InstallFleet(DefaultFleet());
+}
+
+const SimFleet& Fleet() {
+  M().EnsureLoaded();
+  return M().FleetState();
+}
+
+void RefuseLock(int times) {
+  M().EnsureLoaded();
+  M().LockRefusals() = times;
+}
+
+void FailJob(const SimMatch& match, HRESULT code, double atFraction, int times) {
+  M().EnsureLoaded();
+  FaultRule f;
+  f.kind = FaultRule::Kind::Fail;
+  f.match = match;
+  f.code = code;
+  f.atFraction = atFraction;
+  f.times = times;
+  M().Faults().push_back(f);
+}
+
+void HangJob(const SimMatch& match, int times) {
+  M().EnsureLoaded();
+  FaultRule f;
+  f.kind = FaultRule::Kind::Hang;
+  f.match = match;
+  f.times = times;
+  M().Faults().push_back(f);
+}
+
+void WithholdConfirm(const SimMatch& match, bool withhold) {
+  M().EnsureLoaded();
+  auto& faults = M().Faults();
+  std::erase_if(faults, [&](const FaultRule& f) {
+    return f.kind == FaultRule::Kind::Withhold && f.match.link == match.link && f.match.device == match.device &&
+           f.match.table == match.table && f.match.kind == match.kind && f.match.sub == match.sub;
+  });
+  if (!withhold) return;
+  FaultRule f;
+  f.kind = FaultRule::Kind::Withhold;
+  f.match = match;
+  f.times = -1;
+  faults.push_back(f);
+}
+
+void SetNextVersion(const SimMatch& match, SimVersion version) {
+  M().EnsureLoaded();
+  FaultRule f;
+  f.kind = FaultRule::Kind::NextVersion;
+  f.match = match;
+  f.version = version;
+  f.times = 1;
+  M().Faults().push_back(f);
+}
+
+void SetOffline(int link, int device, bool offline) {
+  M().EnsureLoaded();
+  SimLink* l = M().LinkAt(link);
+  if (!l || device < 0) return;
+  if (device < static_cast<int>(l->devices.size())) l->devices[device].online = !offline;
+  if (device < static_cast<int>(l->modular.size())) l->modular[device].online = !offline;
+  if (l->playBox && device == 0) l->playBox->present = !offline;
+}
+
+void SetBoardConnected(int link, int device, int board, bool connected) {
+  M().EnsureLoaded();
+  SimLink* l = M().LinkAt(link);
+  if (!l || device < 0 || device >= static_cast<int>(l->modular.size())) return;
+  auto& boards = l->modular[device].boards;
+  if (board >= 0 && board < static_cast<int>(boards.size())) boards[board].connected = connected;
+}
+
+void SetTypesDiffer(int link, bool differ) {
+  M().EnsureLoaded();
+  if (SimLink* l = M().LinkAt(link)) l->typesDiffer = differ;
+}
+
+void SetRate(int link, int device, uint32_t bytesPerSec, uint32_t setupMs) {
+  M().EnsureLoaded();
+  SimLink* l = M().LinkAt(link);
+  if (!l) return;
+  for (int i = 0; i < static_cast<int>(l->devices.size()); ++i)
+    if (device < 0 || device == i) l->devices[i].rateBytesPerSec = bytesPerSec, l->devices[i].setupMs = setupMs;
+  for (int i = 0; i < static_cast<int>(l->modular.size()); ++i)
+    if (device < 0 || device == i) l->modular[i].rateBytesPerSec = bytesPerSec, l->modular[i].setupMs = setupMs;
+  if (l->playBox) l->playBox->rateBytesPerSec = bytesPerSec;
+}
+
+void PlugUsbLink(int usbIndex) {
+  M().EnsureLoaded();
+  M().FleetState().usbLink = usbIndex;
+}
+
+void ClearFaults() {
+  M().EnsureLoaded();
+  M().Faults().clear();
+  M().LockRefusals() = 0;
+}
+
+const std::vector<SimJobRecord>& Jobs() { return M().JobLog(); }
+const std::vector<SimFollowUp>& FollowUps() { return M().FollowUpLog(); }
+SimLockStats LockStats() { return M().LockStatistics(); }
+bool IsLocked() { return M().Locked(); }
+bool IsJobRunning() { return M().JobRunning(); }
+int64_t SimulatorMicros() { return M().SimMicros(); }
+
+const SimStoredImage* StoredImage(int link, int device, uint32_t address, int slot) {
+  SimLink* l = M().LinkAt(link);
+  if (!l || device < 0) return nullptr;
+  if (l->playBox) {
+    auto it = l->playBox->images.find(address);
+    return it == l->playBox->images.end() ? nullptr : &it->second;
+  }
+  if (l->category == 4) {
+    if (device >= static_cast<int>(l->modular.size())) return nullptr;
+    auto& images = l->modular[device].images;
+    auto it = images.find(static_cast<uint64_t>(static_cast<uint32_t>(slot)) << 32 | address);
+    return it == images.end() ? nullptr : &it->second;
+  }
+  if (device >= static_cast<int>(l->devices.size())) return nullptr;
+  auto& images = l->devices[device].images;
+  auto it = images.find(address);
+  return it == images.end() ? nullptr : &it->second;
+}
+
+}  // namespace vyx::sim

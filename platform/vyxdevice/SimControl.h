@@ -1,0 +1,100 @@
+// Control and observation of the simulated fleet: installing fleets, injecting faults, reading what reached devices.
+#pragma once
+#include "vyxdevice/SimFleet.h"
+#include "win32/WinTypes.h"
+
+#include <string>
+#include <vector>
+
+namespace vyx {
+
+// Which job a fault or setting applies to; -1 (or empty) fields match anything.
+struct SimMatch {
+  int link = -1;      // index into SimFleet::links
+  int device = -1;    // device index on the link (modular: device word 2)
+  int table = -1;     // 0 ARM, 1 FPGA, 2 Mstar, 3 picture/data, 4 modular, 5 play box
+  int kind = -1;      // program kind (modular: target code)
+  int sub = -1;       // sub-index (modular: program index)
+};
+
+enum class SimJobOp { ProgramWrite, FpgaWrite, ModularWrite, ModularForcedWrite, ModularDataWrite, PlayBoxWrite };
+
+// One job as it reached the library.
+struct SimJobRecord {
+  SimJobOp op = SimJobOp::ProgramWrite;
+  int link = -1;
+  uint16_t device = 0;
+  int table = -1;
+  int kind = -1;
+  int sub = -1;
+  uint32_t address = 0;
+  uint32_t length = 0;
+  uint32_t requestCrc = 0;
+  uint32_t receivedCrc = 0;
+  uint32_t budgetMs = 0;
+  uint8_t programCode = 0;
+  uint8_t leadByte = 0;
+  uint8_t framed = 0;
+  int64_t startMs = 0;
+  int64_t endMs = 0;
+  HRESULT result = 0;
+  bool ended = false;
+};
+
+struct SimLockStats {
+  int takes = 0;
+  int refusedHeld = 0;     // Lock while already held (nested)
+  int refusedInjected = 0;
+  int unlocks = 0;
+  int unlockWithoutLock = 0;
+};
+
+struct SimFollowUp {
+  BYTE target = 0;
+  uint8_t subCode = 0;
+  uint32_t value = 0;
+  uint32_t totalMs = 0;
+  uint32_t startMs = 0;
+};
+
+// Busy and time-out codes of the library's jobs.
+constexpr HRESULT SIM_E_BUSY = static_cast<HRESULT>(0x800700AAu);
+constexpr HRESULT SIM_E_TIMEOUT = static_cast<HRESULT>(0x800705B4u);
+
+namespace sim {
+
+// Replaces the fleet (kept in memory only); resets faults, statistics and the running job.
+void InstallFleet(const SimFleet& fleet);
+// Loads a fleet file; accepted writes are then written back to it. False (fleet unchanged) when unreadable.
+bool LoadFleetFile(const std::string& path, std::string* error = nullptr);
+// devices.json beside the program when present, else the default fleet. Done once on first use.
+void LoadStartupFleet();
+// The live state of the fleet (versions, names, images after writes).
+const SimFleet& Fleet();
+
+// Faults. `times` < 0 means every time.
+void RefuseLock(int times = -1);
+void FailJob(const SimMatch& match, HRESULT code, double atFraction = 1.0, int times = 1);
+void HangJob(const SimMatch& match, int times = 1);  // progress stops; only the budget ends the job
+void WithholdConfirm(const SimMatch& match, bool withhold = true);
+void SetNextVersion(const SimMatch& match, SimVersion version);
+void SetOffline(int link, int device, bool offline = true);
+void SetBoardConnected(int link, int device, int board, bool connected);
+void SetTypesDiffer(int link, bool differ);
+void SetRate(int link, int device, uint32_t bytesPerSec, uint32_t setupMs = 0);
+void PlugUsbLink(int usbIndex);  // which "usb" link answers in sender-card mode
+void ClearFaults();
+
+// Observation.
+const std::vector<SimJobRecord>& Jobs();
+const std::vector<SimFollowUp>& FollowUps();
+SimLockStats LockStats();
+bool IsLocked();
+bool IsJobRunning();
+// Image last stored at a flash byte address of a device (modular: pass the board slot), or null.
+const SimStoredImage* StoredImage(int link, int device, uint32_t address, int slot = -1);
+// Microseconds spent inside the simulator's job completion (CRC, checks, storing), summed since install.
+int64_t SimulatorMicros();
+
+}  // namespace sim
+}  // namespace vyx

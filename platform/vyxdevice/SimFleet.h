@@ -1,0 +1,200 @@
+// The simulated fleet as plain data (devices.json, the default fleet, test builders) and the builder for tests.
+#pragma once
+#include "vyxdevice/VersionTag.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vyx {
+
+// What a device keeps of a written image; the bytes live in memory only, CRC and length persist.
+struct SimStoredImage {
+  uint32_t crc = 0;
+  uint32_t length = 0;
+  std::vector<uint8_t> bytes;
+};
+
+// One entry of a sending card's ARM, FPGA or Mstar table.
+struct SimProgram {
+  uint16_t kind = 0;
+  uint8_t sub = 0;
+  uint8_t hw = 1;
+  SimVersion ver;
+  uint32_t size = 0;      // FPGA: the expected image length
+  uint32_t flashKiB = 0;
+  bool confirmed = true;
+  bool fpgaReady = true;  // FPGA entry flag bit 2
+};
+
+struct SimPassword {
+  bool on = false;
+  bool second = false;
+  std::string text;
+};
+
+struct SimCustomName {
+  bool supported = true;
+  bool shown = false;
+  std::string name;  // ANSI, at most 16 bytes reach the record
+};
+
+struct SimSenderFlags {
+  uint8_t fast = 0;
+  uint8_t dpAtHdmi = 0;
+  uint8_t altMainFpga2 = 0;
+  uint8_t fpgaReadyWait = 0;
+  uint32_t readyAfterMs = 0;
+  uint8_t fiber20250 = 0;
+  uint8_t fiberBoardStart = 0;
+  std::vector<uint8_t> boardKinds;  // up to 44
+};
+
+// Category-1 fields of an older sending card.
+struct SimLegacyCard {
+  uint32_t deviceType = 11;
+  SimVersion fpgaVer{1, 0, 0};
+  SimVersion armVer{1, 0, 0};  // build goes to 305/306
+  SimVersion frontVer;
+  bool hasFront = false;
+  uint32_t fpgaSize = 262144;  // split as part 1 + part 2 (< 65536)
+  uint8_t hw = 1;
+  bool fixedAddressFpga = false;
+  bool sdramAllowed = false;
+  uint8_t byte268 = 0;
+  uint8_t confirmBits = 0x0F;
+  bool fpgaConfirmed = true;
+};
+
+// A sending card or controller (category 1 or 2).
+struct SimSenderCard {
+  int modelId = 0;
+  bool online = true;
+  std::string versionText;
+  std::string deviceText;
+  int portCount = 1;
+  uint32_t rateBytesPerSec = 1048576;  // 0 = unlimited
+  uint32_t setupMs = 0;
+  uint32_t flashSizeKiB = 32768;
+  std::vector<SimProgram> arm, fpga, mstar;
+  std::optional<SimVersion> network;
+  SimSenderFlags flags;
+  uint32_t boardMask = 0;
+  std::vector<bool> rcvFontOutputs;
+  SimCustomName customName;
+  SimPassword password;
+  std::vector<std::pair<uint32_t, uint32_t>> fiberPorts;  // {address, answered}
+  SimLegacyCard legacy;
+  bool pictureStored = false;
+  std::map<uint32_t, SimStoredImage> images;  // by flash byte address
+};
+
+struct SimModularProgram {
+  int kind = 0;  // 0 ARM, 1 FPGA, 2 RK
+  int index = 0;
+  int forced = 0;
+  int hw = 1;
+  uint16_t regionKiB = 0;
+  uint32_t regionBytes = 0;
+  uint32_t flash = 0;
+  SimVersion ver;
+};
+
+struct SimModularBoard {
+  int category = 1;  // 1..6; 3 takes pictures and data
+  int code = 240;    // target code
+  int slot = 0;      // board word 1
+  bool connected = true;
+  std::vector<SimModularProgram> programs;
+};
+
+struct SimModularDevice {
+  uint32_t modelId = 0x20003;
+  uint32_t fiberPorts = 0;
+  uint8_t flag212 = 0;
+  SimPassword password;
+  std::string deviceText;
+  bool online = true;
+  uint32_t rateBytesPerSec = 1048576;
+  uint32_t setupMs = 0;
+  std::vector<SimModularBoard> boards;
+  std::map<uint64_t, SimStoredImage> images;  // by (slot << 32 | flash)
+};
+
+struct SimPlayBox {
+  int entries = 1;  // how many enumerated network devices carry the link address
+  bool present = true;
+  std::string name;
+  std::string model;
+  SimVersion ver;
+  uint32_t expectedLength = 1048576;
+  uint16_t flashRaw = 0;  // raw u16 at record 288, used as the byte address unchanged
+  bool confirmed = true;
+  uint32_t rateBytesPerSec = 1048576;
+  std::map<uint32_t, SimStoredImage> images;
+};
+
+enum class SimFamily { Sender, PlayBox, Nic };
+
+struct SimLink {
+  std::string address = "usb";  // "usb", "nic" or a loopback IPv4 address
+  SimFamily family = SimFamily::Sender;
+  int category = 2;             // 1, 2 or 4 (0 for the NIC link)
+  int topologyModelId = -1;     // -1: the first device's model id
+  int linkState = 0;
+  int linkKind = 0;
+  bool typesDiffer = false;     // ReadDeviceInfo answers ERR_SENDERTYPESDIFFER
+  int portCount = 1;
+  std::vector<SimSenderCard> devices;     // categories 1 and 2
+  std::vector<SimModularDevice> modular;  // category 4
+  std::optional<SimPlayBox> playBox;
+};
+
+struct SimFleet {
+  int pollQuantumMs = 20;
+  uint32_t maxJobMs = 600000;
+  bool untaggedBumpMinor = false;  // file: "untagged": "keep" | "bumpMinor"
+  bool liveRecords = false;        // records follow every change without a re-read
+  std::string playBoxLinkAddress = "127.0.0.1";
+  int usbLink = 0;                 // which of the "usb" links is plugged in
+  std::vector<SimLink> links;
+};
+
+// Builds fleets in code. Each call adds to the last link / device / board added.
+class FleetBuilder {
+ public:
+  FleetBuilder& Options(int pollQuantumMs, uint32_t maxJobMs = 600000);
+  FleetBuilder& SenderLink(int category = 2, const std::string& address = "usb");
+  FleetBuilder& ModularLink(const std::string& address);
+  FleetBuilder& PlayBoxLink(const std::string& address, const std::string& model, const std::string& name);
+  FleetBuilder& Sender(int modelId, uint32_t rateBytesPerSec = 0);
+  FleetBuilder& Arm(uint16_t kind, uint8_t sub, uint32_t flashKiB, SimVersion ver = {1, 0, 0}, uint8_t hw = 1);
+  FleetBuilder& Fpga(uint16_t kind, uint8_t sub, uint32_t size, uint32_t flashKiB, SimVersion ver = {1, 0, 0},
+                     uint8_t hw = 1);
+  FleetBuilder& Mstar(uint16_t kind, uint8_t sub, uint32_t size, uint32_t flashKiB, SimVersion ver = {1, 0, 0});
+  FleetBuilder& Network(SimVersion ver);
+  FleetBuilder& Modular(uint32_t modelId, const std::string& deviceText = "", uint32_t rateBytesPerSec = 0);
+  FleetBuilder& Board(int category, int code, int slot);
+  FleetBuilder& Program(int kind, int index, uint16_t regionKiB, uint32_t flash, SimVersion ver = {1, 0, 0},
+                        int hw = 1, uint32_t regionBytes = 0);
+  // Direct access for the fields without a shorthand.
+  SimLink& Link();
+  SimSenderCard& Device();
+  SimModularDevice& Processor();
+  SimFleet& Fleet() { return m_fleet; }
+  SimFleet Build() const { return m_fleet; }
+
+ private:
+  SimFleet m_fleet;
+};
+
+// The built-in fleet used when no devices.json lies beside the program.
+SimFleet DefaultFleet();
+
+// devices.json: parse / write the fleet description; `error` tells why a parse failed.
+bool ParseFleetJson(const std::string& text, SimFleet& out, std::string* error = nullptr);
+std::string FleetToJson(const SimFleet& fleet);
+
+}  // namespace vyx

@@ -1,0 +1,179 @@
+// Internal: the simulated device manager, its per-link objects, record snapshots and the one job.
+#pragma once
+#include "vyxdevice/DeviceLibrary.h"
+#include "vyxdevice/SimControl.h"
+
+#include <json/json.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vyx::detail {
+
+class SimManager;
+
+// Snapshots handed out to callers; refreshed in place by the re-reads, so pointers stay valid.
+struct ModularBoardSnapshot {
+  int boardIndex = 0;
+  SModularBoardInfo info;
+  std::vector<SModularProgramInfo> programs[3];  // ARM, FPGA, RK
+};
+
+struct LinkSnapshot {
+  std::vector<std::unique_ptr<SDeviceInfo>> info;
+  std::vector<std::unique_ptr<SLegacyDeviceInfo>> legacy;
+  std::vector<std::unique_ptr<SModularIdentity>> identity;
+  std::vector<std::vector<ModularBoardSnapshot>> boards[7];  // [category][device]
+};
+
+struct LinkObjects;
+
+// One device job (task 17).
+struct Job {
+  SimJobOp op = SimJobOp::ProgramWrite;
+  int link = -1;
+  std::vector<int> targets;                      // device indexes (modular: index into pairs)
+  std::vector<std::pair<int, int>> pairs;        // modular (device, slot)
+  const BYTE* data = nullptr;
+  uint32_t length = 0;
+  bool hasCrc = false;
+  bool framed = false;
+  bool picture = false;
+  uint32_t crc = 0;
+  uint32_t crcAtStart = 0;
+  uint32_t address = 0;
+  uint8_t boardCode = 0;
+  int targetCode = 0, programKind = 0, programIndex = 0, writeKind = 1;
+  int64_t startMs = 0, endMs = 0;
+  uint32_t durationMs = 0;
+  bool hang = false;
+  std::optional<HRESULT> preset;                 // fault or time-out decided at start
+  size_t logIndex = 0;
+  bool ended = false;
+  HRESULT result = 0;
+};
+
+struct FaultRule {
+  enum class Kind { Fail, Hang, Withhold, NextVersion } kind = Kind::Fail;
+  SimMatch match;
+  HRESULT code = 0;
+  double atFraction = 1.0;
+  int times = 1;
+  SimVersion version;
+};
+
+class SimManager final : public IDeviceManager {
+ public:
+  SimManager();
+  ~SimManager();
+
+  static SimManager& Instance();
+
+  // IDeviceManager
+  bool Lock() override;
+  void Unlock() override;
+  HRESULT Rescan(int flags) override;
+  void SetLinkType(int type) override;
+  void SetDeviceFamily(int family) override;
+  HRESULT SelectDevice(uint32_t ipv4) override;
+  int EnumNetDevices(SNetDeviceEntry entries[64]) override;
+  uint32_t GetSelectedDevice() override;
+  ISenderDevice* GetSender() override;
+  IDeviceList* GetLinkDeviceList() override;
+  IDeviceInfoTable* GetInfoTable() override;
+  IModularDeviceList* GetModularDeviceList() override;
+  ILegacyTransfer* GetLegacyTransfer() override;
+  ITransfer* GetTransfer() override;
+  IModularTransfer* GetModularTransfer() override;
+  IReceiverTransfer* GetReceiverTransfer() override;
+  float GetTaskProgress(int task) override;
+  bool IsTaskDone(int task) override;
+  HRESULT GetTaskResult(int task) override;
+  ILegacyInfoTable* GetLegacyInfoTable() override;
+  IReceiverTable* GetReceiverTable() override;
+  IReceiverChannel* GetModuleChannel() override;
+  IPlayBoxStatus* GetPlayBoxStatus() override;
+  IPlayBoxChannel* GetPlayBoxChannel() override;
+  IFiberChannel* GetFiberChannel() override;
+  IFiberTransfer* GetFiberTransfer() override;
+  IFunctionCardTable* GetFunctionCardTable() override;
+  IFunctionCardTransfer* GetFunctionCardTransfer() override;
+
+  // Control.
+  void Install(const SimFleet& fleet, const std::string& path, const Json::Value& doc);
+  void EnsureLoaded();
+  SimFleet& FleetState() { return m_fleet; }
+  std::vector<FaultRule>& Faults() { return m_faults; }
+  std::vector<SimJobRecord>& JobLog() { return m_jobs; }
+  std::vector<SimFollowUp>& FollowUpLog() { return m_followUps; }
+  SimLockStats& LockStatistics() { return m_lockStats; }
+  bool Locked() const { return m_locked; }
+  int& LockRefusals() { return m_refuseLock; }
+  bool JobRunning() const { return m_job && !m_job->ended; }
+  int64_t& SimMicros() { return m_simMicros; }
+
+  // Used by the per-link objects.
+  int CurrentLink() const;
+  SimLink* LinkAt(int link);
+  LinkSnapshot& Snapshot(int link);
+  void RefreshLink(int link);
+  void RefreshAll();
+  void Changed(int link);  // live state changed: persist (file fleets) and refresh when records are live
+  void Persist();
+
+  // Jobs (SimJobs.cpp).
+  HRESULT StartProgramWrite(uint16_t device, SProgramWriteRequest* request);
+  HRESULT StartFpgaWrite(uint16_t device, SFpgaWriteRequest* request);
+  HRESULT StartModularWrite(SimJobOp op, int device, SModularWriteRequest* request);
+  HRESULT ReadProgram(uint16_t device, SProgramReadRequest* request);
+
+ private:
+  void BuildObjects();
+  HRESULT BeginJob(Job job, uint32_t budgetMs, uint32_t rate, uint32_t setupMs, const SimMatch& match);
+  void CompleteJob();
+  HRESULT CompleteSenderTarget(Job& job, SimLink& link, int device);
+  HRESULT CompleteModularPair(Job& job, SimLink& link, int device, int slot);
+  HRESULT CompletePlayBox(Job& job, SimLink& link);
+  SimVersion NextVersion(const SimMatch& match, SimVersion old, const BYTE* data, uint32_t length, bool* changed);
+  const FaultRule* TakeFault(FaultRule::Kind kind, const SimMatch& match, bool consume);
+  std::vector<int> TargetsOf(const SimLink& link, uint16_t device) const;
+
+  SimFleet m_fleet;
+  std::string m_path;
+  Json::Value m_doc;
+  bool m_loaded = false;
+  int m_linkType = 0;
+  int m_family = 1;
+  uint32_t m_selected = 0;
+  bool m_locked = false;
+  int m_refuseLock = 0;
+  SimLockStats m_lockStats;
+  std::vector<std::unique_ptr<LinkObjects>> m_links;
+  std::vector<FaultRule> m_faults;
+  std::vector<SimJobRecord> m_jobs;
+  std::vector<SimFollowUp> m_followUps;
+  std::optional<Job> m_job;
+  int64_t m_simMicros = 0;
+
+  struct Engines;
+  std::unique_ptr<Engines> m_engines;
+};
+
+// Dotted IPv4 text <-> network byte order value; 0 when the text is no IPv4 address.
+uint32_t ParseIpv4(const std::string& text);
+bool IsLoopback(uint32_t ipv4);
+uint32_t Crc32Of(const BYTE* data, size_t length);
+// Record builders of the snapshots.
+void FillDeviceInfo(const SimSenderCard& card, SDeviceInfo& out);
+void FillPlayBoxInfo(const SimPlayBox& box, SDeviceInfo& out);
+void FillLegacyInfo(const SimSenderCard& card, SLegacyDeviceInfo& out);
+void FillIdentity(const SimModularDevice& dev, SModularIdentity& out);
+// Fleet file document <-> fleet (FleetJson.cpp).
+bool FleetFromJson(const Json::Value& doc, SimFleet& out, std::string* error);
+Json::Value FleetToJsonValue(const SimFleet& fleet);
+// Writes the fleet's state into `doc`, keeping keys the simulator does not know.
+void MergeJson(Json::Value& doc, const Json::Value& state);
+
+}  // namespace vyx::detail

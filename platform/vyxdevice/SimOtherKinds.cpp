@@ -1,0 +1,148 @@
+// Handlers of the device kinds not simulated yet: empty tables, refused commands and jobs (never a false success).
+#include "vyxdevice/SimOtherKinds.h"
+
+#include "vyxdevice/SimManager.h"
+#include "win32/Clock.h"
+
+namespace vyx::detail {
+
+namespace {
+
+struct ReceiverTableImpl final : IReceiverTable {
+  int GetCardCount() override { return 0; }
+  const BYTE* GetCard(int) override { return nullptr; }
+  int GetPortCardCount(int, int) override { return 0; }
+  const BYTE* GetCardAt(int, int, int) override { return nullptr; }
+  int GetModuleCount(int, int) override { return 0; }
+  SModuleCardTable* GetModuleTable(int, int, int) override { return nullptr; }
+  SModuleResultTable* GetModule(int, int, int) override { return nullptr; }
+};
+
+struct ReceiverChannelImpl final : IReceiverChannel {
+  HRESULT ReadCardInfo(int, int, SCardInfoRequest* r) override {
+    if (!r) return E_FAIL;
+    r->nCount = 0;  // no receiving card answers
+    return S_OK;
+  }
+  HRESULT BroadcastCommand(int, int, int, SReceiverCommand*) override { return E_FAIL; }
+  HRESULT SendCommand(int, int, int, SReceiverCommand*) override { return E_FAIL; }
+  HRESULT SelectCards(int, int, const BYTE*) override { return S_OK; }
+  HRESULT ResetCards(int, int, int, int*) override { return E_FAIL; }
+  HRESULT ClearPacketCounters(int, int) override { return S_OK; }
+  HRESULT ReadModuleInfo(int, int, int, BYTE*) override { return E_FAIL; }
+  HRESULT CommitModuleWrite(int, int, SModuleInfoRequest* r) override {
+    if (r) r->nCount = 0;
+    return E_FAIL;
+  }
+  HRESULT PrepareModuleWrite(int, int, int, int, int, SModuleCommand*) override { return E_FAIL; }
+  HRESULT SendModuleData(int, int, int, int, int, SModuleCommand*) override { return E_FAIL; }
+};
+
+struct ReceiverTransferImpl final : IReceiverTransfer {
+  HRESULT ReadPortCards(int, int, SPortCardListRequest* r) override {
+    if (!r) return E_FAIL;
+    r->nCount = 0;
+    return E_FAIL;
+  }
+  HRESULT StartSdramWrite(int, int, uint16_t, SRcvSdramWriteJob*) override { return E_FAIL; }
+  HRESULT StartFlashWrite(int, int, uint16_t, void*) override { return E_FAIL; }
+  HRESULT StartSdramRead(int, int, int, SRcvReadJob*) override { return E_FAIL; }
+  HRESULT StartFlashRead(int, int, int, SRcvFlashReadJob*) override { return E_FAIL; }
+  HRESULT StartFileSend(int, int, int, SRcvFileJob*) override { return E_FAIL; }
+  HRESULT StartSmallFileSend(int, int, int, SRcvSmallFileJob*) override { return E_FAIL; }
+  HRESULT StartSizedFileSend(int, int, int, SRcvSizedFileJob*) override { return E_FAIL; }
+  HRESULT StartModuleWrite(int, int, uint16_t, int, int, SModuleWriteRequest*) override { return E_FAIL; }
+};
+
+struct FiberChannelImpl final : IFiberChannel {
+  HRESULT ReadTransceivers(int, BYTE, SFiberReadRequest*) override { return E_FAIL; }
+  HRESULT ClearErrorCounters(int, BYTE, SFiberClearRequest*) override { return E_FAIL; }
+};
+
+struct FiberTransferImpl final : IFiberTransfer {
+  HRESULT SendCommand(int, SFiberCommand*) override { return E_FAIL; }
+  HRESULT StartFpgaWrite(int, SFiberWriteJob*) override { return E_FAIL; }
+  HRESULT StartFpgaWriteAlt(int, SFiberWriteJob*) override { return E_FAIL; }
+};
+
+struct FunctionCardChannelImpl final : IFunctionCardChannel {
+  HRESULT ReadCards(int, int, int, BYTE** buffer) override {
+    if (buffer) *buffer = nullptr;
+    return E_FAIL;
+  }
+};
+
+struct FunctionCardTableImpl final : IFunctionCardTable {
+  const BYTE* GetCard(int, int, int) override { return nullptr; }
+};
+
+struct FunctionCardTransferImpl final : IFunctionCardTransfer {
+  HRESULT StartFpgaWrite(int, int, int, SFunctionCardWriteRequest*) override { return E_FAIL; }
+  HRESULT StartArmWrite(int, int, int, SFunctionCardWriteRequest*) override { return E_FAIL; }
+  HRESULT Commit(int, int, int, SFunctionCardWriteRequest*) override { return E_FAIL; }
+};
+
+// A USB play box refreshes its record on Query.
+struct PlayBoxStatusImpl final : IPlayBoxStatus {
+  HRESULT Query(int) override {
+    SimManager& m = SimManager::Instance();
+    int link = m.CurrentLink();
+    SimLink* l = m.LinkAt(link);
+    if (!l || !l->playBox || !l->playBox->present) return E_FAIL;
+    m.RefreshLink(link);
+    return S_OK;
+  }
+};
+
+struct PlayBoxChannelImpl final : IPlayBoxChannel {
+  HRESULT SendCommand(int, int) override {
+    // The monitor loops without sleeping, so time moves here as it does in IsTaskDone.
+    if (pf::IsVirtualTime()) pf::AdvanceTime(SimManager::Instance().FleetState().pollQuantumMs);
+    return E_FAIL;
+  }
+};
+
+struct LegacyTransferImpl final : ILegacyTransfer {
+  HRESULT StartWrite(BYTE, SLegacyJob*) override { return E_FAIL; }
+  HRESULT StartDeviceWrite(BYTE, SLegacyJob*) override { return E_FAIL; }
+  HRESULT StartSectionWrite(BYTE, SLegacySectionWrite*) override { return E_FAIL; }
+  HRESULT SendCommand(BYTE, SLegacyCommit*) override { return E_FAIL; }
+  HRESULT SendFinalCommand(BYTE, SLegacyFinal*) override { return E_FAIL; }
+  HRESULT Verify(BYTE, SLegacyVerify*) override { return E_FAIL; }
+  HRESULT StartPlayBoxWrite(int, SPlayBoxWriteRequest*) override { return E_FAIL; }
+};
+
+ReceiverTableImpl g_receiverTable;
+ReceiverChannelImpl g_receiverChannel;
+ReceiverTransferImpl g_receiverTransfer;
+FiberChannelImpl g_fiberChannel;
+FiberTransferImpl g_fiberTransfer;
+FunctionCardChannelImpl g_functionCardChannel;
+FunctionCardTableImpl g_functionCardTable;
+FunctionCardTransferImpl g_functionCardTransfer;
+PlayBoxStatusImpl g_playBoxStatus;
+PlayBoxChannelImpl g_playBoxChannel;
+LegacyTransferImpl g_legacyTransfer;
+
+}  // namespace
+
+IReceiverTable* OtherKindsHub::ReceiverTable() { return &g_receiverTable; }
+IReceiverChannel* OtherKindsHub::ReceiverChannel() { return &g_receiverChannel; }
+IReceiverTransfer* OtherKindsHub::ReceiverTransfer() { return &g_receiverTransfer; }
+IFiberChannel* OtherKindsHub::FiberChannel() { return &g_fiberChannel; }
+IFiberTransfer* OtherKindsHub::FiberTransfer() { return &g_fiberTransfer; }
+IFunctionCardChannel* OtherKindsHub::FunctionCardChannel() { return &g_functionCardChannel; }
+IFunctionCardTable* OtherKindsHub::FunctionCardTable() { return &g_functionCardTable; }
+IFunctionCardTransfer* OtherKindsHub::FunctionCardTransfer() { return &g_functionCardTransfer; }
+IPlayBoxStatus* OtherKindsHub::PlayBoxStatus() { return &g_playBoxStatus; }
+IPlayBoxChannel* OtherKindsHub::PlayBoxChannel() { return &g_playBoxChannel; }
+ILegacyTransfer* OtherKindsHub::LegacyTransfer() { return &g_legacyTransfer; }
+bool OtherKindsHub::HasCard(int, int, int) { return false; }
+HRESULT OtherKindsHub::SendPlayBoxParameters(uint16_t, SPlayBoxUpgradeCommand*) { return E_FAIL; }
+
+OtherKindsHub& OtherKinds() {
+  static OtherKindsHub hub;
+  return hub;
+}
+
+}  // namespace vyx::detail

@@ -1,0 +1,27 @@
+// Internal: the device kinds whose behaviour later work fills in (receivers, modules, function cards, fiber, play
+// boxes' network side, older-card engine). Each answers "nothing there" or refuses with E_FAIL until then.
+#pragma once
+#include "vyxdevice/DeviceLibrary.h"
+
+namespace vyx::detail {
+
+class OtherKindsHub {
+ public:
+  IReceiverTable* ReceiverTable();
+  IReceiverChannel* ReceiverChannel();
+  IReceiverTransfer* ReceiverTransfer();
+  IFiberChannel* FiberChannel();
+  IFiberTransfer* FiberTransfer();
+  IFunctionCardChannel* FunctionCardChannel();
+  IFunctionCardTable* FunctionCardTable();
+  IFunctionCardTransfer* FunctionCardTransfer();
+  IPlayBoxStatus* PlayBoxStatus();
+  IPlayBoxChannel* PlayBoxChannel();
+  ILegacyTransfer* LegacyTransfer();
+  bool HasCard(int link, int sender, int port);
+  HRESULT SendPlayBoxParameters(uint16_t device, SPlayBoxUpgradeCommand* command);
+};
+
+OtherKindsHub& OtherKinds();
+
+}  // namespace vyx::detail
