@@ -150,15 +150,15 @@ void BuildCrc32Table(uint32_t table[256]);
 // One component row of the pack builder.
 struct SFileInformation {
   int id = -1;
-  CString path;
-  CString compiler;
+  CString path = {};
+  CString compiler = {};
   SPackDateTime compileDate{};
-  CString tester;
+  CString tester = {};
   SPackDateTime testDate{};
-  CString hardware;
-  CString versionMajor;
-  CString versionMinor;
-  CString description;
+  CString hardware = {};
+  CString versionMajor = {};
+  CString versionMinor = {};
+  CString description = {};
 };
 using CFileInfoList = CList<SFileInformation*>;
 
