@@ -2,6 +2,7 @@
 #include "core/UpgradeLog.h"
 
 #include "core/LibraryText.h"
+#include "core/SharedServices.h"
 #include "win32/Clock.h"
 #include "win32/CodePage.h"
 #include "win32/Module.h"
@@ -11,13 +12,6 @@
 #include <string>
 
 namespace {
-
-// The program folder with its trailing backslash, empty when the program path is unknown.
-CString ModuleDirectory() {
-  std::wstring path = pf::ModuleFileName();
-  size_t slash = path.rfind(L'\\');
-  return slash == std::wstring::npos ? CString() : CString(path.substr(0, slash + 1));
-}
 
 CString T(LPCWSTR key) { return TranslateLibraryText(key); }
 
@@ -37,14 +31,14 @@ std::string ToCrLf(const std::string& text) {
 void WriteUpgradeLog(SUpgradeLogInfo info, BYTE mode, BYTE kind) {
   SYSTEMTIME now{};
   GetLocalTime(&now);
-  CString folder = ModuleDirectory() + L"UpvantaLog\\";
-  std::error_code ec;
-  std::filesystem::create_directories(pf::ToFsPath(folder.str()), ec);
+  CString folder = GetModuleDirectory() + L"UpvantaLog\\";
+  EnsureDirectoryW(folder);
   CString file;
   file.Format(L"%sUpvanta%04d%02d%02d.log", folder, now.wYear, now.wMonth, now.wDay);
   std::string fsFile = pf::ToFsPath(file.str());
 
   CString text;
+  std::error_code ec;
   if (!std::filesystem::exists(fsFile, ec)) text = L"Upvanta " + T(L"VERSION") + L"\n";
   text.AppendFormat(L"%04d-%02d-%02d %02d:%02d:%02d\n", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
                     now.wSecond);
