@@ -30,7 +30,7 @@ CFileFwPack* MakeWithFixed(BYTE, WORD, WORD) {
 
 struct SFactoryKey {
   int productClass;
-  int model;  // kAnyByte: every model byte of the class
+  int model;      // kAnyByte: every model byte of the class
   MakePack make;  // null: the class of this key is not part of the library yet
 };
 
@@ -96,9 +96,9 @@ constexpr SFactoryKey kFactory[] = {
     {4, 2, nullptr},         // COlvanMubFileFwPack
     {4, 3, nullptr},         // CTorbelJutFileFwPack (subtype)
     {4, 4, nullptr},
-    {4, 6, nullptr},  // CVossaPekFileFwPack
-    {4, 7, nullptr},  // CVossaSotFileFwPack
-    {4, 8, nullptr},  // COmbrelFileFwPack
+    {4, 6, nullptr},         // CVossaPekFileFwPack
+    {4, 7, nullptr},         // CVossaSotFileFwPack
+    {4, 8, nullptr},         // COmbrelFileFwPack
     {5, kAnyByte, nullptr},  // CRendoWubFileFwPack
     {6, kAnyByte, MakeWithModelCode<CControllerFileFwPack>},
     {7, 150, MakeWithFixed<CWyvenFileFwPack, 150>},

@@ -121,8 +121,8 @@ bool WriteFileAtomically(LPCWSTR path, const BYTE* data, size_t size) {
   std::string temp = TempNameBeside(target);
   CFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (fd.get() < 0) return false;
-  bool ok = (!keepMode || ::fchmod(fd.get(), mode) == 0) && WriteAll(fd.get(), data, size) &&
-            ::fsync(fd.get()) == 0 && fd.Close() && ::rename(temp.c_str(), target.c_str()) == 0;
+  bool ok = (!keepMode || ::fchmod(fd.get(), mode) == 0) && WriteAll(fd.get(), data, size) && ::fsync(fd.get()) == 0 &&
+            fd.Close() && ::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) {
     fd.Close();
     ::unlink(temp.c_str());

@@ -63,11 +63,8 @@ constexpr SPackLayout kOlvanTeb{.sections = kOlvanTebSections,
                                 .missingBoards = kFrontAt2};
 
 constexpr SSectionSlot kTorbelKesRovPavSections[] = {{4, 2}, {3, 1}, {5, 3}, {96, 3}, {97, 3}, {6, 4}};
-constexpr SProgramName kTorbelKesRovPavProgramNames[] = {{1, L"Main-FPGA1"},
-                                                         {2, L"Main-ARM"},
-                                                         {3, L"Main-FPGA2/3/4", 49},
-                                                         {3, L"Main-FPGA2/3"},
-                                                         {4, L"Front-ARM"}};
+constexpr SProgramName kTorbelKesRovPavProgramNames[] = {
+    {1, L"Main-FPGA1"}, {2, L"Main-ARM"}, {3, L"Main-FPGA2/3/4", 49}, {3, L"Main-FPGA2/3"}, {4, L"Front-ARM"}};
 constexpr SModelText kTorbelKesRovPavNames[] = {
     {39, L"TorbelKes"}, {40, L"TorbelRov"}, {41, L"TorbelPav"}, {49, L"TorbelHin"}, {kAnyModel, L"UnKnown"}};
 constexpr SPackLayout kTorbelKesRovPav{.sections = kTorbelKesRovPavSections,

@@ -136,8 +136,7 @@ BOOL CModelFileFwPack::CheckMissingBoards(SVersionTable table, CString* message)
 }
 
 BOOL CModelFileFwPack::SetSectionAt(int position, SSectionHeader header, const BYTE* data, int length) {
-  if (!ValidPosition(position) || !data || length < 0 || static_cast<uint32_t>(length) != header.length)
-    return FALSE;
+  if (!ValidPosition(position) || !data || length < 0 || static_cast<uint32_t>(length) != header.length) return FALSE;
   std::unique_ptr<BYTE[]> copy(new (std::nothrow) BYTE[length ? static_cast<size_t>(length) : 1]);
   if (!copy) return FALSE;
   std::memcpy(copy.get(), data, static_cast<size_t>(length));

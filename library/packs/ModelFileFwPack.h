@@ -49,7 +49,7 @@ struct SMissingBoardTest {
 struct SPackLayout {
   std::span<const SSectionSlot> sections = {};  // by position
   std::span<const int> writeOrder = {};         // positions in the order Save writes them; empty: position order
-  std::span<const int> matchOrder = {};         // positions in the order MatchTargets visits them; empty: position order
+  std::span<const int> matchOrder = {};  // positions in the order MatchTargets visits them; empty: position order
   std::span<const SProgramName> programNames = {};
   std::span<const SModelText> modelNames = {};
   std::span<const SBuilderRows> builderRows = {};

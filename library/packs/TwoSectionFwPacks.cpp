@@ -26,8 +26,8 @@ constexpr SPackLayout kBrellPoz{.sections = kArmFpgaSections,
                                 .modelNames = kBrellPozNames,
                                 .builderRows = kArmFpgaRows};
 
-constexpr SModelText kBrellPozZelNames[] = {{21, L"BrellPozZel"},   {54, L"BrellPozDex"},  {60, L"BrellPoz(Neo)"},
-                                            {61, L"BrellRuv"},      {64, L"BrellDag Ace"}, {65, L"DaskoWim"}};
+constexpr SModelText kBrellPozZelNames[] = {{21, L"BrellPozZel"}, {54, L"BrellPozDex"},  {60, L"BrellPoz(Neo)"},
+                                            {61, L"BrellRuv"},    {64, L"BrellDag Ace"}, {65, L"DaskoWim"}};
 constexpr SPackLayout kBrellPozZel{.sections = kArmFpgaSections,
                                    .programNames = kArmFpgaNames,
                                    .modelNames = kBrellPozZelNames,
@@ -35,9 +35,9 @@ constexpr SPackLayout kBrellPozZel{.sections = kArmFpgaSections,
 
 constexpr SSectionSlot kControllerSections[] = {{4, 2}};
 constexpr SProgramName kControllerProgramNames[] = {{2, L"Main-ARM"}};
-constexpr SModelText kControllerNames[] = {
-    {1, L"PirelKem"},  {2, L"PirelJal"},  {3, L"PirelHob"},  {4, L"PirelGim"},  {33, L"YaldePol"}, {34, L"YaldeNav"},
-    {35, L"YaldeMip"}, {36, L"YaldeLut"}, {37, L"YaldeSib"}, {38, L"YaldeTav"}, {39, L"YaldeVad"}};
+constexpr SModelText kControllerNames[] = {{1, L"PirelKem"},  {2, L"PirelJal"},  {3, L"PirelHob"},  {4, L"PirelGim"},
+                                           {33, L"YaldePol"}, {34, L"YaldeNav"}, {35, L"YaldeMip"}, {36, L"YaldeLut"},
+                                           {37, L"YaldeSib"}, {38, L"YaldeTav"}, {39, L"YaldeVad"}};
 constexpr SPackLayout kController{.sections = kControllerSections,
                                   .programNames = kControllerProgramNames,
                                   .modelNames = kControllerNames,

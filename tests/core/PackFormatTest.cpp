@@ -114,7 +114,12 @@ TEST_F(PackFormat, FailedLoadLeavesNoSectionAndNoDocument) {
 }
 
 TEST_F(PackFormat, DocumentAndSectionsRoundTripByteExactly) {
-  Section arm{.type = 4, .image = Pattern(1000, 1), .componentId = 2, .major = 3, .minor = 7, .hardware = 9,
+  Section arm{.type = 4,
+              .image = Pattern(1000, 1),
+              .componentId = 2,
+              .major = 3,
+              .minor = 7,
+              .hardware = 9,
               .fileName = u"arm.bin"};
   Section fpga{.type = 3, .image = Pattern(3000, 2), .componentId = 1, .fileName = u"fpga.rbf"};
   Section front{.type = 6, .image = Pattern(5, 3), .componentId = 4};
@@ -127,11 +132,14 @@ TEST_F(PackFormat, DocumentAndSectionsRoundTripByteExactly) {
 }
 
 TEST_F(PackFormat, FailedSaveKeepsTheOldFile) {
-  pack.SetSectionAt(0, [] {
-    SSectionHeader h;
-    h.length = 5000;
-    return h;
-  }(), Pattern(5000, 1).data(), 5000);
+  pack.SetSectionAt(
+      0,
+      [] {
+        SSectionHeader h;
+        h.length = 5000;
+        return h;
+      }(),
+      Pattern(5000, 1).data(), 5000);
   Bytes old = Writer().Add(4, Pattern(10, 7)).Finish();
   WriteFileBytes(dir.Fs("old.fw"), old);
 
@@ -208,8 +216,8 @@ TEST_F(PackContainer, OpensKnownModelsOnly) {
   EXPECT_EQ(0, cls);
   EXPECT_EQ(0, model);
   EXPECT_EQ(PS_OK, c.GetStatus());
-  ASSERT_TRUE(c.ReadPackHeader(Put("rcv.fw", Writer(1, 0x21).SizeWords(512, 77).Finish()).c_str(), &cls, &model,
-                               &kb, &extra));
+  ASSERT_TRUE(
+      c.ReadPackHeader(Put("rcv.fw", Writer(1, 0x21).SizeWords(512, 77).Finish()).c_str(), &cls, &model, &kb, &extra));
   EXPECT_EQ(1, cls);
   EXPECT_EQ(0x21, model);
   EXPECT_EQ(512, kb);
@@ -273,8 +281,14 @@ TEST(PackSummary, NamesRowsByProductClass) {
 }
 
 TEST(SectionRows, RowAndHeaderFillEachOther) {
-  SFileInformation row{.id = 4, .path = L"C:\\fw\\front.bin", .compiler = L"Li", .compileDate = {25, 3, 4, 0, 0, 0},
-                       .tester = L"Wu", .hardware = L"300", .versionMajor = L"2", .versionMinor = L"5",
+  SFileInformation row{.id = 4,
+                       .path = L"C:\\fw\\front.bin",
+                       .compiler = L"Li",
+                       .compileDate = {25, 3, 4, 0, 0, 0},
+                       .tester = L"Wu",
+                       .hardware = L"300",
+                       .versionMajor = L"2",
+                       .versionMinor = L"5",
                        .description = L"front"};
   SSectionHeader h;
   ASSERT_TRUE(TargetRowToSectionHeader(&h, &row));

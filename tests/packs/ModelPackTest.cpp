@@ -129,8 +129,8 @@ TEST(ModelPacks, BuildSaveAndOpenKeepEveryPosition) {
     rows.reserve(codes.size() + 1);
     for (int code : codes) {
       WriteFileBytes(dir.Fs("p" + std::to_string(code)), ProgramFile(code));
-      rows.push_back({.id = code, .path = dir.Sys("p" + std::to_string(code)), .versionMajor = L"3",
-                      .versionMinor = L"1"});
+      rows.push_back(
+          {.id = code, .path = dir.Sys("p" + std::to_string(code)), .versionMajor = L"3", .versionMinor = L"1"});
     }
     rows.push_back({.id = 77, .path = dir.Sys("p2")});  // an id no class here holds
     CFileInfoList list;
@@ -179,7 +179,8 @@ TEST(ModelPacks, LoadTakesSectionsInAnyOrderAndPassesForeignTypes) {
     Put32(foreign, 0, 8);
     foreign[5] = 250;
     w.Raw(foreign);
-    for (size_t p = c.sections.size(); p-- > 0;) w.Add(static_cast<uint8_t>(c.sections[p].type), Pattern(50 + p, 9 + p));
+    for (size_t p = c.sections.size(); p-- > 0;)
+      w.Add(static_cast<uint8_t>(c.sections[p].type), Pattern(50 + p, 9 + p));
     w.Document(u"doc.txt", Pattern(7, 1));
     WriteFileBytes(dir.Fs("in.fw"), w.Finish());
 
@@ -274,13 +275,13 @@ TEST(ModelPacks, ProgramNamesFollowTheLowByteAndTheModel) {
     int cls, model, code;
     const wchar_t* name;
   } cases[] = {
-      {0, 39, 3, L"Main-FPGA2/3"},  {0, 49, 3, L"Main-FPGA2/3/4"}, {0, 52, 112, L"Receiver-FPGA"},
-      {0, 52, 4, L"Unknown"},       {0, 10, 0x104, L"Front-ARM"},  {0, 10, 3, L"Unknown"},
-      {0, 20, 1, L"Main-FPGA"},     {0, 20, 113, L"Mstar"},        {0, 23, 1, L"Main-FPGA1"},
-      {0, 23, 10, L"Main-FPGA2"},   {0, 38, 10, L"Main-FPGA2/3"},  {0, 16, 16, L"SdI(In)-FPGA"},
-      {0, 51, 9, L"Output Board"},  {0, 50, 3, L"Main-FPGA2/3"},   {0, 55, 3, L"Main-FPGA2"},
-      {6, 1, 2, L"Main-ARM"},       {6, 1, 1, L"Unknown"},         {0, 25, 9, L"Output Board"},
-      {0, 25, 7, L"HDMI-ARM"},      {0, 25, 10, L"Unknown"},       {0, 6, 1, L"Main-FPGA"},
+      {0, 39, 3, L"Main-FPGA2/3"}, {0, 49, 3, L"Main-FPGA2/3/4"}, {0, 52, 112, L"Receiver-FPGA"},
+      {0, 52, 4, L"Unknown"},      {0, 10, 0x104, L"Front-ARM"},  {0, 10, 3, L"Unknown"},
+      {0, 20, 1, L"Main-FPGA"},    {0, 20, 113, L"Mstar"},        {0, 23, 1, L"Main-FPGA1"},
+      {0, 23, 10, L"Main-FPGA2"},  {0, 38, 10, L"Main-FPGA2/3"},  {0, 16, 16, L"SdI(In)-FPGA"},
+      {0, 51, 9, L"Output Board"}, {0, 50, 3, L"Main-FPGA2/3"},   {0, 55, 3, L"Main-FPGA2"},
+      {6, 1, 2, L"Main-ARM"},      {6, 1, 1, L"Unknown"},         {0, 25, 9, L"Output Board"},
+      {0, 25, 7, L"HDMI-ARM"},     {0, 25, 10, L"Unknown"},       {0, 6, 1, L"Main-FPGA"},
   };
   for (const Case& c : cases) {
     CFileFwPack pack;
