@@ -1,0 +1,172 @@
+// The table-driven model pack engine: sections by position, load by type byte, save in the class's order.
+#include "packs/ModelFileFwPack.h"
+
+#include "core/LibraryText.h"
+
+#include <climits>
+#include <new>
+
+CModelFileFwPack::CModelFileFwPack(const SPackLayout& layout, int model)
+    : m_layout(layout), m_model(model), m_sections(layout.sections.size()), m_data(layout.sections.size()) {
+  ResetLengths();
+}
+
+template <typename F>
+void CModelFileFwPack::ForEachInOrder(std::span<const int> order, F&& visit) const {
+  if (order.empty()) {
+    for (int p = 0; p < GetSectionCount(); ++p) visit(p);
+  } else {
+    for (int p : order)
+      if (ValidPosition(p)) visit(p);
+  }
+}
+
+void CModelFileFwPack::Clear() {
+  for (auto& data : m_data) data.reset();
+  if (!m_layout.keepsDocumentOnClear) FreeAttachData();
+  ResetLengths();
+}
+
+void CModelFileFwPack::ResetLengths() {
+  for (SSectionHeader& h : m_sections) h.length = 0;
+  if (!m_layout.keepsDocumentOnClear) m_attachHeader.length = 0;
+}
+
+BOOL CModelFileFwPack::Save(LPCWSTR path) {
+  std::vector<SSectionImage> images;
+  images.reserve(m_sections.size());
+  ForEachInOrder(m_layout.writeOrder, [&](int p) {
+    images.push_back({&m_sections[p], m_layout.sections[p].type, m_data[p].get()});
+  });
+  return SavePack(path, images);
+}
+
+BOOL CModelFileFwPack::Load(LPCWSTR path) { return LoadSections(path, *this); }
+
+bool CModelFileFwPack::HoldsSectionType(BYTE type) const { return PositionOfType(type) >= 0; }
+
+bool CModelFileFwPack::StoreSection(BYTE type, const SSectionHeader& header, const BYTE* image) {
+  int p = PositionOfType(type);
+  if (p < 0) return false;
+  std::unique_ptr<BYTE[]> copy(new (std::nothrow) BYTE[header.length ? header.length : 1]);
+  if (!copy) return false;
+  std::memcpy(copy.get(), image, header.length);
+  WriteRecord(reinterpret_cast<BYTE*>(&m_sections[p]), header);
+  m_data[p] = header.length ? std::move(copy) : nullptr;
+  return true;
+}
+
+void CModelFileFwPack::GetModelName(CString* out) {
+  if (!out) return;
+  for (const SModelText& t : m_layout.modelNames) {
+    if (t.model == kAnyModel || t.model == m_model) {
+      *out = t.text;
+      return;
+    }
+  }
+  *out = L"Unknown";
+}
+
+void CModelFileFwPack::GetAuxText(CString* out) {
+  if (out) out->Empty();
+}
+
+void CModelFileFwPack::GetProgramName(CString* out, int programType) {
+  if (!out) return;
+  int code = programType & 0xFF;
+  for (const SProgramName& n : m_layout.programNames) {
+    if (n.code == code && (n.model == kAnyModel || n.model == m_model)) {
+      *out = n.name;
+      return;
+    }
+  }
+  *out = L"Unknown";
+}
+
+BYTE CModelFileFwPack::GetProgramTypeByIndex(int index) {
+  for (const SBuilderRows& rows : m_layout.builderRows) {
+    if (rows.model == kAnyModel || rows.model == m_model)
+      return static_cast<unsigned>(index) < rows.codes.size() ? rows.codes[static_cast<size_t>(index)] : 0;
+  }
+  return 0;
+}
+
+void CModelFileFwPack::MatchTargets(CFileInfoList* rows, CString) {
+  if (!rows) return;
+  ForEachInOrder(m_layout.matchOrder, [&](int p) {
+    if (m_sections[p].length != 0) MatchSectionToTargets(m_sections[p], rows);
+  });
+}
+
+void CModelFileFwPack::BuildFromFiles(CFileInfoList* rows) {
+  if (!rows) return;
+  for (POSITION pos = rows->GetHeadPosition(); pos;) {
+    SFileInformation* row = rows->GetNext(pos);
+    if (!row || row->path.IsEmpty()) continue;
+    SFileBytes file;
+    EFileRead read = ReadWholeFile(row->path, file);
+    if (read == EFileRead::NoMemory) return;
+    if (read != EFileRead::Ok || file.size > static_cast<size_t>(INT_MAX) - kSectionHeaderSize) continue;
+    uint32_t crc = Crc32(file.data.get(), file.size);
+    for (int p = 0; p < GetSectionCount(); ++p) {
+      const SSectionSlot& slot = m_layout.sections[p];
+      if (slot.code == kNoCode || slot.code != row->id) continue;
+      SSectionHeader header;
+      header.length = static_cast<uint32_t>(file.size);
+      header.crc = crc;
+      if (!TargetRowToSectionHeader(&header, row)) break;
+      header.target = slot.target;
+      SetSectionAt(p, header, file.data.get(), static_cast<int>(file.size));
+    }
+  }
+}
+
+BOOL CModelFileFwPack::CheckMissingBoards(SVersionTable table, CString* message) {
+  BOOL appended = FALSE;
+  for (const SMissingBoardTest& test : m_layout.missingBoards) {
+    if (test.model != kAnyModel && test.model != m_model) continue;
+    if (SectionLength(test.position) == 0) continue;
+    bool missing = false;
+    for (int slot = test.firstSlot; slot <= test.lastSlot; ++slot) missing = missing || table[slot].IsEmpty();
+    if (!missing) continue;
+    if (message) *message += TranslateLibraryText(test.key);
+    appended = TRUE;
+  }
+  return appended;
+}
+
+BOOL CModelFileFwPack::SetSectionAt(int position, SSectionHeader header, const BYTE* data, int length) {
+  if (!ValidPosition(position) || !data || length < 0 || static_cast<uint32_t>(length) != header.length) return FALSE;
+  std::unique_ptr<BYTE[]> copy(new (std::nothrow) BYTE[length ? static_cast<size_t>(length) : 1]);
+  if (!copy) return FALSE;
+  std::memcpy(copy.get(), data, static_cast<size_t>(length));
+  m_sections[position] = header;
+  m_data[position] = length ? std::move(copy) : nullptr;
+  return TRUE;
+}
+
+const SSectionHeader& CModelFileFwPack::SectionHeader(int position) const {
+  static const SSectionHeader empty;
+  return ValidPosition(position) ? m_sections[position] : empty;
+}
+
+const BYTE* CModelFileFwPack::SectionData(int position) const {
+  return ValidPosition(position) ? m_data[position].get() : nullptr;
+}
+
+int CModelFileFwPack::SectionLength(int position) const {
+  return ValidPosition(position) ? static_cast<int>(m_sections[position].length) : 0;
+}
+
+int CModelFileFwPack::PositionOfType(BYTE type) const {
+  for (int p = 0; p < GetSectionCount(); ++p)
+    if (m_layout.sections[p].type == type) return p;
+  return -1;
+}
+
+int CModelFileFwPack::PositionOfCode(int code) const {
+  if (code == kNoCode) return -1;
+  for (int p = 0; p < GetSectionCount(); ++p)
+    if (m_layout.sections[p].code == code) return p;
+  return -1;
+}
