@@ -1,6 +1,12 @@
 // Dialog translation: the caption and each control by key, untouched where no key exists.
 #include "LayerFixture.h"
 #include "trovik/Translate.h"
+#include "win32/Module.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 
 namespace {
 
@@ -18,8 +24,14 @@ const pf::DialogTemplateRegistration kTemplate{{kDlg,
 using TranslateDialogTest = LayerTest;
 
 TEST_F(TranslateDialogTest, CaptionAndControlsTakeTheirKeysAndTheRestStay) {
+  char path[] = "/tmp/pf-lang-XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  std::ofstream(path) << "[Dialog]\nTavrek_IDD4600_Title=Translated title\nTavrek_IDD4600_4601=Detect\n";
   CTranslate tr;
-  tr.SetLangPath(L"x.ini");
+  ASSERT_TRUE(tr.SetLangPath(pf::FromFsPath(path).c_str()));
+  std::remove(path);
   CDialog dlg;
   ASSERT_TRUE(dlg.Create(kDlg));
   tr.TranslateDialog(&dlg, kDlg, L"Tavrek_");
