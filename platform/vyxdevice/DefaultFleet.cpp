@@ -65,12 +65,16 @@ SimFleet DefaultFleet() {
               {145, 0}, {146, 0}, {147, 0}, {240, 0}},
              "TorbelNolOra V1.00");
   b.Device().network = SimVersion{1, 0, 0};
-  // An older (category 1) card.
-  b.SenderLink(1, "usb");
-  b.Sender(11, kRate);
+  // Older (category 1) cards, one per procedure family; types 10 and 11 carry a front board, type 7 keeps
+  // its FPGA at the fixed address.
+  b.SenderLink(1, "usb").LegacySender(11, kRate).LegacyVersions({1, 0, 0}, {1, 0, 1}).LegacyFront({1, 0, 0});
   b.Device().versionText = "BrellMotZel V1.00";
-  b.Device().legacy.hasFront = true;
-  b.Device().legacy.frontVer = {1, 0, 0};
+  b.SenderLink(1, "usb").LegacySender(10, kRate).LegacyVersions({1, 0, 0}, {1, 0, 1}).LegacyFront({1, 0, 0});
+  b.Device().versionText = "Wembra V1.00";
+  b.SenderLink(1, "usb").LegacySender(6, kRate).LegacyVersions({1, 0, 0}, {1, 0, 1});
+  b.Device().versionText = "BrellKav V1.00 ARM:1.00";
+  b.SenderLink(1, "usb").LegacySender(7, kRate).LegacyVersions({1, 0, 0}, {1, 0, 1}).LegacyFpga(262144, true);
+  b.Device().versionText = "BrellMot V1.00 ARM:1.00";
 
   // The modular processor on the network.
   b.Modular(0x20003, "Proc-1", kRate);

@@ -3,6 +3,7 @@
 #include "win32/WinTypes.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -112,6 +113,8 @@ struct SLegacyDeviceInfo : TByteRecord<516> {
   static constexpr size_t kFixedAddressFpga = 512;
 };
 static_assert(sizeof(SLegacyDeviceInfo) == 516);
+// Size part 2 is read as u16: a u32 read would take in the confirmed byte.
+static_assert(SLegacyDeviceInfo::kFpgaSize2 + 3 == SLegacyDeviceInfo::kFpgaConfirmed);
 
 // Category 4: identity of one modular processor.
 struct SModularIdentity : TByteRecord<320> {
@@ -272,3 +275,8 @@ struct SLegacySectionWrite { BYTE* pData; uint32_t nLength; STargetRecord* pTarg
 struct SLegacyCommit { uint8_t bTarget; uint32_t nCrc; uint32_t nFlash; uint32_t nLength; };
 struct SLegacyFinal { uint32_t n0; uint32_t n1; };
 struct SLegacyVerify { uint32_t n64; uint32_t reserved[2]; uint16_t nWord; uint8_t tail[18]; };
+// The three records without pointers keep their byte layout on every platform.
+static_assert(sizeof(SLegacyCommit) == 16 && offsetof(SLegacyCommit, nCrc) == 4 &&
+              offsetof(SLegacyCommit, nFlash) == 8 && offsetof(SLegacyCommit, nLength) == 12);
+static_assert(sizeof(SLegacyFinal) == 8);
+static_assert(sizeof(SLegacyVerify) == 32 && offsetof(SLegacyVerify, nWord) == 12);

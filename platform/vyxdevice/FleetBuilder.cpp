@@ -85,6 +85,32 @@ FleetBuilder& FleetBuilder::Network(SimVersion ver) {
   return *this;
 }
 
+FleetBuilder& FleetBuilder::LegacySender(uint32_t deviceType, uint32_t rateBytesPerSec) {
+  if (m_fleet.links.empty() || Link().category != 1 || Link().family != SimFamily::Sender) SenderLink(1);
+  Sender(static_cast<int>(deviceType), rateBytesPerSec);
+  Device().legacy.deviceType = deviceType;
+  return *this;
+}
+
+FleetBuilder& FleetBuilder::LegacyVersions(SimVersion fpga, SimVersion arm, uint8_t hw) {
+  Legacy().fpgaVer = fpga;
+  Legacy().armVer = arm;
+  Legacy().hw = hw;
+  return *this;
+}
+
+FleetBuilder& FleetBuilder::LegacyFront(SimVersion ver) {
+  Legacy().hasFront = true;
+  Legacy().frontVer = ver;
+  return *this;
+}
+
+FleetBuilder& FleetBuilder::LegacyFpga(uint32_t size, bool fixedAddress) {
+  Legacy().fpgaSize = size;
+  Legacy().fixedAddressFpga = fixedAddress;
+  return *this;
+}
+
 FleetBuilder& FleetBuilder::Modular(uint32_t modelId, const std::string& deviceText, uint32_t rateBytesPerSec) {
   if (m_fleet.links.empty() || Link().category != 4) ModularLink("127.0.0.21");
   SimModularDevice d;

@@ -2,6 +2,7 @@
 #include "vyxdevice/SimManager.h"
 
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 
 namespace vyx {
@@ -128,6 +129,30 @@ void ImagesFrom(const Json::Value& a, std::map<Key, SimStoredImage>& out, bool w
   }
 }
 
+constexpr const char* kLegacyTargets[] = {"ARM", "FrontARM", "Picture", "Data", "FPGA"};
+
+Json::Value LegacyImagesTo(const std::map<SimLegacyTarget, SimStoredImage>& images) {
+  Json::Value a(Json::arrayValue);
+  for (const auto& [target, img] : images) {
+    Json::Value j;
+    j["target"] = kLegacyTargets[static_cast<size_t>(target)];
+    j["crc"] = Hex(img.crc);
+    j["length"] = img.length;
+    a.append(j);
+  }
+  return a;
+}
+
+void LegacyImagesFrom(const Json::Value& a, std::map<SimLegacyTarget, SimStoredImage>& out) {
+  for (const Json::Value& j : a) {
+    std::string name = Str(j["target"]);
+    for (size_t t = 0; t < std::size(kLegacyTargets); ++t)
+      if (name == kLegacyTargets[t])
+        out[static_cast<SimLegacyTarget>(t)] = SimStoredImage{static_cast<uint32_t>(Num(j["crc"])),
+                                                              static_cast<uint32_t>(Num(j["length"])), {}};
+  }
+}
+
 SimSenderCard CardFrom(const Json::Value& j) {
   SimSenderCard c;
   c.modelId = Int(j["modelId"]);
@@ -162,7 +187,9 @@ SimSenderCard CardFrom(const Json::Value& j) {
     c.fiberPorts.emplace_back(static_cast<uint32_t>(Num(p["address"])), static_cast<uint32_t>(Num(p["answered"])));
   const Json::Value& l = j["legacy"];
   if (l.isObject()) {
-    c.legacy.deviceType = static_cast<uint32_t>(Num(l["deviceType"], 11));
+    // An older card's model id is its device type; either may stand for both.
+    c.legacy.deviceType = static_cast<uint32_t>(Num(l["deviceType"], c.modelId ? c.modelId : 11));
+    if (j["modelId"].isNull()) c.modelId = static_cast<int>(c.legacy.deviceType);
     c.legacy.fpgaVer = Ver(l["fpgaVer"]);
     c.legacy.armVer = Ver(l["armVer"], l["build"]);
     c.legacy.hasFront = l["frontVer"].isString();
@@ -172,6 +199,9 @@ SimSenderCard CardFrom(const Json::Value& j) {
     c.legacy.fixedAddressFpga = Bool(l["fixedAddressFpga"]);
     c.legacy.sdramAllowed = Bool(l["sdramAllowed"]);
     c.legacy.byte268 = static_cast<uint8_t>(Num(l["byte268"]));
+    c.legacy.confirmBits = static_cast<uint8_t>(Num(l["confirmBits"], 0x0F));
+    c.legacy.fpgaConfirmed = Bool(l["fpgaConfirmed"], true);
+    LegacyImagesFrom(l["images"], c.legacy.images);
   }
   c.pictureStored = Bool(j["pictureStored"]);
   ImagesFrom(j["images"], c.images, false);
@@ -233,6 +263,9 @@ Json::Value CardTo(const SimSenderCard& c) {
   l["fixedAddressFpga"] = c.legacy.fixedAddressFpga;
   l["sdramAllowed"] = c.legacy.sdramAllowed;
   l["byte268"] = c.legacy.byte268;
+  l["confirmBits"] = c.legacy.confirmBits;
+  l["fpgaConfirmed"] = c.legacy.fpgaConfirmed;
+  l["images"] = LegacyImagesTo(c.legacy.images);
   j["pictureStored"] = c.pictureStored;
   j["images"] = ImagesTo(c.images, false);
   return j;

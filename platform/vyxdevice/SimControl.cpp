@@ -150,10 +150,19 @@ void ClearFaults() {
 
 const std::vector<SimJobRecord>& Jobs() { return M().JobLog(); }
 const std::vector<SimFollowUp>& FollowUps() { return M().FollowUpLog(); }
+const std::vector<SimLegacyCommand>& LegacyCommands() { return M().LegacyCommandLog(); }
 SimLockStats LockStats() { return M().LockStatistics(); }
 bool IsLocked() { return M().Locked(); }
 bool IsJobRunning() { return M().JobRunning(); }
 int64_t SimulatorMicros() { return M().SimMicros(); }
+
+const SimStoredImage* StoredLegacyImage(int link, int device, SimLegacyTarget target) {
+  SimLink* l = M().LinkAt(link);
+  if (!l || device < 0 || device >= static_cast<int>(l->devices.size())) return nullptr;
+  auto& images = l->devices[device].legacy.images;
+  auto it = images.find(target);
+  return it == images.end() ? nullptr : &it->second;
+}
 
 const SimStoredImage* StoredImage(int link, int device, uint32_t address, int slot) {
   SimLink* l = M().LinkAt(link);

@@ -12,12 +12,18 @@ namespace vyx {
 struct SimMatch {
   int link = -1;      // index into SimFleet::links
   int device = -1;    // device index on the link (modular: device word 2)
-  int table = -1;     // 0 ARM, 1 FPGA, 2 Mstar, 3 picture/data, 4 modular, 5 play box
-  int kind = -1;      // program kind (modular: target code)
+  int table = -1;     // 0 ARM, 1 FPGA, 2 Mstar, 3 picture/data, 4 modular, 5 play box, 6 older card
+  int kind = -1;      // program kind (modular: target code; older card: SimLegacyTarget)
   int sub = -1;       // sub-index (modular: program index)
 };
 
-enum class SimJobOp { ProgramWrite, FpgaWrite, ModularWrite, ModularForcedWrite, ModularDataWrite, PlayBoxWrite };
+// Table of SimMatch for older (category 1) cards.
+constexpr int SIM_TABLE_LEGACY = 6;
+
+enum class SimJobOp {
+  ProgramWrite, FpgaWrite, ModularWrite, ModularForcedWrite, ModularDataWrite, PlayBoxWrite,
+  LegacyWrite, LegacyDeviceWrite, LegacySectionWrite
+};
 
 // One job as it reached the library.
 struct SimJobRecord {
@@ -35,6 +41,7 @@ struct SimJobRecord {
   uint8_t programCode = 0;
   uint8_t leadByte = 0;
   uint8_t framed = 0;
+  uint16_t targetWord = 0;  // older cards' job record
   int64_t startMs = 0;
   int64_t endMs = 0;
   HRESULT result = 0;
@@ -55,6 +62,21 @@ struct SimFollowUp {
   uint32_t value = 0;
   uint32_t totalMs = 0;
   uint32_t startMs = 0;
+};
+
+// A synchronous command to an older card (ILegacyTransfer::SendCommand, SendFinalCommand, Verify).
+struct SimLegacyCommand {
+  enum class Kind { Commit, Final, Verify } kind = Kind::Commit;
+  int link = -1;
+  BYTE index = 0;
+  uint8_t target = 0;     // commit
+  uint32_t crc = 0;       // commit
+  uint32_t flash = 0;     // commit
+  uint32_t length = 0;    // commit
+  uint32_t value = 0;     // verify: word at +0
+  uint16_t word = 0;      // verify: word at +12
+  int64_t atMs = 0;
+  HRESULT result = 0;
 };
 
 // Busy and time-out codes of the library's jobs.
@@ -88,11 +110,14 @@ void ClearFaults();
 // Observation.
 const std::vector<SimJobRecord>& Jobs();
 const std::vector<SimFollowUp>& FollowUps();
+const std::vector<SimLegacyCommand>& LegacyCommands();
 SimLockStats LockStats();
 bool IsLocked();
 bool IsJobRunning();
 // Image last stored at a flash byte address of a device (modular: pass the board slot), or null.
 const SimStoredImage* StoredImage(int link, int device, uint32_t address, int slot = -1);
+// Image an older card accepted for a target, or null.
+const SimStoredImage* StoredLegacyImage(int link, int device, SimLegacyTarget target);
 // Microseconds spent inside the simulator's job completion (CRC, checks, storing), summed since install.
 int64_t SimulatorMicros();
 

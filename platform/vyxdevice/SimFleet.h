@@ -52,6 +52,10 @@ struct SimSenderFlags {
   std::vector<uint8_t> boardKinds;  // up to 44
 };
 
+// What a write or commit to an older card addresses; the values are the commit's target byte
+// (4 is the fixed-address FPGA; the FPGA written by device or section write is the same program).
+enum class SimLegacyTarget : uint8_t { Arm = 0, FrontArm = 1, Picture = 2, Data = 3, Fpga = 4 };
+
 // Category-1 fields of an older sending card.
 struct SimLegacyCard {
   uint32_t deviceType = 11;
@@ -64,8 +68,15 @@ struct SimLegacyCard {
   bool fixedAddressFpga = false;
   bool sdramAllowed = false;
   uint8_t byte268 = 0;
-  uint8_t confirmBits = 0x0F;
+  uint8_t confirmBits = 0x0F;  // bit n: target n (ARM, front ARM, picture, data) accepted
   bool fpgaConfirmed = true;
+  std::map<SimLegacyTarget, SimStoredImage> images;  // accepted images
+  // Received by a job and waiting for the commit, with the flash address the job carried (memory only).
+  struct Written {
+    SimStoredImage image;
+    uint32_t flash = 0;
+  };
+  std::map<SimLegacyTarget, Written> written;
 };
 
 // A sending card or controller (category 1 or 2).
@@ -175,6 +186,12 @@ class FleetBuilder {
                      uint8_t hw = 1);
   FleetBuilder& Mstar(uint16_t kind, uint8_t sub, uint32_t size, uint32_t flashKiB, SimVersion ver = {1, 0, 0});
   FleetBuilder& Network(SimVersion ver);
+  // An older (category 1) card on the last category-1 link (one is added when the last link is another kind);
+  // its model id is the device type.
+  FleetBuilder& LegacySender(uint32_t deviceType, uint32_t rateBytesPerSec = 0);
+  FleetBuilder& LegacyVersions(SimVersion fpga, SimVersion arm, uint8_t hw = 1);
+  FleetBuilder& LegacyFront(SimVersion ver);
+  FleetBuilder& LegacyFpga(uint32_t size, bool fixedAddress = false);
   FleetBuilder& Modular(uint32_t modelId, const std::string& deviceText = "", uint32_t rateBytesPerSec = 0);
   FleetBuilder& Board(int category, int code, int slot);
   FleetBuilder& Program(int kind, int index, uint16_t regionKiB, uint32_t flash, SimVersion ver = {1, 0, 0},
@@ -183,6 +200,7 @@ class FleetBuilder {
   SimLink& Link();
   SimSenderCard& Device();
   SimModularDevice& Processor();
+  SimLegacyCard& Legacy() { return Device().legacy; }
   SimFleet& Fleet() { return m_fleet; }
   SimFleet Build() const { return m_fleet; }
 

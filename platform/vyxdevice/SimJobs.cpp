@@ -355,6 +355,12 @@ void SimManager::CompleteJob() {
       HRESULT hr = CompleteSenderTarget(job, *l, t);
       if (hr < 0 && result >= 0) result = hr;
     }
+  } else if (job.op == SimJobOp::LegacyWrite || job.op == SimJobOp::LegacyDeviceWrite ||
+             job.op == SimJobOp::LegacySectionWrite) {
+    for (int t : job.targets) {
+      HRESULT hr = CompleteLegacyTarget(job, *l, t);
+      if (hr < 0 && result >= 0) result = hr;
+    }
   } else {
     for (auto [device, slot] : job.pairs) {
       HRESULT hr = CompleteModularPair(job, *l, device, slot);

@@ -175,8 +175,11 @@ struct LinkObjects {
     if (!l) return E_FAIL;
     m.RefreshLink(link);
     if (l->typesDiffer) return ERR_SENDERTYPESDIFFER;
-    for (size_t i = 1; i < l->devices.size(); ++i)
+    for (size_t i = 1; i < l->devices.size(); ++i) {
       if (l->devices[i].modelId != l->devices[0].modelId) return ERR_SENDERTYPESDIFFER;
+      if (l->category == 1 && l->devices[i].legacy.deviceType != l->devices[0].legacy.deviceType)
+        return ERR_SENDERTYPESDIFFER;
+    }
     for (size_t i = 1; i < l->modular.size(); ++i)
       if (l->modular[i].modelId != l->modular[0].modelId) return ERR_SENDERTYPESDIFFER;
     return S_OK;
@@ -467,6 +470,33 @@ struct SimManager::Engines {
       return m.StartModularWrite(SimJobOp::ModularDataWrite, d, r);
     }
   } modularTransfer{m};
+
+  struct LegacyTransfer final : ILegacyTransfer {
+    SimManager& m;
+    explicit LegacyTransfer(SimManager& manager) : m(manager) {}
+    HRESULT StartWrite(BYTE index, SLegacyJob* j) override {
+      if (!j) return E_FAIL;
+      return m.StartLegacyWrite(SimJobOp::LegacyWrite, index, j->pData, j->nLength, j->nFlash, j->nTargetWord);
+    }
+    HRESULT StartDeviceWrite(BYTE index, SLegacyJob* j) override {
+      if (!j) return E_FAIL;
+      return m.StartLegacyWrite(SimJobOp::LegacyDeviceWrite, index, j->pData, j->nLength, j->nFlash, j->nTargetWord);
+    }
+    HRESULT StartSectionWrite(BYTE index, SLegacySectionWrite* j) override {
+      if (!j) return E_FAIL;
+      return m.StartLegacyWrite(SimJobOp::LegacySectionWrite, index, j->pData, j->nLength, 0, 0);
+    }
+    HRESULT SendCommand(BYTE index, SLegacyCommit* c) override { return m.LegacyCommit(index, c); }
+    HRESULT SendFinalCommand(BYTE index, SLegacyFinal* f) override {
+      return m.LegacyCommand(SimLegacyCommand::Kind::Final, index, f, nullptr);
+    }
+    HRESULT Verify(BYTE index, SLegacyVerify* v) override {
+      return m.LegacyCommand(SimLegacyCommand::Kind::Verify, index, v, v);
+    }
+    HRESULT StartPlayBoxWrite(int index, SPlayBoxWriteRequest* r) override {
+      return OtherKinds().StartLegacyPlayBoxWrite(index, r);
+    }
+  } legacyTransfer{m};
 };
 
 SimManager::SimManager() : m_engines(std::make_unique<Engines>(Engines{*this})) {}
@@ -489,6 +519,7 @@ void SimManager::Install(const SimFleet& fleet, const std::string& path, const J
   m_faults.clear();
   m_jobs.clear();
   m_followUps.clear();
+  m_legacyCommands.clear();
   m_job.reset();
   m_locked = false;
   m_refuseLock = 0;
@@ -746,7 +777,10 @@ ILegacyInfoTable* SimManager::GetLegacyInfoTable() {
   return list ? list->GetLegacyInfoTable() : nullptr;
 }
 
-ILegacyTransfer* SimManager::GetLegacyTransfer() { return OtherKinds().LegacyTransfer(); }
+ILegacyTransfer* SimManager::GetLegacyTransfer() {
+  EnsureLoaded();
+  return &m_engines->legacyTransfer;
+}
 
 ITransfer* SimManager::GetTransfer() {
   EnsureLoaded();

@@ -46,6 +46,7 @@ struct Job {
   uint32_t address = 0;
   uint8_t boardCode = 0;
   int targetCode = 0, programKind = 0, programIndex = 0, writeKind = 1;
+  std::optional<SimLegacyTarget> legacyTarget;   // older cards; none: the address names no place
   int64_t startMs = 0, endMs = 0;
   uint32_t durationMs = 0;
   bool hang = false;
@@ -108,6 +109,7 @@ class SimManager final : public IDeviceManager {
   std::vector<FaultRule>& Faults() { return m_faults; }
   std::vector<SimJobRecord>& JobLog() { return m_jobs; }
   std::vector<SimFollowUp>& FollowUpLog() { return m_followUps; }
+  std::vector<SimLegacyCommand>& LegacyCommandLog() { return m_legacyCommands; }
   SimLockStats& LockStatistics() { return m_lockStats; }
   bool Locked() const { return m_locked; }
   int& LockRefusals() { return m_refuseLock; }
@@ -128,6 +130,10 @@ class SimManager final : public IDeviceManager {
   HRESULT StartFpgaWrite(uint16_t device, SFpgaWriteRequest* request);
   HRESULT StartModularWrite(SimJobOp op, int device, SModularWriteRequest* request);
   HRESULT ReadProgram(uint16_t device, SProgramReadRequest* request);
+  // Older cards (SimLegacy.cpp).
+  HRESULT StartLegacyWrite(SimJobOp op, BYTE index, const BYTE* data, uint32_t length, uint32_t flash, uint16_t word);
+  HRESULT LegacyCommit(BYTE index, const SLegacyCommit* commit);
+  HRESULT LegacyCommand(SimLegacyCommand::Kind kind, BYTE index, const void* record, const SLegacyVerify* verify);
 
  private:
   void BuildObjects();
@@ -136,6 +142,8 @@ class SimManager final : public IDeviceManager {
   HRESULT CompleteSenderTarget(Job& job, SimLink& link, int device);
   HRESULT CompleteModularPair(Job& job, SimLink& link, int device, int slot);
   HRESULT CompletePlayBox(Job& job, SimLink& link);
+  HRESULT CompleteLegacyTarget(Job& job, SimLink& link, int device);
+  void AcceptLegacy(int link, int device, SimLegacyTarget target, SimStoredImage image);
   SimVersion NextVersion(const SimMatch& match, SimVersion old, const BYTE* data, uint32_t length, bool* changed);
   const FaultRule* TakeFault(FaultRule::Kind kind, const SimMatch& match, bool consume);
   std::vector<int> TargetsOf(const SimLink& link, uint16_t device) const;
@@ -154,6 +162,7 @@ class SimManager final : public IDeviceManager {
   std::vector<FaultRule> m_faults;
   std::vector<SimJobRecord> m_jobs;
   std::vector<SimFollowUp> m_followUps;
+  std::vector<SimLegacyCommand> m_legacyCommands;
   std::optional<Job> m_job;
   int64_t m_simMicros = 0;
 

@@ -102,16 +102,6 @@ struct PlayBoxChannelImpl final : IPlayBoxChannel {
   }
 };
 
-struct LegacyTransferImpl final : ILegacyTransfer {
-  HRESULT StartWrite(BYTE, SLegacyJob*) override { return E_FAIL; }
-  HRESULT StartDeviceWrite(BYTE, SLegacyJob*) override { return E_FAIL; }
-  HRESULT StartSectionWrite(BYTE, SLegacySectionWrite*) override { return E_FAIL; }
-  HRESULT SendCommand(BYTE, SLegacyCommit*) override { return E_FAIL; }
-  HRESULT SendFinalCommand(BYTE, SLegacyFinal*) override { return E_FAIL; }
-  HRESULT Verify(BYTE, SLegacyVerify*) override { return E_FAIL; }
-  HRESULT StartPlayBoxWrite(int, SPlayBoxWriteRequest*) override { return E_FAIL; }
-};
-
 ReceiverTableImpl g_receiverTable;
 ReceiverChannelImpl g_receiverChannel;
 ReceiverTransferImpl g_receiverTransfer;
@@ -122,7 +112,6 @@ FunctionCardTableImpl g_functionCardTable;
 FunctionCardTransferImpl g_functionCardTransfer;
 PlayBoxStatusImpl g_playBoxStatus;
 PlayBoxChannelImpl g_playBoxChannel;
-LegacyTransferImpl g_legacyTransfer;
 
 }  // namespace
 
@@ -136,9 +125,9 @@ IFunctionCardTable* OtherKindsHub::FunctionCardTable() { return &g_functionCardT
 IFunctionCardTransfer* OtherKindsHub::FunctionCardTransfer() { return &g_functionCardTransfer; }
 IPlayBoxStatus* OtherKindsHub::PlayBoxStatus() { return &g_playBoxStatus; }
 IPlayBoxChannel* OtherKindsHub::PlayBoxChannel() { return &g_playBoxChannel; }
-ILegacyTransfer* OtherKindsHub::LegacyTransfer() { return &g_legacyTransfer; }
 bool OtherKindsHub::HasCard(int, int, int) { return false; }
 HRESULT OtherKindsHub::SendPlayBoxParameters(uint16_t, SPlayBoxUpgradeCommand*) { return E_FAIL; }
+HRESULT OtherKindsHub::StartLegacyPlayBoxWrite(int, SPlayBoxWriteRequest*) { return E_FAIL; }
 
 OtherKindsHub& OtherKinds() {
   static OtherKindsHub hub;

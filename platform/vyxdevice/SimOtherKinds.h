@@ -1,5 +1,5 @@
 // Internal: the device kinds whose behaviour later work fills in (receivers, modules, function cards, fiber, play
-// boxes' network side, older-card engine). Each answers "nothing there" or refuses with E_FAIL until then.
+// boxes' network side and USB write). Each answers "nothing there" or refuses with E_FAIL until then.
 #pragma once
 #include "vyxdevice/DeviceLibrary.h"
 
@@ -17,9 +17,9 @@ class OtherKindsHub {
   IFunctionCardTransfer* FunctionCardTransfer();
   IPlayBoxStatus* PlayBoxStatus();
   IPlayBoxChannel* PlayBoxChannel();
-  ILegacyTransfer* LegacyTransfer();
   bool HasCard(int link, int sender, int port);
   HRESULT SendPlayBoxParameters(uint16_t device, SPlayBoxUpgradeCommand* command);
+  HRESULT StartLegacyPlayBoxWrite(int index, SPlayBoxWriteRequest* request);  // ILegacyTransfer::StartPlayBoxWrite
 };
 
 OtherKindsHub& OtherKinds();
