@@ -1,10 +1,8 @@
 // CTranslate: language files read into key maps; lookups fall back from the primary file to the fallback to the key.
 #include "Translate.h"
-#include "win32/CodePage.h"
+#include "win32/FileApi.h"
 #include "win32/Module.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -37,13 +35,8 @@ std::wstring Unescape(std::wstring_view v) {
 bool ReadLanguageFile(const std::wstring& path, std::map<std::wstring, std::wstring>& texts) {
   texts.clear();
   if (path.empty()) return false;
-  std::ifstream in(pf::ToFsPath(path), std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string bytes = ss.str();
-  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
-  std::wstring text = pf::Utf8ToWide(bytes);
+  std::wstring text;
+  if (!pf::ReadUtf8TextFile(pf::ToFsPath(path), text)) return false;
   std::wstring_view rest(text);
   while (!rest.empty()) {
     size_t nl = rest.find(L'\n');

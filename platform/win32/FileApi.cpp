@@ -1,5 +1,6 @@
 // File and folder calls over POSIX and std::filesystem.
 #include "FileApi.h"
+#include "CodePage.h"
 #include "Handle.h"
 #include "LastError.h"
 #include "Module.h"
@@ -10,6 +11,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -184,6 +187,17 @@ bool ReplaceFileContents(const std::string& fsPath, std::string_view bytes) {
   unlink(tmp.c_str());
   errno = saved;
   return false;
+}
+
+bool ReadUtf8TextFile(const std::string& fsPath, std::wstring& text) {
+  std::ifstream in(fsPath, std::ios::binary);
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string bytes = ss.str();
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+  text = Utf8ToWide(bytes);
+  return true;
 }
 
 }  // namespace pf

@@ -48,5 +48,7 @@ namespace pf {
 // crash or a failed write leaves the old file. Refuses a target that exists but is not a regular file. The new
 // file keeps the old one's permissions (0644 for a new file). `fsPath` is a file-system path. errno on failure.
 bool ReplaceFileContents(const std::string& fsPath, std::string_view bytes);
+// A whole UTF-8 text file as wide text, without its BOM; false when it cannot be read.
+bool ReadUtf8TextFile(const std::string& fsPath, std::wstring& text);
 
 }  // namespace pf

@@ -7,9 +7,7 @@
 
 #include <cerrno>
 #include <cwctype>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -34,15 +32,10 @@ struct IniText {
 };
 
 std::optional<IniText> ReadIni(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string bytes = ss.str();
-  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+  std::wstring text;
+  if (!pf::ReadUtf8TextFile(path, text)) return std::nullopt;
   IniText ini;
-  if (bytes.find("\r\n") != std::string::npos) ini.eol = "\r\n";
-  std::wstring text = pf::Utf8ToWide(bytes);
+  if (text.find(L"\r\n") != std::wstring::npos) ini.eol = "\r\n";
   size_t start = 0;
   while (start < text.size()) {
     size_t nl = text.find(L'\n', start);

@@ -1,53 +1,42 @@
 // Shared services: MD5 of files, folders, the program folder and narrow/wide text.
 #include "core/SharedServices.h"
 #include "win32/Module.h"
+#include "../TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-
 namespace {
 
-class SharedServicesTest : public ::testing::Test {
+class SharedServicesTest : public TempFolderTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/pf-core-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    m_dir = tmpl;
-  }
   void TearDown() override {
     pf::SetModuleFileNameForTest(L"");
-    std::filesystem::remove_all(m_dir);
+    TempFolderTest::TearDown();
   }
-  std::wstring Path(const std::string& rel) const { return pf::FromFsPath(m_dir + "/" + rel); }
-  std::string m_dir;
 };
 
 TEST_F(SharedServicesTest, Md5OfFilesInUpperCaseAndFailureLeavesTheOutput) {
-  std::ofstream(m_dir + "/empty");
+  Write("empty", "");
   CString md5;
   ASSERT_TRUE(ComputeFileMd5(Path("empty").c_str(), md5));
   EXPECT_EQ(md5, CString(L"D41D8CD98F00B204E9800998ECF8427E"));
 
   // More than one 1024-byte block: 2000 bytes of 'a'.
-  std::ofstream(m_dir + "/blocks") << std::string(2000, 'a');
+  Write("blocks", std::string(2000, 'a'));
   ASSERT_TRUE(ComputeFileMd5(Path("blocks").c_str(), md5));
   EXPECT_EQ(md5, CString(L"7C1C566AB4CDB11AC8971191694E8BEC"));
 
   CString untouched(L"previous");
   EXPECT_FALSE(ComputeFileMd5(Path("missing.fw").c_str(), untouched));
-  EXPECT_FALSE(ComputeFileMd5(pf::FromFsPath(m_dir).c_str(), untouched));
+  EXPECT_FALSE(ComputeFileMd5(Folder().c_str(), untouched));
   EXPECT_EQ(untouched, CString(L"previous"));
 }
 
 TEST_F(SharedServicesTest, EnsureDirectoryOnExistingAndNewFolders) {
-  EXPECT_TRUE(EnsureDirectory(pf::FromFsPath(m_dir).c_str()));
+  EXPECT_TRUE(EnsureDirectory(Folder().c_str()));
   EXPECT_TRUE(EnsureDirectoryW(CString(Path("UpvantaLog\\sub"))));
   EXPECT_TRUE(DirectoryExists(Path("UpvantaLog\\sub").c_str()));
-  std::ofstream(m_dir + "/file");
+  Write("file", "");
   EXPECT_FALSE(DirectoryExists(Path("file").c_str()));
   EXPECT_FALSE(EnsureDirectory(Path("file\\sub").c_str()));
 }

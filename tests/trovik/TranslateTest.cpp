@@ -1,31 +1,21 @@
 // CTranslate: the language-file format, the fallback file and the key as the last resort.
 #include "trovik/Translate.h"
 #include "win32/Module.h"
+#include "../TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-
 namespace {
 
-class TranslateTest : public ::testing::Test {
+class TranslateTest : public TempFolderTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/pf-lang-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    m_dir = tmpl;
+    TempFolderTest::SetUp();
     Write("Multi_chi.ini",
           "\xEF\xBB\xBF[Host]\r\nIDS_MsgBox_Title=提示\r\n; IDS_Commented=x\r\n# IDS_Hashed=y\r\n"
           "  IDS_Spaced  =  两行\\n第二行\\t完  \r\n[Other]\r\nIDS_MsgBox_Title=second wins not\r\nIDS_Path=C:\\dir\\x\r\n");
     Write("Multi_eng.ini", "IDS_MsgBox_Title=Note\nIDS_OnlyEnglish=English only\nids_case=Case\n");
   }
-  void TearDown() override { std::filesystem::remove_all(m_dir); }
-  void Write(const std::string& name, const std::string& text) { std::ofstream(m_dir + "/" + name) << text; }
-  std::wstring Path(const std::string& name) const { return pf::FromFsPath(m_dir + "/" + name); }
-  std::string m_dir;
 };
 
 TEST_F(TranslateTest, ReadsTheFormatAndFallsBackToTheSecondFileThenTheKey) {

@@ -2,32 +2,16 @@
 #include "trovik/TextConversion.h"
 #include "trovik/XMLHelper.h"
 #include "win32/Module.h"
+#include "../TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
-class XMLHelperTest : public ::testing::Test {
+class XMLHelperTest : public TempFolderTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/pf-xml-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    m_dir = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(m_dir); }
-  std::wstring Path(const std::string& name) const { return pf::FromFsPath(m_dir + "/" + name); }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(m_dir + "/" + name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
   // The settings document as the host writes it.
   static HRESULT SaveSettings(const std::wstring& path, const wchar_t* language) {
     CXMLHelper xml;
@@ -49,7 +33,6 @@ class XMLHelperTest : public ::testing::Test {
     ReleaseComPtr(root);
     return hr;
   }
-  std::string m_dir;
 };
 
 TEST_F(XMLHelperTest, WriteThenReadKeepsOrderAndValues) {
@@ -89,8 +72,8 @@ TEST_F(XMLHelperTest, WriteThenReadKeepsOrderAndValues) {
 }
 
 TEST_F(XMLHelperTest, MissingOrEmptyOrNonNumericValuesFailAndLeaveTheOutput) {
-  std::ofstream(m_dir + "/packcfg.xml") << "<AnyRoot><Item><Name>a.fw</Name><HardwareSetNumber>x1</HardwareSetNumber>"
-                                           "<Md5/></Item><Item><Name>b.fw</Name></Item></AnyRoot>";
+  Write("packcfg.xml", "<AnyRoot><Item><Name>a.fw</Name><HardwareSetNumber>x1</HardwareSetNumber>"
+                                           "<Md5/></Item><Item><Name>b.fw</Name></Item></AnyRoot>");
   CXMLHelper xml;
   CXmlNode* root = nullptr;
   ASSERT_GE(xml.Load(Path("packcfg.xml").c_str(), &root), 0);
@@ -137,9 +120,7 @@ TEST_F(XMLHelperTest, FailedSaveLeavesTheOldFile) {
   EXPECT_EQ(Read("Panflash.cfg"), before);
   ASSERT_GE(SaveSettings(Path("Panflash.cfg"), L"English"), 0);
   EXPECT_NE(Read("Panflash.cfg").find("<Language>English</Language>"), std::string::npos);
-  size_t entries = 0;
-  for (auto& e : std::filesystem::directory_iterator(m_dir)) (void)e, ++entries;
-  EXPECT_EQ(entries, 2u);  // the file and the folder, no temporary left
+  EXPECT_EQ(EntryCount(), 2u);  // the file and the folder, no temporary left
 }
 
 TEST(TextConversion, Utf8ToWideIsNewArray) {

@@ -4,57 +4,39 @@
 #include "win32/LastError.h"
 #include "win32/Module.h"
 #include "win32/Profile.h"
+#include "../TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
-class FilesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/pf-files-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    m_dir = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(m_dir); }
-  std::wstring W(const std::string& rel) const { return pf::FromFsPath(m_dir + "/" + rel); }
-  std::string Read(const std::string& rel) const {
-    std::ifstream in(m_dir + "/" + rel, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  std::string m_dir;
-};
+using FilesTest = TempFolderTest;
 
 TEST_F(FilesTest, AttributesAndFolderCreation) {
-  EXPECT_EQ(GetFileAttributesW(W("none").c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_FALSE(PathFileExistsW(W("none").c_str()));
-  EXPECT_EQ(SHCreateDirectoryExW(nullptr, W("a\\b\\c").c_str(), nullptr), 0);
-  EXPECT_TRUE(GetFileAttributesW(W("a\\b\\c").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
-  EXPECT_EQ(SHCreateDirectoryExW(nullptr, W("a\\b").c_str(), nullptr), static_cast<int>(ERROR_ALREADY_EXISTS));
-  std::ofstream(m_dir + "/f") << "x";
-  EXPECT_EQ(SHCreateDirectoryExW(nullptr, W("f").c_str(), nullptr), static_cast<int>(ERROR_FILE_EXISTS));
-  EXPECT_FALSE(GetFileAttributesW(W("f").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
-  int underFile = SHCreateDirectoryExW(nullptr, W("f\\sub").c_str(), nullptr);
+  EXPECT_EQ(GetFileAttributesW(Path("none").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_FALSE(PathFileExistsW(Path("none").c_str()));
+  EXPECT_EQ(SHCreateDirectoryExW(nullptr, Path("a\\b\\c").c_str(), nullptr), 0);
+  EXPECT_TRUE(GetFileAttributesW(Path("a\\b\\c").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(SHCreateDirectoryExW(nullptr, Path("a\\b").c_str(), nullptr), static_cast<int>(ERROR_ALREADY_EXISTS));
+  Write("f", "x");
+  EXPECT_EQ(SHCreateDirectoryExW(nullptr, Path("f").c_str(), nullptr), static_cast<int>(ERROR_FILE_EXISTS));
+  EXPECT_FALSE(GetFileAttributesW(Path("f").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+  int underFile = SHCreateDirectoryExW(nullptr, Path("f\\sub").c_str(), nullptr);
   EXPECT_NE(underFile, 0);
   EXPECT_NE(underFile, static_cast<int>(ERROR_ALREADY_EXISTS));
 }
 
 TEST_F(FilesTest, HandleReadsAndWrites) {
-  HANDLE w = CreateFileW(W("data.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  HANDLE w = CreateFileW(Path("data.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(w, INVALID_HANDLE_VALUE);
   DWORD n = 0;
   EXPECT_TRUE(WriteFile(w, "hello", 5, &n, nullptr));
   EXPECT_EQ(n, 5u);
   CloseHandle(w);
-  HANDLE r = CreateFileW(W("data.bin").c_str(), FILE_READ_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  HANDLE r = CreateFileW(Path("data.bin").c_str(), FILE_READ_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   ASSERT_NE(r, INVALID_HANDLE_VALUE);
   char buf[16] = {};
@@ -63,18 +45,18 @@ TEST_F(FilesTest, HandleReadsAndWrites) {
   EXPECT_TRUE(ReadFile(r, buf, sizeof buf, &n, nullptr));
   EXPECT_EQ(n, 0u);
   CloseHandle(r);
-  EXPECT_EQ(CreateFileW(W("none").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(CreateFileW(Path("none").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(CreateFileW(pf::FromFsPath(m_dir).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+  EXPECT_EQ(CreateFileW(Folder().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
             INVALID_HANDLE_VALUE);
-  EXPECT_TRUE(DeleteFileW(W("data.bin").c_str()));
-  EXPECT_FALSE(PathFileExistsW(W("data.bin").c_str()));
+  EXPECT_TRUE(DeleteFileW(Path("data.bin").c_str()));
+  EXPECT_FALSE(PathFileExistsW(Path("data.bin").c_str()));
 }
 
 TEST_F(FilesTest, ProfileStringsReadWriteAndDefault) {
   std::ofstream(m_dir + "/LanConfig.ini") << "\xEF\xBB\xBF; comment\r\n[Other]\r\nLAN001=wrong\r\n"
                                           << "[LanConfig]\r\n  lan001 =  Chinese.ini  \r\nLAN002=\"quoted\"\r\n";
-  std::wstring ini = W("LanConfig.ini");
+  std::wstring ini = Path("LanConfig.ini");
   wchar_t buf[1000];
   EXPECT_EQ(GetPrivateProfileStringW(L"LanConfig", L"LAN001", L"Not found", buf, 1000, ini.c_str()), 11u);
   EXPECT_STREQ(buf, L"Chinese.ini");
@@ -82,7 +64,7 @@ TEST_F(FilesTest, ProfileStringsReadWriteAndDefault) {
   EXPECT_STREQ(buf, L"quoted");
   GetPrivateProfileStringW(L"LanConfig", L"LAN003", L"Not found", buf, 1000, ini.c_str());
   EXPECT_STREQ(buf, L"Not found");
-  GetPrivateProfileStringW(L"LanConfig", L"LAN001", L"Not found", buf, 1000, W("missing.ini").c_str());
+  GetPrivateProfileStringW(L"LanConfig", L"LAN001", L"Not found", buf, 1000, Path("missing.ini").c_str());
   EXPECT_STREQ(buf, L"Not found");
   EXPECT_EQ(GetPrivateProfileStringW(L"LanConfig", L"LAN001", L"", buf, 4, ini.c_str()), 3u);
   EXPECT_STREQ(buf, L"Chi");
@@ -103,20 +85,18 @@ TEST_F(FilesTest, ProfileStringsReadWriteAndDefault) {
   EXPECT_TRUE(WritePrivateProfileStringW(L"LanConfig", L"LAN002", nullptr, ini.c_str()));
   GetPrivateProfileStringW(L"LanConfig", L"LAN002", L"gone", buf, 1000, ini.c_str());
   EXPECT_STREQ(buf, L"gone");
-  EXPECT_FALSE(WritePrivateProfileStringW(L"S", L"k", L"v", W("no\\such\\dir\\x.ini").c_str()));
+  EXPECT_FALSE(WritePrivateProfileStringW(L"S", L"k", L"v", Path("no\\such\\dir\\x.ini").c_str()));
 }
 
 TEST_F(FilesTest, ReplaceFileContentsKeepsTheOldFileOnFailure) {
-  std::ofstream(m_dir + "/keep") << "old";
+  Write("keep", "old");
   EXPECT_TRUE(pf::ReplaceFileContents(m_dir + "/keep", "new"));
   EXPECT_EQ(Read("keep"), "new");
   EXPECT_FALSE(pf::ReplaceFileContents("/dev/full", "x"));
   std::filesystem::create_directory(m_dir + "/adir");
   EXPECT_FALSE(pf::ReplaceFileContents(m_dir + "/adir", "x"));
   EXPECT_TRUE(std::filesystem::is_directory(m_dir + "/adir"));
-  size_t entries = 0;
-  for (auto& e : std::filesystem::directory_iterator(m_dir)) (void)e, ++entries;
-  EXPECT_EQ(entries, 2u);  // no temporary file left behind
+  EXPECT_EQ(EntryCount(), 2u);  // no temporary file left behind
 }
 
 }  // namespace

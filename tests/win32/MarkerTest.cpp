@@ -2,6 +2,7 @@
 #include "win32/Handle.h"
 #include "win32/LastError.h"
 #include "win32/Semaphore.h"
+#include "../TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,22 +11,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace {
 
-class MarkerTest : public ::testing::Test {
+class MarkerTest : public TempFolderTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/pf-marker-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    m_folder = tmpl;
-    pf::SetMarkerFolderForTest(m_folder);
+    TempFolderTest::SetUp();
+    pf::SetMarkerFolderForTest(m_dir);
   }
   void TearDown() override {
     pf::SetMarkerFolderForTest("");
-    std::filesystem::remove_all(m_folder);
+    TempFolderTest::TearDown();
   }
   // Creates the marker in a child process and reports the child's GetLastError.
   static DWORD ErrorSeenByChild(const wchar_t* name) {
@@ -38,7 +36,6 @@ class MarkerTest : public ::testing::Test {
     waitpid(pid, &status, 0);
     return WEXITSTATUS(status) == 1 ? ERROR_ALREADY_EXISTS : WEXITSTATUS(status) == 0 ? ERROR_SUCCESS : 999;
   }
-  std::string m_folder;
 };
 
 TEST_F(MarkerTest, SecondHolderSeesAlreadyExistsInAnotherProcessAndThisOne) {
@@ -101,9 +98,9 @@ TEST_F(MarkerTest, NameWithSeparatorsAndTraversalStaysOneFileInTheFolder) {
   HANDLE h = CreateSemaphoreW(nullptr, 1, 1, name);
   ASSERT_NE(h, nullptr);
   size_t entries = 0;
-  for (const auto& e : std::filesystem::directory_iterator(m_folder)) {
+  for (const auto& e : std::filesystem::directory_iterator(m_dir)) {
     ++entries;
-    EXPECT_EQ(e.path().parent_path(), m_folder);
+    EXPECT_EQ(e.path().parent_path(), m_dir);
     EXPECT_EQ(e.path().filename().string(), file);
   }
   EXPECT_EQ(entries, 1u);

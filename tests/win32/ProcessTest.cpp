@@ -1,11 +1,11 @@
 // Processes without a shell: command-line splitting, exit codes, waits, and the shell's "open".
 #include "win32/Handle.h"
 #include "win32/Process.h"
+#include "../TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -85,17 +85,15 @@ TEST(CreateProcess, TimedWaitReportsTimeoutWhileRunning) {
   CloseHandle(pi.hThread);
 }
 
-class ShellOpen : public ::testing::Test {
+class ShellOpen : public TempFolderTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/pf-open-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    m_dir = tmpl;
-    std::ofstream(m_dir + "/doc.txt") << "x";
+    TempFolderTest::SetUp();
+    Write("doc.txt", "x");
   }
   void TearDown() override {
     pf::SetShellOpenerForTest("");
-    std::filesystem::remove_all(m_dir);
+    TempFolderTest::TearDown();
   }
   // An opener that records its argument and exits with `code`.
   void UseOpener(int code) {
@@ -107,16 +105,13 @@ class ShellOpen : public ::testing::Test {
   intptr_t Open(const std::wstring& path) {
     return reinterpret_cast<intptr_t>(ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, 1));
   }
-  std::wstring Doc() const { return std::wstring(m_dir.begin(), m_dir.end()) + L"\\doc.txt"; }
-  std::string m_dir;
+  std::wstring Doc() const { return Path("doc.txt"); }
 };
 
 TEST_F(ShellOpen, MapsTheOpenersResult) {
   UseOpener(0);
   EXPECT_GT(Open(Doc()), 32);
-  std::ifstream in(m_dir + "/opened");
-  std::string opened((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(opened, m_dir + "/doc.txt");
+  EXPECT_EQ(Read("opened"), m_dir + "/doc.txt");
 
   for (int code : {3, 4}) {
     UseOpener(code);
