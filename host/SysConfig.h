@@ -35,3 +35,5 @@ int GetLanguageType();
 inline bool IsPlayBoxMode(const SSysConfig& c) { return c.PlayBoxMode != 0; }
 inline bool IsSenderCardMode(const SSysConfig& c) { return c.PlayBoxMode == 0 && c.SenderCardMode != 0; }
 inline bool IsNetCardMode(const SSysConfig& c) { return c.PlayBoxMode == 0 && c.SenderCardMode == 0; }
+// 0 sender card, 1 network card, 2 play box (the library's numbering).
+inline int ConnectionModeOf(const SSysConfig& c) { return IsPlayBoxMode(c) ? 2 : IsSenderCardMode(c) ? 0 : 1; }

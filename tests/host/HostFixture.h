@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -30,11 +33,47 @@ inline void WriteText(const fs::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
 }
 
+// Counts the whole-file saves of one file in a folder (each save renames a new file over it).
+class SaveCounter {
+ public:
+  SaveCounter(const fs::path& folder, std::string name) : m_name(std::move(name)) {
+    m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_fd >= 0) inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+  }
+  ~SaveCounter() {
+    if (m_fd >= 0) close(m_fd);
+  }
+  SaveCounter(const SaveCounter&) = delete;
+  SaveCounter& operator=(const SaveCounter&) = delete;
+
+  // Saves since the last call.
+  int Take() {
+    int saves = 0;
+    alignas(inotify_event) char buffer[8192];
+    for (;;) {
+      ssize_t n = read(m_fd, buffer, sizeof buffer);
+      if (n <= 0) break;
+      for (char* p = buffer; p < buffer + n;) {
+        auto* e = reinterpret_cast<inotify_event*>(p);
+        // A save lands by rename (moved to), or by writing the file in place.
+        if (e->len > 0 && m_name == e->name) ++saves;
+        p += sizeof(inotify_event) + e->len;
+      }
+    }
+    return saves;
+  }
+
+ private:
+  int m_fd = -1;
+  std::string m_name;
+};
+
 class HostFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/panflash-host-XXXXXX";
     m_folder = mkdtemp(pattern);
+    m_saves = std::make_unique<SaveCounter>(m_folder, "Panflash.cfg");
     m_markers = m_folder / "markers";
     fs::create_directories(m_markers, m_ec);
     fs::permissions(m_markers, fs::perms::owner_all, m_ec);
@@ -63,6 +102,7 @@ class HostFixture : public ::testing::Test {
 
   fs::path m_folder;
   fs::path m_markers;
+  std::unique_ptr<SaveCounter> m_saves;  // of Panflash.cfg
   std::error_code m_ec;
 };
 
