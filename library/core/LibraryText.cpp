@@ -1,5 +1,6 @@
-// Holder of the translator that the pack classes and the upgrade log look their texts up with.
+// The texts of the pack classes and the upgrade log: the library translator, or a replacement installed by tests.
 #include "core/LibraryText.h"
+#include "core/LibTranslate.h"
 
 namespace {
 LibraryTranslator& Translator() {
@@ -12,5 +13,5 @@ void SetLibraryTranslator(LibraryTranslator translator) { Translator() = std::mo
 
 CString TranslateLibraryText(LPCWSTR key) {
   const LibraryTranslator& t = Translator();
-  return t ? t(key) : CString(key);
+  return t ? t(key) : g_LibTranslate.TranslateString(key);
 }

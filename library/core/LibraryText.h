@@ -1,4 +1,4 @@
-// The translator seam of the pack classes and the upgrade log: texts by key, the key itself until one is set.
+// Texts of the pack classes and the upgrade log: from the library translator unless a test installs its own.
 #pragma once
 #include "mfc/CString.h"
 
@@ -6,6 +6,6 @@
 
 using LibraryTranslator = std::function<CString(LPCWSTR key)>;
 
-// Installs the library's translator (an empty function restores the default, which returns the key).
+// Replaces the library translator for these texts (an empty function restores it).
 void SetLibraryTranslator(LibraryTranslator translator);
 CString TranslateLibraryText(LPCWSTR key);
