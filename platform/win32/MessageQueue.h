@@ -1,6 +1,8 @@
-// The layer's one message queue: post, peek, translate and dispatch, with a dispatcher installed by the window layer.
+// The layer's one message queue and its timers: post, peek, translate and dispatch, with a dispatcher installed by the
+// window layer and an idle wait that a display driver can take over.
 #pragma once
 #include "WinTypes.h"
+#include <cstdint>
 #include <functional>
 
 struct MSG {
@@ -21,23 +23,39 @@ constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_MOVE = 0x0003;
 constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_ACTIVATE = 0x0006;
 constexpr UINT WM_SETFOCUS = 0x0007;
 constexpr UINT WM_KILLFOCUS = 0x0008;
 constexpr UINT WM_ENABLE = 0x000A;
 constexpr UINT WM_SETTEXT = 0x000C;
+constexpr UINT WM_GETTEXT = 0x000D;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_ERASEBKGND = 0x0014;
+constexpr UINT WM_SHOWWINDOW = 0x0018;
+constexpr UINT WM_ICONERASEBKGND = 0x0027;
+constexpr UINT WM_SETFONT = 0x0030;
 constexpr UINT WM_QUERYDRAGICON = 0x0037;
 constexpr UINT WM_NOTIFY = 0x004E;
+constexpr UINT WM_CONTEXTMENU = 0x007B;
+constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_TIMER = 0x0113;
+constexpr UINT WM_INITMENU = 0x0116;
 constexpr UINT WM_INITMENUPOPUP = 0x0117;
+constexpr UINT WM_CTLCOLORMSGBOX = 0x0132;
+constexpr UINT WM_CTLCOLOREDIT = 0x0133;
+constexpr UINT WM_CTLCOLORLISTBOX = 0x0134;
+constexpr UINT WM_CTLCOLORBTN = 0x0135;
+constexpr UINT WM_CTLCOLORDLG = 0x0136;
+constexpr UINT WM_CTLCOLORSCROLLBAR = 0x0137;
 constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
@@ -46,18 +64,25 @@ constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
 constexpr UINT WM_USER = 0x0400;
+constexpr UINT WM_APP = 0x8000;
 
 constexpr UINT VK_BACK = 0x08;
 constexpr UINT VK_TAB = 0x09;
 constexpr UINT VK_RETURN = 0x0D;
 constexpr UINT VK_ESCAPE = 0x1B;
 constexpr UINT VK_SPACE = 0x20;
+constexpr UINT VK_DELETE = 0x2E;
 
 BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageW(const MSG* msg);
 void PostQuitMessage(int exitCode);
+
+// Timers: WM_TIMER comes from the queue when it has nothing posted and a timer of the window is due on the layer clock.
+// A due timer gives one WM_TIMER and is then due again one period after the moment it was taken.
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, void* timerProc = nullptr);
+BOOL KillTimer(HWND hwnd, UINT_PTR id);
 
 namespace pf {
 
@@ -72,5 +97,20 @@ void RemovePeekHook(int id);
 size_t PendingMessageCount();
 // Drops every waiting message (tests, between cases).
 void ClearMessageQueue();
+// Drops the waiting messages of one window (it is gone).
+void DropMessagesOf(HWND hwnd);
+
+// Layer clock time at which the next timer is due; -1 when no timer runs.
+int64_t NextTimerDueMs();
+size_t TimerCount();
+bool HasTimer(HWND hwnd, UINT_PTR id);
+void KillTimersOf(HWND hwnd);
+void ClearTimers();
+
+// How a loop waits when the queue is empty. The default sleeps on real time until the next timer, at most a few
+// milliseconds, and returns at once on virtual time; a display driver installs one that draws and waits for input.
+using IdleWait = std::function<void(int64_t maxWaitMs)>;
+void SetIdleWait(IdleWait wait);
+void WaitForMessage(int64_t maxWaitMs);
 
 }  // namespace pf

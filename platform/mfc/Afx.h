@@ -1,0 +1,16 @@
+// The window layer in one include: types, ids and styles, windows, dialogs, controls, menus, file dialog, application.
+#pragma once
+#include "mfc/CString.h"
+#include "mfc/CTime.h"
+#include "mfc/Collections.h"
+#include "mfc/Controls.h"
+#include "mfc/Dialog.h"
+#include "mfc/FileDialog.h"
+#include "mfc/Menu.h"
+#include "mfc/UiDriver.h"
+#include "mfc/WinApp.h"
+#include "mfc/WinDefs.h"
+#include "mfc/Wnd.h"
+#include "win32/Clock.h"
+#include "win32/MessageQueue.h"
+#include "win32/WinTypes.h"

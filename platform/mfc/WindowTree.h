@@ -1,0 +1,113 @@
+// The window tree: every window's state, the single source of truth that handlers change and a display draws.
+#pragma once
+#include "mfc/WinDefs.h"
+
+#include <string>
+#include <vector>
+
+class CWnd;
+
+namespace pf {
+
+enum class WndClass { Window, Dialog, Button, Static, Edit, ComboBox, ListBox, ListView, Header, Tab, Tree, DateTime };
+
+struct ListColumn {
+  std::wstring text;
+  int format = LVCFMT_LEFT;
+  int width = 0;
+};
+
+struct ListItem {
+  std::vector<std::wstring> texts;  // [0] is the item, then the sub-items
+  UINT state = 0;                   // LVIS_* bits and the state image (1 unchecked, 2 checked) in LVIS_STATEIMAGEMASK
+  DWORD_PTR data = 0;
+};
+
+struct TabItem {
+  std::wstring text;
+  LPARAM param = 0;
+};
+
+struct TreeItem {
+  HTREEITEM handle = nullptr;
+  HTREEITEM parent = nullptr;  // nullptr at the root
+  std::wstring text;
+  std::vector<HTREEITEM> children;
+  bool expanded = false;
+  DWORD_PTR data = 0;
+};
+
+struct WindowState {
+  HWND handle = nullptr;
+  HWND parent = nullptr;
+  std::vector<HWND> children;  // in creation (tab) order
+  UINT id = 0;
+  WndClass kind = WndClass::Window;
+  std::wstring text;
+  RECT rect{};  // pixels, in the client coordinates of the parent (screen coordinates for a top-level window)
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  bool dirty = true;  // needs drawing
+  UINT templateId = 0;  // dialogs: the template they were made from
+  bool modal = false;
+  bool iconic = false;
+  HMENU menu = nullptr;
+  HICON bigIcon = nullptr;
+  HICON smallIcon = nullptr;
+
+  int check = BST_UNCHECKED;  // check boxes and radio buttons
+  UINT textLimit = 0;         // edits: 0 means no limit
+  std::vector<std::wstring> strings;  // combo box and list box items
+  std::vector<DWORD_PTR> stringData;
+  int curSel = -1;
+  std::vector<ListColumn> columns;  // list control
+  std::vector<ListItem> items;
+  DWORD listExStyle = 0;
+  HWND header = nullptr;
+  int topIndex = 0;  // first row in view (EnsureVisible scrolls it)
+  std::vector<TabItem> tabs;  // tab control (curSel is the current tab)
+  std::vector<HTREEITEM> treeRoots;  // tree control
+  std::vector<TreeItem> treeItems;
+  HTREEITEM treeSelection = nullptr;
+  SYSTEMTIME time{};  // date-time picker
+  std::wstring timeFormat;
+
+  bool IsVisible() const { return (style & WS_VISIBLE) != 0; }
+  bool IsEnabled() const { return (style & WS_DISABLED) == 0; }
+  bool IsChecked(int row) const;
+  const TreeItem* FindTreeItem(HTREEITEM h) const;
+};
+
+// The state of a window, or nullptr when the handle is not a window.
+const WindowState* GetWindowState(HWND hwnd);
+// Windows without a parent, oldest first (the top of the modal stack is last among the visible ones).
+std::vector<HWND> TopLevelWindows();
+// The object messages to the window go to (the attached object, else a layer-owned wrapper of the right class).
+CWnd* GetWindowObject(HWND hwnd);
+// Shown and enabled, with every ancestor shown and enabled: a user can reach it.
+bool IsReachable(HWND hwnd);
+// The window that has the keyboard focus.
+HWND GetFocusWindow();
+
+// Text and background colours the parent chose for a control (WM_CTLCOLOR*), as a display draws them.
+struct ControlColors {
+  COLORREF text = 0x000000;
+  COLORREF back = 0xFFFFFF;
+  int bkMode = OPAQUE;
+  bool textSet = false;
+  bool backSet = false;
+  HBRUSH brush = nullptr;
+};
+ControlColors QueryControlColors(HWND control);
+// Per-cell colours of a list control from its parent's NM_CUSTOMDRAW answers (prepaint, item, sub-item stages).
+struct CellColors {
+  COLORREF text = 0x000000;
+  COLORREF back = 0xFFFFFF;
+};
+CellColors QueryListCellColors(HWND list, int row, int subItem);
+
+// Dialog units to pixels, the layer's one rule: x * 3 / 2 and y * 13 / 8, each edge converted on its own.
+inline int DialogUnitsToPixelsX(int du) { return du * 3 / 2; }
+inline int DialogUnitsToPixelsY(int du) { return du * 13 / 8; }
+
+}  // namespace pf
