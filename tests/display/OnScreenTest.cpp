@@ -1,11 +1,15 @@
 // Display tests in a real window (under Xvfb when there is no screen): frames are drawn and shots read back.
+#include "display/Display.h"
 #include "display/Fonts.h"
 #include "display/Screen.h"
+#include "display/View.h"
+#include "mfc/Afx.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <stb_image.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -63,7 +67,85 @@ TEST_F(OnScreen, ShotHasWindowSizeAndDrawnChineseText) {
   // Four CJK glyphs at 13 px leave many dark pixels where they are and none elsewhere.
   EXPECT_GT(png.DarkPixels(8, 8, 80, 26), 40);
   EXPECT_EQ(png.DarkPixels(100, 40, 320, 120), 0);
-  std::filesystem::remove(path);
+  if (!std::getenv("PANFLASH_KEEP_SHOTS")) std::filesystem::remove(path);
+}
+
+constexpr UINT kShowcase = 9401;
+constexpr UINT kShowcaseMenu = 9402;
+const pf::MenuTemplateRegistration kMenu{
+    kShowcaseMenu,
+    {{L"\u53d1\u9001\u6a21\u5f0f", 0, MF_STRING, {{L"\u7f51\u5361\u6a21\u5f0f", 40101, MF_CHECKED, {}}}},
+     {L"\u8bed\u8a00", 0, MF_STRING, {{L"English", 40102, MF_STRING, {}}}}}};
+const pf::DialogTemplateRegistration kDialog{pf::DialogTemplate{
+    kShowcase, L"\u56fa\u4ef6\u5347\u7ea7", 320, 210, L"MS Shell Dlg", 9, WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    {
+        {pf::Ctl::Static, 1, L"\u8bf7\u9009\u62e9\u8bbe\u5907\uff1a", 6, 6, 80, 8},
+        {pf::Ctl::ComboBox, 2, L"", 90, 4, 100, 60},
+        {pf::Ctl::Edit, 3, L"", 200, 4, 60, 14, ES_PASSWORD},
+        {pf::Ctl::TabCtrl, 4, L"", 6, 24, 308, 120},
+        {pf::Ctl::ListCtrl, 5, L"", 10, 42, 300, 98},
+        {pf::Ctl::GroupBox, 6, L"Options", 6, 150, 150, 40},
+        {pf::Ctl::CheckBox, 7, L"Check", 12, 162, 60, 10},
+        {pf::Ctl::RadioButton, 8, L"Radio", 80, 162, 60, 10, WS_GROUP},
+        {pf::Ctl::DateTime, 9, L"", 12, 174, 100, 12},
+        {pf::Ctl::DefPushButton, IDOK, L"\u5347\u7ea7", 200, 190, 50, 14},
+        {pf::Ctl::PushButton, IDCANCEL, L"Cancel", 260, 190, 50, 14, WS_DISABLED},
+    }}};
+
+// The showcase dialog from its template, filled the way a page fills its controls.
+void FillShowcase(CDialog& dlg) {
+  static_cast<CComboBox*>(dlg.GetDlgItem(2))->AddString(L"Sender");
+  static_cast<CComboBox*>(dlg.GetDlgItem(2))->SetCurSel(0);
+  dlg.SetDlgItemText(3, L"secret");
+  auto* tab = static_cast<CTabCtrl*>(dlg.GetDlgItem(4));
+  tab->InsertItem(0, L"\u53d1\u9001\u5361");
+  tab->InsertItem(1, L"\u63a5\u6536\u5361");
+  auto* list = static_cast<CListCtrl*>(dlg.GetDlgItem(5));
+  list->SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  list->InsertColumn(0, L"\u540d\u79f0", LVCFMT_LEFT, 160);
+  list->InsertColumn(1, L"\u7248\u672c", LVCFMT_LEFT, 120);
+  list->InsertColumn(2, L"Status", LVCFMT_CENTER, 100);
+  for (int i = 0; i < 12; ++i) {
+    list->InsertItem(i, (L"Card " + std::to_wstring(i + 1)).c_str());
+    list->SetItemText(i, 1, L"V1.2.3");
+    list->SetItemText(i, 2, i == 1 ? L"45%" : L"\u6210\u529f");
+  }
+  list->SetCheck(0, TRUE);
+  list->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  static_cast<CButton*>(dlg.GetDlgItem(7))->SetCheck(BST_CHECKED);
+}
+
+TEST_F(OnScreen, TemplateDialogIsDrawnAtItsSizeWithItsMenuAndTexts) {
+  ASSERT_TRUE(pf::display::Start());
+  CDialog dlg(kShowcase);
+  ASSERT_TRUE(dlg.Create(kShowcase));
+  FillShowcase(dlg);
+  CMenu menu;
+  ASSERT_TRUE(menu.LoadMenu(kShowcaseMenu));
+  dlg.SetMenu(&menu);
+  dlg.ShowWindow(SW_SHOW);
+  std::string path = TempPng("showcase");
+  ASSERT_TRUE(pf::display::SaveScreenshot(path));
+  Png png;
+  ASSERT_TRUE(png.Load(path));
+  RECT size = pf::DialogRectToPixels(0, 0, 320, 210);
+  EXPECT_EQ(png.w, size.right);
+  EXPECT_EQ(png.h, size.bottom + pf::display::kMenuBarHeight);
+  std::set<uint32_t> colours;
+  for (int y = 0; y < png.h; y += 3)
+    for (int x = 0; x < png.w; x += 3) {
+      const unsigned char* p = png.At(x, y);
+      colours.insert(p[0] | (p[1] << 8) | (p[2] << 16));
+    }
+  EXPECT_GT(colours.size(), 20u) << "a drawn dialog is not one flat colour";
+  // The Chinese menu titles leave dark glyph pixels in the menu bar.
+  auto slots = pf::display::MenuBarSlots(dlg.GetSafeHwnd());
+  ASSERT_EQ(slots.size(), 2u);
+  EXPECT_GT(png.DarkPixels(slots[0].rect.left, slots[0].rect.top, slots[0].rect.right, slots[0].rect.bottom), 30);
+  if (!std::getenv("PANFLASH_KEEP_SHOTS")) std::filesystem::remove(path);
+  dlg.SetMenu(nullptr);
+  dlg.DestroyWindow();
+  pf::display::Stop();
 }
 
 }  // namespace
