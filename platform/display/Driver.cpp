@@ -4,6 +4,7 @@
 #include "display/Fonts.h"
 #include "display/Screen.h"
 #include "display/UserInput.h"
+#include "mfc/Dialog.h"
 #include "mfc/UiDriver.h"
 #include "mfc/Wnd.h"
 #include "win32/MessageQueue.h"
@@ -195,7 +196,16 @@ class ScreenDriver final : public DisplayDriver {
     m_inFrame = false;
     if (autoShotNow) {
       const bool ok = m_screen.LastShotOk();
-      std::fprintf(ok ? stdout : stderr, ok ? "screenshot written: %s\n" : "screenshot failed: %s\n", m_autoShot.c_str());
+      if (ok) {
+        // The size the main window's template asks for, so a caller can check the picture against it.
+        const WindowState* s = frames.empty() ? nullptr : GetWindowState(frames.front().hwnd);
+        const DialogTemplate* t = s ? FindDialogTemplate(s->templateId) : nullptr;
+        std::printf("screenshot written: %s %dx%d template %u %dx%d menu %d\n", m_autoShot.c_str(), m_screen.Width(),
+                    m_screen.Height(), t ? t->id : 0u, t ? t->cx : 0, t ? t->cy : 0,
+                    frames.empty() ? 0 : static_cast<int>(frames.front().client.top));
+      } else {
+        std::fprintf(stderr, "screenshot failed: %s\n", m_autoShot.c_str());
+      }
       std::fflush(nullptr);
       std::_Exit(ok ? 0 : 1);  // a picture was all that was asked for: no closing dialogs or saving
     }

@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <set>
 
 namespace {
@@ -146,6 +148,65 @@ TEST_F(OnScreen, TemplateDialogIsDrawnAtItsSizeWithItsMenuAndTexts) {
   dlg.SetMenu(nullptr);
   dlg.DestroyWindow();
   pf::display::Stop();
+}
+
+}  // namespace
+
+namespace {
+
+// Runs a command and returns what it printed.
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+TEST_F(OnScreen, RealProgramDrawsItsMainWindowInChinese) {
+#ifndef PANFLASH_HOST_STARTS_DISPLAY
+  GTEST_SKIP() << "host/main.cpp does not call pf::display::Start() yet";
+#endif
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("panflash_program_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::copy(PANFLASH_BIN_DIR, dir, fs::copy_options::recursive);
+  fs::remove(dir / "Panflash.cfg");
+  fs::remove(dir / "devices.json");
+  {
+    std::ofstream cfg(dir / "Panflash.cfg");
+    cfg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sysConfig><Language>Chinese</Language></sysConfig>\n";
+  }
+  const std::string shot = (dir / "shot.png").string();
+  const std::string out = Output("PANFLASH_SCREENSHOT='" + shot + "' PANFLASH_SCREENSHOT_DELAY_MS=800 timeout 60 '" +
+                                 (dir / "Panflash").string() + "' 2>&1");
+  int w = 0, h = 0, cx = 0, cy = 0, menu = 0;
+  unsigned id = 0;
+  const auto at = out.find("screenshot written: ");
+  ASSERT_NE(at, std::string::npos) << out;
+  ASSERT_EQ(std::sscanf(out.c_str() + at + 20 + shot.size(), " %dx%d template %u %dx%d menu %d", &w, &h, &id, &cx, &cy,
+                        &menu),
+            6)
+      << out;
+  Png png;
+  ASSERT_TRUE(png.Load(shot));
+  const RECT size = pf::DialogRectToPixels(0, 0, cx, cy);
+  EXPECT_EQ(id, 120u);
+  EXPECT_EQ(png.w, size.right);
+  EXPECT_EQ(png.h, size.bottom + menu);
+  EXPECT_EQ(menu, pf::display::kMenuBarHeight) << "the main window has its menu bar";
+  std::set<uint32_t> colours;
+  for (int y = 0; y < png.h; y += 3)
+    for (int x = 0; x < png.w; x += 3) {
+      const unsigned char* p = png.At(x, y);
+      colours.insert(p[0] | (p[1] << 8) | (p[2] << 16));
+    }
+  EXPECT_GT(colours.size(), 10u);
+  // The Chinese menu titles are glyphs: dark pixels along the bar, well beyond what lines alone would leave.
+  EXPECT_GT(png.DarkPixels(0, 0, std::min(png.w, 400), menu), 80);
+  fs::remove_all(dir);
 }
 
 }  // namespace
