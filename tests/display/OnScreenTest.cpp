@@ -4,7 +4,9 @@
 #include "display/Screen.h"
 #include "display/View.h"
 #include "mfc/Afx.h"
+#include "mfc/TestDriver.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <stb_image.h>
@@ -81,28 +83,28 @@ const pf::MenuTemplateRegistration kMenu{
 const pf::DialogTemplateRegistration kDialog{pf::DialogTemplate{
     kShowcase, L"\u56fa\u4ef6\u5347\u7ea7", 320, 210, L"MS Shell Dlg", 9, WS_POPUP | WS_CAPTION | WS_SYSMENU,
     {
-        {pf::Ctl::Static, 1, L"\u8bf7\u9009\u62e9\u8bbe\u5907\uff1a", 6, 6, 80, 8},
-        {pf::Ctl::ComboBox, 2, L"", 90, 4, 100, 60},
-        {pf::Ctl::Edit, 3, L"", 200, 4, 60, 14, ES_PASSWORD},
-        {pf::Ctl::TabCtrl, 4, L"", 6, 24, 308, 120},
-        {pf::Ctl::ListCtrl, 5, L"", 10, 42, 300, 98},
-        {pf::Ctl::GroupBox, 6, L"Options", 6, 150, 150, 40},
-        {pf::Ctl::CheckBox, 7, L"Check", 12, 162, 60, 10},
-        {pf::Ctl::RadioButton, 8, L"Radio", 80, 162, 60, 10, WS_GROUP},
-        {pf::Ctl::DateTime, 9, L"", 12, 174, 100, 12},
+        {pf::Ctl::Static, 1001, L"\u8bf7\u9009\u62e9\u8bbe\u5907\uff1a", 6, 6, 80, 8},
+        {pf::Ctl::ComboBox, 1002, L"", 90, 4, 100, 60},
+        {pf::Ctl::Edit, 1003, L"", 200, 4, 60, 14, ES_PASSWORD},
+        {pf::Ctl::TabCtrl, 1004, L"", 6, 24, 308, 120},
+        {pf::Ctl::ListCtrl, 1005, L"", 10, 42, 300, 98},
+        {pf::Ctl::GroupBox, 1006, L"Options", 6, 150, 150, 40},
+        {pf::Ctl::CheckBox, 1007, L"Check", 12, 162, 60, 10},
+        {pf::Ctl::RadioButton, 1008, L"Radio", 80, 162, 60, 10, WS_GROUP},
+        {pf::Ctl::DateTime, 1009, L"", 12, 174, 100, 12},
         {pf::Ctl::DefPushButton, IDOK, L"\u5347\u7ea7", 200, 190, 50, 14},
         {pf::Ctl::PushButton, IDCANCEL, L"Cancel", 260, 190, 50, 14, WS_DISABLED},
     }}};
 
 // The showcase dialog from its template, filled the way a page fills its controls.
 void FillShowcase(CDialog& dlg) {
-  static_cast<CComboBox*>(dlg.GetDlgItem(2))->AddString(L"Sender");
-  static_cast<CComboBox*>(dlg.GetDlgItem(2))->SetCurSel(0);
-  dlg.SetDlgItemText(3, L"secret");
-  auto* tab = static_cast<CTabCtrl*>(dlg.GetDlgItem(4));
+  static_cast<CComboBox*>(dlg.GetDlgItem(1002))->AddString(L"Sender");
+  static_cast<CComboBox*>(dlg.GetDlgItem(1002))->SetCurSel(0);
+  dlg.SetDlgItemText(1003, L"secret");
+  auto* tab = static_cast<CTabCtrl*>(dlg.GetDlgItem(1004));
   tab->InsertItem(0, L"\u53d1\u9001\u5361");
   tab->InsertItem(1, L"\u63a5\u6536\u5361");
-  auto* list = static_cast<CListCtrl*>(dlg.GetDlgItem(5));
+  auto* list = static_cast<CListCtrl*>(dlg.GetDlgItem(1005));
   list->SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   list->InsertColumn(0, L"\u540d\u79f0", LVCFMT_LEFT, 160);
   list->InsertColumn(1, L"\u7248\u672c", LVCFMT_LEFT, 120);
@@ -114,7 +116,7 @@ void FillShowcase(CDialog& dlg) {
   }
   list->SetCheck(0, TRUE);
   list->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-  static_cast<CButton*>(dlg.GetDlgItem(7))->SetCheck(BST_CHECKED);
+  static_cast<CButton*>(dlg.GetDlgItem(1007))->SetCheck(BST_CHECKED);
 }
 
 TEST_F(OnScreen, TemplateDialogIsDrawnAtItsSizeWithItsMenuAndTexts) {
@@ -207,6 +209,54 @@ TEST_F(OnScreen, RealProgramDrawsItsMainWindowInChinese) {
   // The Chinese menu titles are glyphs: dark pixels along the bar, well beyond what lines alone would leave.
   EXPECT_GT(png.DarkPixels(0, 0, std::min(png.w, 400), menu), 80);
   fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// Pushes a real click at the OK button once the dialog is up; a timer ends it as a failure if the click never lands.
+class ClickedByScreen : public CDialog {
+ public:
+  ClickedByScreen() : CDialog(kShowcase) {}
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    SetTimer(1, 5000);
+    return TRUE;
+  }
+  void Press() {
+    POINT c{};
+    RECT r = pf::display::ViewRect(pf::test::Item(*this, IDOK));
+    c = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.clicks = 1;
+      e.button.x = c.x;
+      e.button.y = c.y;
+      if (SDL_PushEvent(&e) != 1) ADD_FAILURE() << SDL_GetError();
+    }
+  }
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    if (message == WM_TIMER) {
+      EndDialog(-2);
+      return TRUE;
+    }
+    return CDialog::OnWndMsg(message, wParam, lParam, result);
+  }
+};
+
+TEST_F(OnScreen, RealClickInTheModalLoopPressesTheButton) {
+  ASSERT_TRUE(pf::display::Start());
+  ClickedByScreen dlg;
+  int frames = 0;
+  const int hook = pf::AddPeekHook([&] {
+    if (++frames == 3) dlg.Press();  // once the loop runs and the window is drawn
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  pf::RemovePeekHook(hook);
+  pf::display::Stop();
 }
 
 }  // namespace
