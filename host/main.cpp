@@ -1,2 +1,9 @@
-// Entry point of the host program.
-int main() { return 0; }
+// Entry point of the host program: the one application object, started and ended as the framework would.
+#include "PanflashApp.h"
+
+CPanflashApp theApp;
+
+int main() {
+  theApp.InitInstance();
+  return theApp.ExitInstance();
+}

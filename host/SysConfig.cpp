@@ -1,0 +1,121 @@
+// Settings file Panflash.cfg (read, rewritten whole) and the host's choice of language file.
+#include "SysConfig.h"
+
+#include "trovik/XMLHelper.h"
+#include "win32/FileApi.h"
+#include "win32/Locale.h"
+#include "win32/Module.h"
+
+#include <vector>
+
+SSysConfig g_SysConfig;
+CTranslate g_HostTranslate;
+CString g_CurrentLanguage;
+
+namespace {
+
+constexpr LANGID kChineseSimplified = 2052;
+
+void ReadString(CXMLHelper& xml, CXmlNode* node, LPCWSTR name, CString& field) {
+  CString value;
+  if (xml.GetChildValue(node, name, value) >= 0) field = value;
+}
+
+void ReadInt(CXMLHelper& xml, CXmlNode* node, LPCWSTR name, int& field) {
+  int value = 0;
+  if (xml.GetChildValue(node, name, value) >= 0) field = value;
+}
+
+void LoadNicParam(CXMLHelper& xml, CXmlNode* node) {
+  ReadInt(xml, node, L"IsUserNetCard", g_SysConfig.IsUserNetCard);
+  ReadInt(xml, node, L"NicNum", g_SysConfig.NicNum);
+  ReadString(xml, node, L"NicName", g_SysConfig.NicName);
+  ReadString(xml, node, L"NicDesp", g_SysConfig.NicDesp);
+}
+
+HRESULT SaveNicParam(CXMLHelper& xml, CXmlNode* node) {
+  HRESULT hr = xml.InsertChildNode(node, L"IsUserNetCard", L"", g_SysConfig.IsUserNetCard, nullptr);
+  if (hr >= 0) hr = xml.InsertChildNode(node, L"NicNum", L"", g_SysConfig.NicNum, nullptr);
+  if (hr >= 0) hr = xml.InsertChildNode(node, L"NicName", L"", g_SysConfig.NicName, nullptr);
+  if (hr >= 0) hr = xml.InsertChildNode(node, L"NicDesp", L"", g_SysConfig.NicDesp, nullptr);
+  return hr;
+}
+
+bool IsReadableFile(const CString& path) {
+  DWORD attributes = GetFileAttributesW(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+CString GetExeFolder() {
+  // Long enough for any path; a path that does not fit gives 0 and so an empty folder, never a cut one.
+  std::vector<wchar_t> buffer(32768);
+  DWORD n = GetModuleFileNameW(GetModuleHandleW(nullptr), buffer.data(), static_cast<DWORD>(buffer.size()));
+  if (n == 0) return CString();
+  CString path(buffer.data(), static_cast<int>(n));
+  return path.Left(path.ReverseFind(L'\\') + 1);
+}
+
+HRESULT LoadConfig() {
+  CXMLHelper xml;
+  CXmlNode* root = nullptr;
+  HRESULT hr = xml.Load(g_SysConfig.CfgPath, &root);
+  if (hr < 0) return hr;
+  ReadString(xml, root, L"Language", g_SysConfig.Language);
+  ReadInt(xml, root, L"SenderCardMode", g_SysConfig.SenderCardMode);
+  ReadInt(xml, root, L"PlayBoxMode", g_SysConfig.PlayBoxMode);
+  CXmlNode* nic = nullptr;
+  if (xml.GetChildNode(root, L"NicParam", &nic) >= 0) LoadNicParam(xml, nic);
+  ReleaseComPtr(nic);
+  ReleaseComPtr(root);
+  xml.Close();
+  return S_OK;
+}
+
+HRESULT SaveConfig() {
+  CXMLHelper xml;
+  CXmlNode* root = nullptr;
+  HRESULT hr = xml.CreateXmlDom(nullptr, L"sysConfig", &root);
+  if (hr < 0) return hr;
+  CXmlNode* nic = nullptr;
+  hr = xml.InsertChildNode(root, L"Language", L"", g_SysConfig.Language, nullptr);
+  if (hr >= 0) hr = xml.InsertChildNode(root, L"SenderCardMode", L"", g_SysConfig.SenderCardMode, nullptr);
+  if (hr >= 0) hr = xml.InsertChildNode(root, L"PlayBoxMode", L"", g_SysConfig.PlayBoxMode, nullptr);
+  if (hr >= 0) hr = xml.InsertChildNode(root, L"NicParam", L"", L"", &nic);
+  if (hr >= 0) hr = SaveNicParam(xml, nic);
+  if (hr >= 0) hr = xml.EndAddChild(nic);
+  if (hr >= 0) hr = xml.Save(g_SysConfig.CfgPath);
+  if (hr >= 0) xml.Close();
+  ReleaseComPtr(nic);
+  ReleaseComPtr(root);
+  return hr;
+}
+
+CString LoadLanguage() {
+  CString current = g_SysConfig.Language;
+  if (current.IsEmpty()) {
+    current = GetUserDefaultUILanguage() == kChineseSimplified ? L"Chinese" : L"English";
+    if (g_SysConfig.Language != current) {
+      g_SysConfig.Language = current;
+      SaveConfig();
+    }
+  }
+  CString file;
+  if (current == L"Chinese") {
+    file = L"Multi_chi.ini";
+  } else if (current == L"English") {
+    file = L"Multi_eng.ini";
+  } else {
+    current = L"Chinese";  // the setting itself stays as it is
+    file = L"Multi_chi.ini";
+  }
+  CString folder = GetExeFolder() + L"Language\\Hw\\Upgrade\\";
+  CString path = folder + file;
+  CString fallback = IsReadableFile(path) ? file : folder + L"Multi_eng.ini";
+  g_HostTranslate.SetLangPath(path, fallback);
+  g_CurrentLanguage = current;
+  return current;
+}
+
+int GetLanguageType() { return g_SysConfig.Language == L"English" ? 2 : 0; }

@@ -1,0 +1,203 @@
+// File and folder calls over POSIX and std::filesystem.
+#include "FileApi.h"
+#include "CodePage.h"
+#include "Handle.h"
+#include "LastError.h"
+#include "Module.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileObject : public pf::KernelObject {
+ public:
+  explicit FileObject(int fd) : fd(fd) {}
+  ~FileObject() override { close(fd); }
+  int fd;
+};
+
+DWORD FailErrno() {
+  SetLastError(pf::ErrorFromErrno(errno));
+  return 0;
+}
+
+}  // namespace
+
+DWORD GetFileAttributesW(LPCWSTR path) {
+  struct stat st {};
+  std::string p = pf::ToFsPath(path);
+  if (p.empty() || stat(p.c_str(), &st) != 0) {
+    FailErrno();
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  DWORD attrs = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : 0;
+  if (access(p.c_str(), W_OK) != 0) attrs |= FILE_ATTRIBUTE_READONLY;
+  return attrs ? attrs : FILE_ATTRIBUTE_NORMAL;
+}
+
+BOOL PathFileExistsW(LPCWSTR path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+
+int SHCreateDirectoryExW(HWND, LPCWSTR path, const void*) {
+  std::string p = pf::ToFsPath(path);
+  if (p.empty()) return static_cast<int>(ERROR_PATH_NOT_FOUND);
+  std::error_code ec;
+  auto st = fs::status(p, ec);
+  if (fs::is_directory(st)) return static_cast<int>(ERROR_ALREADY_EXISTS);
+  if (fs::exists(st)) return static_cast<int>(ERROR_FILE_EXISTS);
+  fs::create_directories(p, ec);
+  if (ec) return static_cast<int>(pf::ErrorFromErrno(ec.value()));
+  return 0;
+}
+
+HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, void*, DWORD disposition, DWORD, HANDLE) {
+  bool read = access & (GENERIC_READ | FILE_READ_DATA);
+  bool write = access & (GENERIC_WRITE | FILE_WRITE_DATA | FILE_APPEND_DATA);
+  int flags = O_CLOEXEC | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
+  switch (disposition) {
+    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
+    case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
+    case OPEN_EXISTING: break;
+    case OPEN_ALWAYS: flags |= O_CREAT; break;
+    case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
+  }
+  if (access & FILE_APPEND_DATA) flags |= O_APPEND;
+  std::string p = pf::ToFsPath(path);
+  int fd = open(p.c_str(), flags, 0666);
+  if (fd < 0) {
+    FailErrno();
+    return INVALID_HANDLE_VALUE;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  SetLastError((disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) && st.st_size > 0 ? ERROR_ALREADY_EXISTS
+                                                                                             : ERROR_SUCCESS);
+  return pf::RegisterHandle(std::make_unique<FileObject>(fd));
+}
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, DWORD* read, void*) {
+  if (read) *read = 0;
+  auto* f = pf::HandleAs<FileObject>(file);
+  if (!f || (!buffer && toRead)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  ssize_t n;
+  do {
+    n = ::read(f->fd, buffer, toRead);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return FailErrno();
+  if (read) *read = static_cast<DWORD>(n);
+  return TRUE;
+}
+
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, DWORD* written, void*) {
+  if (written) *written = 0;
+  auto* f = pf::HandleAs<FileObject>(file);
+  if (!f || (!buffer && toWrite)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  const char* p = static_cast<const char*>(buffer);
+  DWORD done = 0;
+  while (done < toWrite) {
+    ssize_t n = ::write(f->fd, p + done, toWrite - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (written) *written = done;
+      return FailErrno();
+    }
+    done += static_cast<DWORD>(n);
+  }
+  if (written) *written = done;
+  return TRUE;
+}
+
+BOOL DeleteFileW(LPCWSTR path) {
+  std::string p = pf::ToFsPath(path);
+  struct stat st {};
+  if (lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  if (unlink(p.c_str()) != 0) return FailErrno();
+  return TRUE;
+}
+
+BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
+  std::string src = pf::ToFsPath(from), dst = pf::ToFsPath(to);
+  struct stat st {};
+  if (!(flags & MOVEFILE_REPLACE_EXISTING) && lstat(dst.c_str(), &st) == 0) {
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return FALSE;
+  }
+  if (rename(src.c_str(), dst.c_str()) == 0) return TRUE;
+  if (errno != EXDEV || !(flags & MOVEFILE_COPY_ALLOWED)) return FailErrno();
+  std::error_code ec;
+  fs::copy_file(src, dst, fs::copy_options::overwrite_existing, ec);
+  if (!ec) fs::remove(src, ec);
+  if (ec) {
+    SetLastError(pf::ErrorFromErrno(ec.value()));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+namespace pf {
+
+bool ReplaceFileContents(const std::string& fsPath, std::string_view bytes) {
+  struct stat old {};
+  mode_t mode = 0644;
+  if (stat(fsPath.c_str(), &old) == 0) {
+    if (!S_ISREG(old.st_mode)) {
+      errno = EISDIR;
+      return false;
+    }
+    mode = old.st_mode & 07777;
+  }
+  std::string tmp = fsPath + ".XXXXXX";
+  int fd = mkstemp(tmp.data());
+  if (fd < 0) return false;
+  bool ok = fchmod(fd, mode) == 0;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<size_t>(n);
+  }
+  ok = ok && fsync(fd) == 0;
+  int saved = errno;
+  ok = close(fd) == 0 && ok;
+  if (ok && rename(tmp.c_str(), fsPath.c_str()) == 0) return true;
+  saved = errno ? errno : saved;
+  unlink(tmp.c_str());
+  errno = saved;
+  return false;
+}
+
+bool ReadUtf8TextFile(const std::string& fsPath, std::wstring& text) {
+  std::ifstream in(fsPath, std::ios::binary);
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string bytes = ss.str();
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+  text = Utf8ToWide(bytes);
+  return true;
+}
+
+}  // namespace pf

@@ -1,0 +1,54 @@
+// Files and folders: attributes, folder creation and the handle-based file calls. Paths use the system's '\'.
+#pragma once
+#include "WinTypes.h"
+
+#include <string>
+#include <string_view>
+
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
+constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+
+constexpr DWORD GENERIC_READ = 0x80000000u;
+constexpr DWORD GENERIC_WRITE = 0x40000000u;
+constexpr DWORD FILE_READ_DATA = 0x0001;
+constexpr DWORD FILE_WRITE_DATA = 0x0002;
+constexpr DWORD FILE_APPEND_DATA = 0x0004;
+constexpr DWORD FILE_SHARE_READ = 0x1;
+constexpr DWORD FILE_SHARE_WRITE = 0x2;
+constexpr DWORD FILE_SHARE_DELETE = 0x4;
+constexpr DWORD CREATE_NEW = 1;
+constexpr DWORD CREATE_ALWAYS = 2;
+constexpr DWORD OPEN_EXISTING = 3;
+constexpr DWORD OPEN_ALWAYS = 4;
+constexpr DWORD TRUNCATE_EXISTING = 5;
+constexpr DWORD FILE_FLAG_SEQUENTIAL_SCAN = 0x08000000u;
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x2;
+
+// INVALID_FILE_ATTRIBUTES (and GetLastError) when the path does not exist.
+DWORD GetFileAttributesW(LPCWSTR path);
+BOOL PathFileExistsW(LPCWSTR path);
+// Creates the folder and its missing parents: 0, ERROR_ALREADY_EXISTS (a folder is there), ERROR_FILE_EXISTS
+// (a file is there) or another error code.
+int SHCreateDirectoryExW(HWND window, LPCWSTR path, const void* securityAttributes);
+
+// Share modes have no meaning here (no mandatory locks). A folder cannot be opened as a file.
+HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, void* securityAttributes, DWORD disposition,
+                   DWORD flags, HANDLE templateFile);
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, DWORD* read, void* overlapped);
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, DWORD* written, void* overlapped);
+BOOL DeleteFileW(LPCWSTR path);
+BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
+
+namespace pf {
+
+// Replaces a file's contents whole: written to a temporary file beside it, flushed, then renamed over it, so a
+// crash or a failed write leaves the old file. Refuses a target that exists but is not a regular file. The new
+// file keeps the old one's permissions (0644 for a new file). `fsPath` is a file-system path. errno on failure.
+bool ReplaceFileContents(const std::string& fsPath, std::string_view bytes);
+// A whole UTF-8 text file as wide text, without its BOM; false when it cannot be read.
+bool ReadUtf8TextFile(const std::string& fsPath, std::wstring& text);
+
+}  // namespace pf

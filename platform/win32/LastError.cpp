@@ -1,0 +1,33 @@
+// Thread-local last error and the errno mapping the file and process calls share.
+#include "LastError.h"
+
+#include <cerrno>
+
+namespace {
+thread_local DWORD t_lastError = 0;
+}
+
+DWORD GetLastError() { return t_lastError; }
+void SetLastError(DWORD error) { t_lastError = error; }
+
+namespace pf {
+
+DWORD ErrorFromErrno(int err) {
+  switch (err) {
+    case 0: return ERROR_SUCCESS;
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return ERROR_ACCESS_DENIED;
+    case EEXIST: return ERROR_ALREADY_EXISTS;
+    case EBADF: return ERROR_INVALID_HANDLE;
+    case EINVAL:
+    case ENAMETOOLONG: return ERROR_INVALID_PARAMETER;
+    case ENOSPC: return 112;  // ERROR_DISK_FULL
+    default: return 31;       // ERROR_GEN_FAILURE
+  }
+}
+
+}  // namespace pf

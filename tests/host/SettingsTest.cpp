@@ -1,0 +1,93 @@
+// Settings file and language choice of the host.
+#include "HostFixture.h"
+
+using namespace hosttest;
+
+namespace {
+
+class Settings : public HostFixture {};
+
+TEST_F(Settings, NoFileGivesSenderCardModeAndTheLocaleLanguageWrittenInOrder) {
+  EXPECT_LT(LoadConfig(), 0);
+  EXPECT_EQ(LoadLanguage(), L"Chinese");
+  EXPECT_EQ(g_SysConfig.SenderCardMode, 1);
+  EXPECT_EQ(g_SysConfig.PlayBoxMode, 0);
+  EXPECT_EQ(g_HostTranslate.GetLangPath(), Win(Languages() / "Multi_chi.ini"));
+
+  std::string xml = ReadText(Cfg());
+  size_t at = 0;
+  for (const char* tag : {"<sysConfig>", "<Language>Chinese</Language>", "<SenderCardMode>1</SenderCardMode>",
+                          "<PlayBoxMode>0</PlayBoxMode>", "<NicParam>", "<IsUserNetCard>0</IsUserNetCard>",
+                          "<NicNum>0</NicNum>", "<NicName", "<NicDesp", "</NicParam>"}) {
+    size_t found = xml.find(tag, at);
+    ASSERT_NE(found, std::string::npos) << tag << " missing or out of order in\n" << xml;
+    at = found;
+  }
+
+  // Once the language is set, choosing it again writes nothing.
+  fs::remove(Cfg());
+  LoadLanguage();
+  EXPECT_FALSE(fs::exists(Cfg()));
+}
+
+TEST_F(Settings, AnotherLocaleGivesEnglish) {
+  setenv("LC_ALL", "de_DE.UTF-8", 1);
+  EXPECT_EQ(LoadLanguage(), L"English");
+  EXPECT_EQ(g_SysConfig.Language, L"English");
+  EXPECT_EQ(GetLanguageType(), 2);
+  EXPECT_EQ(g_HostTranslate.TranslateString(L"IDS_MsgBox_Title"), L"Notice");
+}
+
+TEST_F(Settings, UnknownLanguageLoadsChineseAndKeepsTheSetting) {
+  for (const wchar_t* value : {L"english", L"French"}) {
+    g_SysConfig.Language = value;
+    EXPECT_EQ(LoadLanguage(), L"Chinese") << value;
+    EXPECT_EQ(g_SysConfig.Language, value);
+    EXPECT_EQ(g_CurrentLanguage, L"Chinese");
+    EXPECT_EQ(GetLanguageType(), 0);
+    EXPECT_EQ(g_HostTranslate.GetLangPath(), Win(Languages() / "Multi_chi.ini"));
+    EXPECT_FALSE(fs::exists(Cfg()));
+  }
+}
+
+TEST_F(Settings, MissingChineseFileFallsBackToEnglish) {
+  fs::remove(Languages() / "Multi_chi.ini");
+  g_SysConfig.Language = L"Chinese";
+  LoadLanguage();
+  EXPECT_EQ(g_HostTranslate.GetLangPath(), Win(Languages() / "Multi_chi.ini"));
+  EXPECT_EQ(g_HostTranslate.GetFallbackPath(), Win(Languages() / "Multi_eng.ini"));
+  EXPECT_EQ(g_HostTranslate.TranslateString(L"IDS_MsgBox_Title"), L"Notice");
+}
+
+TEST_F(Settings, NicParamWithoutNicNumKeepsZeroAndReadsTheRest) {
+  WriteText(Cfg(),
+            "<?xml version=\"1.0\"?><sysConfig><Language>English</Language><SenderCardMode>0</SenderCardMode>"
+            "<PlayBoxMode>0</PlayBoxMode><NicParam><IsUserNetCard>3</IsUserNetCard>"
+            "<NicName>\\Device\\NPF_eth1</NicName><NicDesp>eth1 (网卡)</NicDesp></NicParam></sysConfig>");
+  EXPECT_EQ(LoadConfig(), S_OK);
+  EXPECT_EQ(g_SysConfig.Language, L"English");
+  EXPECT_EQ(g_SysConfig.SenderCardMode, 0);
+  EXPECT_EQ(g_SysConfig.NicNum, 0);
+  EXPECT_EQ(g_SysConfig.IsUserNetCard, 3);
+  EXPECT_EQ(g_SysConfig.NicName, L"\\Device\\NPF_eth1");
+  EXPECT_EQ(g_SysConfig.NicDesp, L"eth1 (网卡)");
+
+  // Written back unchanged.
+  SSysConfig before = g_SysConfig;
+  EXPECT_EQ(SaveConfig(), S_OK);
+  g_SysConfig = SSysConfig{};
+  g_SysConfig.CfgPath = before.CfgPath;
+  LoadConfig();
+  EXPECT_EQ(g_SysConfig.IsUserNetCard, 3);
+  EXPECT_EQ(g_SysConfig.NicDesp, before.NicDesp);
+  EXPECT_EQ(g_SysConfig.SenderCardMode, 0);
+}
+
+TEST_F(Settings, BrokenFileKeepsTheDefaults) {
+  WriteText(Cfg(), "<sysConfig><Language>English</Lang");
+  EXPECT_LT(LoadConfig(), 0);
+  EXPECT_TRUE(g_SysConfig.Language.IsEmpty());
+  EXPECT_EQ(g_SysConfig.SenderCardMode, 1);
+}
+
+}  // namespace
