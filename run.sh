@@ -9,7 +9,7 @@ cmake --build "$build" -j"$(nproc)"
 prog="$build/bin/Panflash"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display here: running under xvfb-run on :99."
-  echo "To look at it: DISPLAY=:99 xwd -root -silent | convert xwd:- shot.png   (or: tools/screenshot.sh)"
+  echo "To look at it: DISPLAY=:99 xwd -root -silent > shot.xwd, or a fresh picture: tools/screenshot.sh zh shot.png (en for English)"
   exec xvfb-run -n 99 -s "-screen 0 1600x1000x24" "$prog" "$@"
 fi
 exec "$prog" "$@"

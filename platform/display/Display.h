@@ -1,0 +1,17 @@
+// The display: the window tree drawn in a real window and real input turned into messages, when a screen exists.
+#pragma once
+#include <string>
+
+namespace pf::display {
+
+// Starts the display when the machine has a screen (DISPLAY or WAYLAND_DISPLAY) and PANFLASH_HEADLESS is not set;
+// otherwise returns false and the layer stays headless. Call once before the main dialog runs.
+// With PANFLASH_SCREENSHOT=<file.png> the program writes its window to that file once it has settled
+// (PANFLASH_SCREENSHOT_DELAY_MS, default 1500) and exits.
+bool Start();
+void Stop();
+bool IsRunning();
+// Draws a frame now and writes it to a PNG file; false when no display runs.
+bool SaveScreenshot(const std::string& path);
+
+}  // namespace pf::display

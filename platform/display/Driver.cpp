@@ -1,0 +1,258 @@
+// The display driver: frames drawn from the layer's loops, SDL events routed as input, popup menus tracked.
+#include "display/Display.h"
+#include "display/Draw.h"
+#include "display/Fonts.h"
+#include "display/Screen.h"
+#include "display/UserInput.h"
+#include "mfc/Dialog.h"
+#include "mfc/UiDriver.h"
+#include "mfc/Wnd.h"
+#include "win32/MessageQueue.h"
+
+#include <SDL.h>
+#include <imgui.h>
+
+#include <cfloat>
+#include <cstdio>
+#include <cstdlib>
+
+namespace pf::display {
+
+namespace {
+
+constexpr Uint32 kMinFrameGapMs = 30;   // frames drawn from inside pumping handlers
+constexpr Uint32 kRefreshMs = 1000;     // a frame at least this often while idle (texts changed without input)
+constexpr int kWheelNotch = 1;
+
+UINT VirtualKey(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_UP: return kVkUp;
+    case SDLK_DOWN: return kVkDown;
+    case SDLK_LEFT: return kVkLeft;
+    case SDLK_RIGHT: return kVkRight;
+    case SDLK_HOME: return kVkHome;
+    case SDLK_END: return kVkEnd;
+    case SDLK_PAGEUP: return kVkPrior;
+    case SDLK_PAGEDOWN: return kVkNext;
+    default: break;
+  }
+  if (k >= SDLK_a && k <= SDLK_z) return static_cast<UINT>('A' + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<UINT>('0' + (k - SDLK_0));
+  if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<UINT>(0x70 + (k - SDLK_F1));
+  return 0;
+}
+
+std::wstring WideOfUtf8(const char* s) {
+  std::wstring out;
+  const auto* p = reinterpret_cast<const unsigned char*>(s);
+  while (*p) {
+    uint32_t c = *p++;
+    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (more) c &= 0x3F >> more;
+    for (; more > 0 && (*p & 0xC0) == 0x80; --more) c = (c << 6) | (*p++ & 0x3F);
+    out += static_cast<wchar_t>(c);
+  }
+  return out;
+}
+
+class ScreenDriver final : public DisplayDriver {
+ public:
+  bool Open() {
+    if (!m_screen.Open("", 640, 480)) return false;
+    ImGui::GetIO().Fonts->Build();
+    ImFont* font = m_screen.Font();
+    SetTextMeasure([font](const std::wstring& text) {
+      if (text.empty()) return 0;
+      std::string u = Utf8(text);
+      return static_cast<int>(std::ceil(font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, u.c_str()).x));
+    });
+    if (const char* shot = std::getenv("PANFLASH_SCREENSHOT"); shot && *shot) {
+      m_autoShot = shot;
+      if (const char* d = std::getenv("PANFLASH_SCREENSHOT_DELAY_MS"); d && *d) m_autoDelay = std::strtoul(d, nullptr, 10);
+    }
+    m_hook = AddPeekHook([this] { Poll(); });
+    SetScreenDpi(96);
+    return true;
+  }
+
+  void Close() {
+    if (m_hook) RemovePeekHook(m_hook);
+    m_hook = 0;
+    SetTextMeasure(nullptr);
+    Router().Reset();
+    ForgetViews();
+    m_screen.Close();
+  }
+
+  void WaitForInput(int64_t maxWaitMs) override {
+    if (m_changed || SDL_GetTicks() - m_lastFrame >= kRefreshMs || !m_autoShot.empty()) Frame();
+    int64_t wait = std::clamp<int64_t>(maxWaitMs, 0, m_autoShot.empty() ? kRefreshMs : 100);
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(wait))) {
+      Handle(e);
+      while (SDL_PollEvent(&e)) Handle(e);
+    }
+  }
+
+  UINT TrackPopupMenu(HMENU menu, int x, int y, HWND owner) override {
+    auto frames = Frames();
+    if (frames.empty() || !GetMenuData(menu)) return 0;
+    const WindowState* mainState = GetWindowState(frames.front().hwnd);
+    POINT at{x - mainState->rect.left + frames.front().client.left, y - mainState->rect.top + frames.front().client.top};
+    Router().TrackPopup(menu, at, owner);
+    // The menu's own loop: other messages (timers) keep being processed while it is open.
+    while (Router().Tracking() && !m_quit) {
+      m_changed = true;
+      Frame();
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, 50)) {
+        Handle(e);
+        while (SDL_PollEvent(&e)) Handle(e);
+      }
+      PumpWindowMessages();
+    }
+    m_changed = true;
+    return Router().TrackResult();
+  }
+
+  void ModalStarted(HWND) override { m_changed = true; }
+  void ModalEnded(HWND) override { m_changed = true; }
+
+  bool Shot(const std::string& path) {
+    m_screen.RequestShot(path);
+    m_changed = true;
+    Frame();
+    return m_screen.LastShotOk();
+  }
+
+ private:
+  void Poll() {
+    if (m_inFrame) return;  // input and frames may nest inside handlers that pump, never inside a frame
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e);
+    if (m_changed && SDL_GetTicks() - m_lastFrame >= kMinFrameGapMs) Frame();
+  }
+
+  void Handle(const SDL_Event& e) {
+    m_changed = true;
+    ++m_handling;
+    InputRouter& in = Router();
+    switch (e.type) {
+      case SDL_QUIT: in.CloseRequested(); break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) in.CloseRequested();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
+          in.MouseDown(POINT{e.button.x, e.button.y}, e.button.button == SDL_BUTTON_LEFT ? Mouse::Left : Mouse::Right,
+                       e.button.clicks >= 2 ? 2 : 1);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
+          in.MouseUp(POINT{e.button.x, e.button.y}, e.button.button == SDL_BUTTON_LEFT ? Mouse::Left : Mouse::Right);
+        break;
+      case SDL_MOUSEMOTION: in.MouseMove(POINT{e.motion.x, e.motion.y}); break;
+      case SDL_MOUSEWHEEL: {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        in.Wheel(POINT{x, y}, e.wheel.y * kWheelNotch);
+        break;
+      }
+      case SDL_KEYDOWN:
+        if (UINT vk = VirtualKey(e.key.keysym.sym)) in.KeyDown(vk);
+        break;
+      case SDL_TEXTINPUT: in.Text(WideOfUtf8(e.text.text)); break;
+      default: break;
+    }
+    --m_handling;
+  }
+
+  void Frame() {
+    if (m_inFrame) return;
+    m_inFrame = true;
+    auto frames = Frames();
+    if (!frames.empty()) {
+      SIZE size = ViewSize();
+      m_screen.SetSize(size.cx, size.cy);
+      const WindowState* s = GetWindowState(frames.front().hwnd);
+      std::string title = s ? Utf8(s->text) : std::string();
+      if (title != m_title) m_screen.SetTitle(m_title = title);
+      if (!m_autoShot.empty() && m_firstShown == 0) m_firstShown = SDL_GetTicks();
+    }
+    const bool autoShotNow =
+        !m_autoShot.empty() && m_firstShown != 0 && SDL_GetTicks() - m_firstShown >= m_autoDelay && m_handling == 0;
+    if (autoShotNow) m_screen.RequestShot(m_autoShot);
+    m_screen.BeginFrame();
+    DrawView(Router());
+    m_screen.EndFrame();
+    m_lastFrame = SDL_GetTicks();
+    m_changed = false;
+    m_inFrame = false;
+    if (autoShotNow) {
+      const bool ok = m_screen.LastShotOk();
+      if (ok) {
+        // The size the main window's template asks for, so a caller can check the picture against it.
+        const WindowState* s = frames.empty() ? nullptr : GetWindowState(frames.front().hwnd);
+        const DialogTemplate* t = s ? FindDialogTemplate(s->templateId) : nullptr;
+        std::printf("screenshot written: %s %dx%d template %u %dx%d menu %d\n", m_autoShot.c_str(), m_screen.Width(),
+                    m_screen.Height(), t ? t->id : 0u, t ? t->cx : 0, t ? t->cy : 0,
+                    frames.empty() ? 0 : static_cast<int>(frames.front().client.top));
+      } else {
+        std::fprintf(stderr, "screenshot failed: %s\n", m_autoShot.c_str());
+      }
+      std::fflush(nullptr);
+      std::_Exit(ok ? 0 : 1);  // a picture was all that was asked for: no closing dialogs or saving
+    }
+  }
+
+  Screen m_screen;
+  int m_hook = 0;
+  Uint32 m_lastFrame = 0;
+  bool m_changed = true;
+  bool m_inFrame = false;
+  int m_handling = 0;  // events being handled (handlers may pump and nest more)
+  bool m_quit = false;
+  std::string m_title;
+  std::string m_autoShot;
+  Uint32 m_autoDelay = 1500;
+  Uint32 m_firstShown = 0;
+};
+
+ScreenDriver* g_driver = nullptr;
+
+}  // namespace
+
+bool Start() {
+  if (g_driver) return true;
+  if (const char* off = std::getenv("PANFLASH_HEADLESS"); off && *off && *off != '0') return false;
+  if (!HasScreen()) return false;
+  auto* driver = new ScreenDriver;
+  if (!driver->Open()) {
+    delete driver;
+    std::fprintf(stderr, "display: no window could be opened, running without one\n");
+    return false;
+  }
+  g_driver = driver;
+  SetDisplayDriver(driver);
+  return true;
+}
+
+void Stop() {
+  if (!g_driver) return;
+  SetDisplayDriver(nullptr);
+  g_driver->Close();
+  delete g_driver;
+  g_driver = nullptr;
+}
+
+bool IsRunning() { return g_driver != nullptr; }
+
+bool SaveScreenshot(const std::string& path) { return g_driver && g_driver->Shot(path); }
+
+}  // namespace pf::display

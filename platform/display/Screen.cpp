@@ -1,0 +1,132 @@
+// Opens the SDL window on a renderer that works without a GPU, runs ImGui frames in it and writes PNG shots.
+#include "display/Screen.h"
+#include "display/Fonts.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+#include <imgui_impl_sdlrenderer.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace pf::display {
+
+namespace {
+// ImGui keeps a pointer to the ranges until the atlas is destroyed.
+std::vector<unsigned short> g_ranges;
+}  // namespace
+
+bool HasScreen() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+Screen::~Screen() { Close(); }
+
+bool Screen::Open(const std::string& titleUtf8, int width, int height) {
+  if (m_window) return true;
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) return false;
+  m_sdlInit = true;
+  m_width = std::max(width, 1);
+  m_height = std::max(height, 1);
+  m_window = SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m_width, m_height,
+                              SDL_WINDOW_HIDDEN);
+  if (!m_window) {
+    Close();
+    return false;
+  }
+  // Software unless the user's SDL_RENDER_DRIVER says otherwise: works under Xvfb and reads pixels back exactly.
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+  if (!m_renderer) {
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!m_renderer) {
+    Close();
+    return false;
+  }
+  IMGUI_CHECKVERSION();
+  m_context = ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // no imgui.ini beside the program
+  io.LogFilename = nullptr;
+  ImGui::StyleColorsLight();
+  m_font = LoadDialogFont(io.Fonts, g_ranges);
+  ImGui_ImplSDL2_InitForSDLRenderer(m_window);
+  ImGui_ImplSDLRenderer_Init(m_renderer);
+  return true;
+}
+
+void Screen::Close() {
+  if (m_context) {
+    ImGui_ImplSDLRenderer_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext(m_context);
+    m_context = nullptr;
+    m_font = nullptr;
+  }
+  if (m_renderer) SDL_DestroyRenderer(m_renderer);
+  m_renderer = nullptr;
+  if (m_window) SDL_DestroyWindow(m_window);
+  m_window = nullptr;
+  if (m_sdlInit) SDL_Quit();
+  m_sdlInit = false;
+  m_shown = false;
+}
+
+void Screen::SetTitle(const std::string& titleUtf8) {
+  if (m_window) SDL_SetWindowTitle(m_window, titleUtf8.c_str());
+}
+
+void Screen::SetSize(int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (width == m_width && height == m_height) return;
+  m_width = width;
+  m_height = height;
+  if (m_window) SDL_SetWindowSize(m_window, width, height);
+}
+
+void Screen::BeginFrame() {
+  ImGui_ImplSDLRenderer_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  // The frame is the window's client area at its logical size, whatever the window manager did to it.
+  ImGui::GetIO().DisplaySize = ImVec2(static_cast<float>(m_width), static_cast<float>(m_height));
+  ImGui::NewFrame();
+  ImGui::PushFont(m_font);
+}
+
+void Screen::EndFrame() {
+  ImGui::PopFont();
+  ImGui::Render();
+  SDL_SetRenderDrawColor(m_renderer, 0xF0, 0xF0, 0xF0, 0xFF);
+  SDL_RenderClear(m_renderer);
+  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  if (!m_shotPath.empty()) {
+    m_lastShotOk = WriteShot(m_shotPath);
+    m_shotPath.clear();
+  }
+  SDL_RenderPresent(m_renderer);
+  if (!m_shown) {
+    SDL_ShowWindow(m_window);
+    m_shown = true;
+  }
+}
+
+void Screen::RequestShot(const std::string& path) { m_shotPath = path; }
+
+bool Screen::WriteShot(const std::string& path) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(m_renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+  std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+  if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), w * 4) != 0) return false;
+  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0xFF;
+  return stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4) != 0;
+}
+
+}  // namespace pf::display

@@ -1,0 +1,72 @@
+// Real mouse and keyboard input at view points turned into what the layer's windows get (through pf::input), with
+// the display's own state: the pressed button, the open drop-down, open menus. No SDL here: tests drive it headless.
+#pragma once
+#include "display/View.h"
+
+#include <string>
+#include <vector>
+
+namespace pf::display {
+
+constexpr UINT kVkPrior = 0x21, kVkNext = 0x22, kVkEnd = 0x23, kVkHome = 0x24;
+constexpr UINT kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28;
+
+enum class Mouse { Left, Right };
+
+struct OpenMenu {
+  HMENU menu = nullptr;
+  RECT rect{};
+  int hot = -1;
+};
+
+class InputRouter {
+ public:
+  // A press at a view point; clicks is 2 for the second press of a double click.
+  void MouseDown(POINT p, Mouse button = Mouse::Left, int clicks = 1);
+  void MouseUp(POINT p, Mouse button = Mouse::Left);
+  void MouseMove(POINT p);
+  void Wheel(POINT p, int notches);  // positive: away from the user (scroll up)
+  void KeyDown(UINT vk);
+  void Text(const std::wstring& chars);
+  // The real window's close box.
+  void CloseRequested();
+
+  // A context menu at a view point, tracked until an item is chosen or the menu is dismissed.
+  void TrackPopup(HMENU menu, POINT at, HWND owner);
+  bool Tracking() const { return m_tracking; }
+  UINT TrackResult() const { return m_trackResult; }
+
+  const std::vector<OpenMenu>& Menus() const { return m_menus; }
+  int MenuBarIndex() const { return m_barIndex; }
+  HWND MenuOwner() const { return m_menuOwner; }
+  HWND Pressed() const { return m_pressed; }
+  HWND DroppedCombo() const { return m_dropped; }
+  HWND Hot() const { return m_hot; }
+  // Forgets everything about windows (between tests, or when the tree was torn down).
+  void Reset();
+
+ private:
+  bool MenuMouseDown(POINT p);
+  void OpenBarPopup(HWND top, int index);
+  void OpenSubmenu(size_t level, int item);
+  void ChooseMenuItem(size_t level, int item);
+  void CloseMenus(UINT trackResult = 0);
+  bool ComboMouseDown(POINT p);
+  void CloseCombo();
+  void ControlMouseDown(HWND target, POINT p, Mouse button, int clicks);
+  HWND KeyTarget() const;
+
+  std::vector<OpenMenu> m_menus;
+  int m_barIndex = -1;  // the menu-bar item whose popup is open, or -1 for a context menu
+  HWND m_menuOwner = nullptr;
+  bool m_tracking = false;
+  UINT m_trackResult = 0;
+  HWND m_pressed = nullptr;
+  HWND m_dropped = nullptr;
+  HWND m_hot = nullptr;
+};
+
+// The display's one router.
+InputRouter& Router();
+
+}  // namespace pf::display

@@ -1,0 +1,288 @@
+// Input at view points becomes what a real window would get: hit testing and the messages of each control (headless).
+#include "display/UserInput.h"
+#include "display/View.h"
+#include "mfc/Afx.h"
+#include "mfc/TestDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+using pf::display::Router;
+
+constexpr UINT kProbeDialog = 9301;
+constexpr UINT kOwnerDialog = 9302;
+constexpr int kButton = 1001;
+constexpr int kDisabledButton = 1002;
+constexpr int kList = 1003;
+constexpr int kTab = 1004;
+constexpr int kEdit = 1005;
+constexpr int kGroup = 1006;
+
+const pf::DialogTemplateRegistration kProbe{pf::DialogTemplate{
+    kProbeDialog, L"Probe", 300, 200, L"MS Shell Dlg", 9, WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    {
+        {pf::Ctl::GroupBox, kGroup, L"Group", 4, 4, 120, 40},
+        {pf::Ctl::PushButton, kButton, L"&Press", 10, 16, 50, 14},
+        {pf::Ctl::PushButton, kDisabledButton, L"Off", 70, 16, 50, 14, WS_DISABLED},
+        {pf::Ctl::ListCtrl, kList, L"", 4, 50, 200, 80},
+        {pf::Ctl::TabCtrl, kTab, L"", 4, 140, 200, 40},
+        {pf::Ctl::Edit, kEdit, L"", 210, 50, 80, 14},
+        {pf::Ctl::DefPushButton, IDOK, L"OK", 210, 180, 40, 14},
+        {pf::Ctl::PushButton, IDCANCEL, L"Cancel", 255, 180, 40, 14},
+    }}};
+
+const pf::DialogTemplateRegistration kOwner{pf::DialogTemplate{
+    kOwnerDialog, L"Owner", 320, 240, L"MS Shell Dlg", 9, WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    {{pf::Ctl::PushButton, kButton, L"Under", 250, 222, 60, 14}}}};
+
+// Records the commands and notifications it gets; can refuse list changes and tab switches, and swallow Enter.
+class ProbeDialog : public CDialog {
+ public:
+  explicit ProbeDialog(UINT id = kProbeDialog) : CDialog(id) {}
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    commands.emplace_back(LOWORD(wParam), HIWORD(wParam));
+    return CDialog::OnCommand(wParam, lParam);
+  }
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+    if (hdr->code != NM_CUSTOMDRAW) notes.push_back(hdr->code);
+    if ((hdr->code == LVN_ITEMCHANGING && vetoList) || (hdr->code == TCN_SELCHANGING && vetoTab)) {
+      *result = TRUE;
+      return TRUE;
+    }
+    return CDialog::OnNotify(wParam, lParam, result);
+  }
+  BOOL PreTranslateMessage(MSG* msg) override {
+    if (swallowEnter && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) return TRUE;
+    return CDialog::PreTranslateMessage(msg);
+  }
+  bool Clicked(int id) const {
+    for (auto [cid, code] : commands)
+      if (cid == id && code == BN_CLICKED) return true;
+    return false;
+  }
+
+  std::vector<std::pair<int, int>> commands;
+  std::vector<UINT> notes;
+  bool vetoList = false;
+  bool vetoTab = false;
+  bool swallowEnter = false;
+};
+
+POINT Center(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+void Click(POINT p) {
+  Router().MouseDown(p);
+  Router().MouseUp(p);
+  pf::test::Pump();
+}
+
+class InputMapping : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pf::UseVirtualTime();
+    pf::test::Reset();
+    pf::test::SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
+    Router().Reset();
+    pf::display::ForgetViews();
+  }
+  void TearDown() override {
+    Router().Reset();
+    pf::display::ForgetViews();
+    pf::test::Reset();
+    pf::UseRealTime();
+  }
+  // A modeless probe shown as the main window, with a list of three checkable rows and two tabs.
+  void Open(ProbeDialog& dlg) {
+    ASSERT_TRUE(dlg.Create(kProbeDialog));
+    dlg.ShowWindow(SW_SHOW);
+    auto* list = static_cast<CListCtrl*>(dlg.GetDlgItem(kList));
+    list->SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    list->InsertColumn(0, L"Name", LVCFMT_LEFT, 120);
+    list->InsertColumn(1, L"Version", LVCFMT_LEFT, 100);
+    for (int i = 0; i < 3; ++i) list->InsertItem(i, L"row");
+    auto* tab = static_cast<CTabCtrl*>(dlg.GetDlgItem(kTab));
+    tab->InsertItem(0, L"First");
+    tab->InsertItem(1, L"Second");
+    dlg.commands.clear();
+    dlg.notes.clear();
+  }
+  static HWND Item(const CWnd& dlg, int id) { return pf::test::Item(dlg, id); }
+};
+
+TEST_F(InputMapping, ClickInsideAButtonGivesItsParentBnClicked) {
+  ProbeDialog dlg;
+  Open(dlg);
+  // The button lies inside a group box: the box is a frame, not a target.
+  Click(Center(pf::display::ViewRect(Item(dlg, kButton))));
+  EXPECT_TRUE(dlg.Clicked(kButton));
+  dlg.commands.clear();
+  Click(Center(pf::display::ViewRect(Item(dlg, kDisabledButton))));
+  EXPECT_TRUE(dlg.commands.empty()) << "a disabled button takes no input";
+}
+
+TEST_F(InputMapping, ReleaseOutsideThePressedButtonIsNoClick) {
+  ProbeDialog dlg;
+  Open(dlg);
+  RECT r = pf::display::ViewRect(Item(dlg, kButton));
+  Router().MouseDown(Center(r));
+  Router().MouseUp(POINT{r.right + 40, r.bottom + 40});
+  pf::test::Pump();
+  EXPECT_FALSE(dlg.Clicked(kButton));
+}
+
+TEST_F(InputMapping, ClickOnARowCheckBoxAsksThenTellsAndAVetoKeepsTheMark) {
+  struct Case {
+    bool veto;
+    bool checkedAfter;
+    std::vector<UINT> notes;
+  };
+  const Case cases[] = {
+      {false, true, {LVN_ITEMCHANGING, LVN_ITEMCHANGED}},
+      {true, false, {LVN_ITEMCHANGING}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.veto ? "vetoed" : "allowed");
+    ProbeDialog dlg;
+    Open(dlg);
+    dlg.vetoList = c.veto;
+    HWND list = Item(dlg, kList);
+    Click(Center(pf::display::ListCheckBoxRect(list, 1)));
+    EXPECT_EQ(dlg.notes, c.notes);
+    EXPECT_EQ(pf::GetWindowState(list)->IsChecked(1), c.checkedAfter);
+    EXPECT_FALSE(pf::GetWindowState(list)->IsChecked(0));
+    dlg.DestroyWindow();
+    Router().Reset();
+  }
+}
+
+TEST_F(InputMapping, ClickOnARowSelectsItAndSendsNmClick) {
+  ProbeDialog dlg;
+  Open(dlg);
+  HWND list = Item(dlg, kList);
+  RECT cell = pf::display::ListCellRect(list, 2, 1);
+  Click(Center(cell));
+  const auto* s = pf::GetWindowState(list);
+  EXPECT_TRUE(s->items[2].state & LVIS_SELECTED);
+  EXPECT_FALSE(s->IsChecked(2)) << "a click beside the check box leaves the mark alone";
+  ASSERT_FALSE(dlg.notes.empty());
+  EXPECT_EQ(dlg.notes.back(), NM_CLICK);
+}
+
+TEST_F(InputMapping, TabClickAsksFirstAndAVetoKeepsTheTab) {
+  for (bool veto : {false, true}) {
+    SCOPED_TRACE(veto ? "vetoed" : "allowed");
+    ProbeDialog dlg;
+    Open(dlg);
+    dlg.vetoTab = veto;
+    HWND tab = Item(dlg, kTab);
+    Click(Center(pf::display::TabItemRect(tab, 1)));
+    EXPECT_EQ(pf::GetWindowState(tab)->curSel, veto ? 0 : 1);
+    std::vector<UINT> expected{TCN_SELCHANGING};
+    if (!veto) expected.push_back(TCN_SELCHANGE);
+    EXPECT_EQ(dlg.notes, expected);
+    dlg.DestroyWindow();
+    Router().Reset();
+  }
+}
+
+TEST_F(InputMapping, TypingGoesToTheClickedEdit) {
+  ProbeDialog dlg;
+  Open(dlg);
+  HWND edit = Item(dlg, kEdit);
+  Click(Center(pf::display::ViewRect(edit)));
+  Router().Text(L"ab");
+  Router().KeyDown(VK_BACK);
+  Router().Text(L"c");
+  pf::test::Pump();
+  EXPECT_EQ(pf::GetWindowState(edit)->text, L"ac");
+  int changes = 0;
+  bool focusSeen = false;
+  for (auto [id, code] : dlg.commands) {
+    if (id == kEdit && code == static_cast<int>(EN_CHANGE)) ++changes;
+    if (id == kEdit && code == static_cast<int>(EN_SETFOCUS)) focusSeen = true;
+  }
+  EXPECT_TRUE(focusSeen);
+  EXPECT_EQ(changes, 4);
+}
+
+TEST_F(InputMapping, EnterSwallowedByPreTranslateMessageDoesNotEndTheDialog) {
+  for (bool swallow : {true, false}) {
+    SCOPED_TRACE(swallow ? "swallowed" : "passed on");
+    ProbeDialog dlg;
+    dlg.swallowEnter = swallow;
+    bool stillOpenAfterEnter = false;
+    pf::test::AnswerDialog(kProbeDialog, [&](CDialog& d) {
+      pf::test::Focus(pf::test::Item(d, kEdit));  // Enter on a focused push button would press that button
+      static_cast<ProbeDialog&>(d).commands.clear();
+      Router().KeyDown(VK_RETURN);
+      pf::test::Pump();
+      stillOpenAfterEnter = ::IsWindowVisible(d.GetSafeHwnd()) && static_cast<ProbeDialog&>(d).commands.empty();
+      if (stillOpenAfterEnter) Router().KeyDown(VK_ESCAPE);
+    });
+    INT_PTR result = dlg.DoModal();
+    EXPECT_EQ(stillOpenAfterEnter, swallow);
+    EXPECT_EQ(result, swallow ? IDCANCEL : IDOK);
+  }
+}
+
+TEST_F(InputMapping, ModalDialogTakesAllInputFromItsOwner) {
+  ProbeDialog owner(kOwnerDialog);
+  ASSERT_TRUE(owner.Create(kOwnerDialog));
+  owner.ShowWindow(SW_SHOW);
+  const POINT underButton = Center(pf::display::ViewRect(Item(owner, kButton)));
+  ProbeDialog dlg;
+  dlg.m_pParentWnd = &owner;
+  bool frameShown = false;
+  pf::test::AnswerDialog(kProbeDialog, [&](CDialog& d) {
+    pf::display::Frame f = pf::display::FrameOf(d.GetSafeHwnd());
+    frameShown = f.hwnd && !f.main && !pf::display::Contains(f.outer, underButton);
+    Click(underButton);  // on the owner, outside the modal frame
+    Click(Center(f.closeBox));
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL) << "the close box of a modal frame closes it";
+  EXPECT_TRUE(frameShown);
+  EXPECT_FALSE(owner.Clicked(kButton));
+}
+
+TEST_F(InputMapping, MenuBarOpensAfterItsHookAndGrayedItemsDoNothing) {
+  constexpr UINT kMenu = 9310, kCmdOn = 40001, kCmdOff = 40002;
+  static const pf::MenuTemplateRegistration menu{
+      kMenu, {{L"&Mode", 0, MF_STRING, {{L"&On", kCmdOn, MF_STRING, {}}, {L"O&ff", kCmdOff, MF_STRING, {}}}}}};
+  class MenuDialog : public ProbeDialog {
+   public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message == WM_INITMENUPOPUP) {
+        ++initPopups;
+        CMenu::FromHandle(reinterpret_cast<HMENU>(wParam))->EnableMenuItem(kCmdOff, MF_BYCOMMAND | MF_GRAYED);
+      }
+      return ProbeDialog::WindowProc(message, wParam, lParam);
+    }
+    int initPopups = 0;
+  };
+  MenuDialog dlg;
+  Open(dlg);
+  CMenu bar;
+  ASSERT_TRUE(bar.LoadMenu(kMenu));
+  dlg.SetMenu(&bar);
+  auto slots = pf::display::MenuBarSlots(dlg.GetSafeHwnd());
+  ASSERT_EQ(slots.size(), 1u);
+  Click(Center(slots[0].rect));
+  ASSERT_EQ(Router().Menus().size(), 1u);
+  EXPECT_EQ(dlg.initPopups, 1);
+  const pf::display::OpenMenu open = Router().Menus()[0];
+  Click(Center(pf::display::PopupItemRect(open.menu, open.rect, 1)));
+  EXPECT_EQ(Router().Menus().size(), 1u) << "a grayed item keeps the menu open";
+  Click(Center(pf::display::PopupItemRect(open.menu, open.rect, 0)));
+  EXPECT_TRUE(Router().Menus().empty());
+  bool got = false;
+  for (auto [id, code] : dlg.commands) got |= id == static_cast<int>(kCmdOn);
+  EXPECT_TRUE(got);
+  bar.Detach();
+}
+
+}  // namespace
