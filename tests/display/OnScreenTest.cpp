@@ -168,9 +168,6 @@ std::string Output(const std::string& command) {
 }
 
 TEST_F(OnScreen, RealProgramDrawsItsMainWindowInChinese) {
-#ifndef PANFLASH_HOST_STARTS_DISPLAY
-  GTEST_SKIP() << "host/main.cpp does not call pf::display::Start() yet";
-#endif
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("panflash_program_" + std::to_string(::getpid()));
   fs::remove_all(dir);
