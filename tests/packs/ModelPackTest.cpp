@@ -277,7 +277,7 @@ TEST(ModelFactory, EveryKeyGivesItsModelAndBuilderRows) {
 }
 
 TEST(ModelFactory, PairsWithoutAClassGiveNothing) {
-  const int pairs[][2] = {{0, 8}, {0, 0}, {7, 0}, {7, 42}, {8, 0}, {4, 1}, {255, 255}};
+  const int pairs[][2] = {{0, 8}, {0, 0}, {7, 0}, {7, 42}, {8, 0}, {4, 1}, {4, 5}, {4, 9}, {0, 18}, {255, 255}};
   for (const auto& p : pairs) {
     CFileFwPack pack;
     EXPECT_FALSE(pack.CreateModelPack(static_cast<BYTE>(p[0]), static_cast<BYTE>(p[1]), 0, 0)) << p[0] << "/" << p[1];

@@ -206,7 +206,7 @@ struct CodeLookups {
 void CheckCodes(const CodeLookups& l, const std::vector<CodeCase>& cases) {
   for (const CodeCase& c : cases) {
     SCOPED_TRACE("code " + std::to_string(c.code));
-    Bytes out(64, 0xAA);
+    Bytes out(512, 0xAA);
     BYTE* holder = out.data();
     BYTE hw = 0xEE;
     WORD major = 0xEEEE, minor = 0xEEEE;
