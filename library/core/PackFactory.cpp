@@ -35,17 +35,17 @@ struct SFactoryKey {
 };
 
 constexpr SFactoryKey kFactory[] = {
-    {0, 5, nullptr},  // CTorbelFalFileFwPack
+    {0, 5, Make<CTorbelFalFileFwPack>},
     {0, 6, Make<CBrellKavFileFwPack>},
     {0, 7, MakeWithModel<CBrellMotFileFwPack>},
     {0, 47, MakeWithModel<CBrellMotFileFwPack>},
-    {0, 9, nullptr},  // COlvanRikWexFileFwPack
+    {0, 9, Make<COlvanRikWexFileFwPack>},
     {0, 10, Make<CWembraFileFwPack>},
     {0, 11, Make<CBrellMotZelFileFwPack>},
     {0, 16, MakeWithModel<COlvanTebFileFwPack>},
     {0, 63, MakeWithModel<COlvanTebFileFwPack>},
-    {0, 17, nullptr},  // COlvanRikFileFwPack (model byte)
-    {0, 36, nullptr},
+    {0, 17, MakeWithModel<COlvanRikFileFwPack>},
+    {0, 36, MakeWithModel<COlvanRikFileFwPack>},
     {0, 19, Make<CTorbelBekFileFwPack>},
     {0, 20, MakeWithModelCode<CTorbelDilFileFwPack>},
     {0, 72, MakeWithModelCode<CTorbelDilFileFwPack>},
@@ -62,25 +62,25 @@ constexpr SFactoryKey kFactory[] = {
     {0, 23, Make<CBrellMotTovFileFwPack>},
     {0, 24, Make<CTorbelDilNoxFileFwPack>},
     {0, 25, Make<COlvanRikKelFileFwPack>},
-    {0, 26, nullptr},  // CTorbelGubFileFwPack
-    {0, 27, nullptr},  // CTorbelNolFileFwPack (model byte)
-    {0, 37, nullptr},
-    {0, 28, nullptr},  // CTorbelNolOraFileFwPack
-    {0, 29, nullptr},  // CTorbelNolIlkFileFwPack
+    {0, 26, Make<CTorbelGubFileFwPack>},
+    {0, 27, MakeWithModel<CTorbelNolFileFwPack>},
+    {0, 37, MakeWithModel<CTorbelNolFileFwPack>},
+    {0, 28, Make<CTorbelNolOraFileFwPack>},
+    {0, 29, Make<CTorbelNolIlkFileFwPack>},
     {0, 30, MakeWithModel<CTorbelLisFileFwPack>},
     {0, 42, MakeWithModel<CTorbelLisFileFwPack>},
     {0, 31, Make<COlvanTebZelFileFwPack>},
     {0, 34, MakeWithModel<CTorbelMunFileFwPack>},
     {0, 43, MakeWithModel<CTorbelMunFileFwPack>},
-    {0, 35, nullptr},  // COlvanRikGrandFileFwPack (model byte)
-    {0, 44, nullptr},
-    {0, 68, nullptr},
+    {0, 35, MakeWithModel<COlvanRikGrandFileFwPack>},
+    {0, 44, MakeWithModel<COlvanRikGrandFileFwPack>},
+    {0, 68, MakeWithModel<COlvanRikGrandFileFwPack>},
     {0, 38, Make<CDovraFileFwPack>},
     {0, 39, MakeWithModel<CTorbelKesRovPavFileFwPack>},
     {0, 40, MakeWithModel<CTorbelKesRovPavFileFwPack>},
     {0, 41, MakeWithModel<CTorbelKesRovPavFileFwPack>},
     {0, 49, MakeWithModel<CTorbelKesRovPavFileFwPack>},
-    {0, 46, nullptr},  // CTorbelNolAceFileFwPack
+    {0, 46, Make<CTorbelNolAceFileFwPack>},
     {0, 50, Make<CBrellVogFileFwPack>},
     {0, 51, MakeWithModel<CTorbelWemFileFwPack>},
     {0, 56, MakeWithModel<CTorbelWemFileFwPack>},
@@ -93,12 +93,12 @@ constexpr SFactoryKey kFactory[] = {
     {1, kAnyByte, nullptr},  // CRcvFileFwPack (receiver type, size KB, extra bytes)
     {2, kAnyByte, nullptr},  // CPeskoFileFwPack
     {3, kAnyByte, nullptr},  // CDrumoMoxVayFileFwPack (model byte)
-    {4, 2, nullptr},         // COlvanMubFileFwPack
-    {4, 3, nullptr},         // CTorbelJutFileFwPack (subtype)
-    {4, 4, nullptr},
-    {4, 6, nullptr},         // CVossaPekFileFwPack
-    {4, 7, nullptr},         // CVossaSotFileFwPack
-    {4, 8, nullptr},         // COmbrelFileFwPack
+    {4, 2, Make<COlvanMubFileFwPack>},
+    {4, 3, MakeWithModel<CTorbelJutFileFwPack>},
+    {4, 4, MakeWithModel<CTorbelJutFileFwPack>},
+    {4, 6, Make<CVossaPekFileFwPack>},
+    {4, 7, Make<CVossaSotFileFwPack>},
+    {4, 8, Make<COmbrelFileFwPack>},
     {5, kAnyByte, nullptr},  // CRendoWubFileFwPack
     {6, kAnyByte, MakeWithModelCode<CControllerFileFwPack>},
     {7, 150, MakeWithFixed<CWyvenFileFwPack, 150>},

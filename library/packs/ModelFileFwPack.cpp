@@ -41,7 +41,19 @@ BOOL CModelFileFwPack::Save(LPCWSTR path) {
   return SavePack(path, images);
 }
 
-BOOL CModelFileFwPack::Load(LPCWSTR path) { return LoadSections(path, *this); }
+BOOL CModelFileFwPack::Load(LPCWSTR path) {
+  // A pack that keeps its document on Clear still never carries an old file's document into a new one.
+  if (m_layout.keepsDocumentOnClear) {
+    FreeAttachData();
+    m_attachHeader.length = 0;
+  }
+  BOOL ok = LoadSections(path, *this);
+  if (!ok && m_layout.keepsDocumentOnClear) {
+    FreeAttachData();
+    m_attachHeader.length = 0;
+  }
+  return ok;
+}
 
 bool CModelFileFwPack::HoldsSectionType(BYTE type) const { return PositionOfType(type) >= 0; }
 
@@ -169,4 +181,50 @@ int CModelFileFwPack::PositionOfCode(int code) const {
   for (int p = 0; p < GetSectionCount(); ++p)
     if (m_layout.sections[p].code == code) return p;
   return -1;
+}
+
+int CModelFileFwPack::SectionLengthOfCode(int code) const { return SectionLength(PositionOfCode(code)); }
+
+BOOL CModelFileFwPack::CopySectionOfCode(int code, BYTE** holder, int length) const {
+  if (!holder || !*holder) return FALSE;
+  int p = PositionOfCode(code);
+  int available = SectionLength(p);
+  if (available == 0 || !SectionData(p) || length < 0 || length > available) return FALSE;
+  std::memcpy(*holder, SectionData(p), static_cast<size_t>(length));
+  return TRUE;
+}
+
+BOOL CModelFileFwPack::SectionVersionOfCode(int code, BYTE* hardware, WORD* major, WORD* minor) const {
+  int p = PositionOfCode(code);
+  if (!hardware || !major || !minor || p < 0) return FALSE;
+  bool present = SectionLength(p) != 0;
+  const SSectionHeader& h = m_sections[p];
+  *hardware = present ? h.hardware : 0;
+  *major = present ? h.versionMajor : 0;
+  *minor = present ? h.versionMinor : 0;
+  return TRUE;
+}
+
+const STargetRule* CModelFileFwPack::RuleOfTarget(int targetCode, int kind, int index) const {
+  for (const STargetRule& r : m_layout.targetRules) {
+    if (r.targetCode == targetCode && (r.kind == kAnyValue || r.kind == kind) &&
+        (r.index == kAnyValue || r.index == index))
+      return &r;
+  }
+  return nullptr;
+}
+
+int CModelFileFwPack::ImageLengthOfTarget(int targetCode, int kind, int index) const {
+  const STargetRule* rule = RuleOfTarget(targetCode, kind, index);
+  if (!rule) return 0;
+  int length = SectionLengthOfCode(rule->code);
+  return rule->rounded ? length & ~0xFFFF : length;
+}
+
+BOOL CModelFileFwPack::CopyImageOfTarget(int targetCode, int kind, int index, BYTE** holder, int length,
+                                         DWORD* crc) const {
+  const STargetRule* rule = RuleOfTarget(targetCode, kind, index);
+  if (!rule || !crc || !CopySectionOfCode(rule->code, holder, length)) return FALSE;
+  *crc = Crc32(*holder, static_cast<size_t>(length));
+  return TRUE;
 }

@@ -46,6 +46,25 @@ struct SMissingBoardTest {
   int model = kAnyModel;
 };
 
+// The TARGET word of a section: device target code, 0, program kind (0 ARM/MCU, 1 FPGA, 2 SoC), index of that kind.
+constexpr DWORD TargetWord(int targetCode, int kind, int index) {
+  return static_cast<DWORD>(targetCode & 0xFF) | static_cast<DWORD>(kind & 0xFF) << 16 |
+         static_cast<DWORD>(index & 0xFF) << 24;
+}
+
+// A kind or index of a target rule that matches every value.
+constexpr int kAnyValue = -1;
+
+// One rule of the image lookups by device target: the first rule that matches (target code, kind, index) names
+// the program whose section is sent, whole or only up to its last whole 64 KiB block.
+struct STargetRule {
+  int targetCode;
+  int kind;
+  int index;
+  int code;
+  bool rounded;
+};
+
 struct SPackLayout {
   std::span<const SSectionSlot> sections = {};  // by position
   std::span<const int> writeOrder = {};         // positions in the order Save writes them; empty: position order
@@ -54,7 +73,8 @@ struct SPackLayout {
   std::span<const SModelText> modelNames = {};
   std::span<const SBuilderRows> builderRows = {};
   std::span<const SMissingBoardTest> missingBoards = {};
-  bool keepsDocumentOnClear = false;  // Clear and ResetLengths leave the attached document alone
+  std::span<const STargetRule> targetRules = {};
+  bool keepsDocumentOnClear = false;  // Clear and ResetLengths leave the attached document alone (Load does not)
 };
 
 class CModelFileFwPack : public CFileFwPack, private IPackSectionSink {
@@ -86,12 +106,27 @@ class CModelFileFwPack : public CFileFwPack, private IPackSectionSink {
   int PositionOfType(BYTE type) const;
   int PositionOfCode(int code) const;
   int Model() const { return m_model; }
+
+  // The lookups by program code behind the classes' named ones; a code fills its first position here.
+  // The length field, 0 for a code the class does not hold.
+  int SectionLengthOfCode(int code) const;
+  // Copies the first length bytes of the section into *holder; FALSE (nothing written) for a null holder or
+  // buffer, a code the class does not hold, an absent section or a length outside 0 to the section's length.
+  BOOL CopySectionOfCode(int code, BYTE** holder, int length) const;
+  // Hardware-set byte and version words; zeros for an absent section; FALSE for a null output or unknown code.
+  BOOL SectionVersionOfCode(int code, BYTE* hardware, WORD* major, WORD* minor) const;
+  // The image length the target rules give: 0 without a matching rule or when the section is absent.
+  int ImageLengthOfTarget(int targetCode, int kind, int index) const;
+  // Copies as CopySectionOfCode the section the target rules choose and gives the CRC-32 of the copied bytes;
+  // FALSE with holder and crc untouched when no rule matches or the copy is refused.
+  BOOL CopyImageOfTarget(int targetCode, int kind, int index, BYTE** holder, int length, DWORD* crc) const;
   const SPackLayout& Layout() const { return m_layout; }
 
  private:
   bool HoldsSectionType(BYTE type) const override;
   bool StoreSection(BYTE type, const SSectionHeader& header, const BYTE* image) override;
   bool ValidPosition(int position) const { return position >= 0 && position < GetSectionCount(); }
+  const STargetRule* RuleOfTarget(int targetCode, int kind, int index) const;
   template <typename F>
   void ForEachInOrder(std::span<const int> order, F&& visit) const;
 
