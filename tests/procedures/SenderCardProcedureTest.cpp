@@ -286,3 +286,47 @@ TEST_F(SenderCardProcedureTest, PictureAndDataWritesStoreAndEndWithFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Dovra table run in the last-result style, as the classes of that style will.
+class LastStepDovra final : public CSenderCardManagement {
+ public:
+  LastStepDovra() : CSenderCardManagement(Model()) {}
+  static const SSenderCardModel& Model() {
+    static SSenderCardModel m = [] {
+      SSenderCardModel copy = CDovraManagement::Steps();
+      copy.resultStyle = RESULT_LASTSTEP;
+      return copy;
+    }();
+    return m;
+  }
+
+ protected:
+  std::unique_ptr<CModelFileFwPack> NewPack() const override { return std::make_unique<CDovraFileFwPack>(); }
+};
+
+TEST_F(SenderCardProcedureTest, LastResultStyleNeverShowsAFailedRunAsUpgraded) {
+  struct Case {
+    bool failFirst;
+    bool failLast;
+    HRESULT result;
+    uint16_t status;
+  };
+  for (const Case& c : {Case{true, false, S_OK, TS_PARTLYFAILED}, Case{false, true, E_FAIL, TS_VERIFYFAILED},
+                        Case{false, false, S_OK, TS_SUCCESS}}) {
+    Fleet({38});
+    if (c.failFirst) sim::FailJob(SimMatch{-1, -1, 1, 144, -1}, ERR_WRITE);
+    if (c.failLast) sim::WithholdConfirm(SimMatch{-1, -1, 0, 0, -1});
+    LastStepDovra procedure;
+    ASSERT_EQ(procedure.EnumTargets(255, records, &count), S_OK);
+    EXPECT_EQ(procedure.UpgradeAll(&progress, CString(Pack(38, DovraSections())), 255, records, count), c.result);
+    EXPECT_EQ(records[0].status, c.status) << "the last step's result stays";
+  }
+  Fleet({38});
+  LastStepDovra empty;
+  ASSERT_EQ(empty.EnumTargets(255, records, &count), S_OK);
+  EXPECT_EQ(empty.UpgradeAll(&progress, CString(Pack(38, {})), 255, records, count), E_FAIL) << "no step ran";
+}
+
+}  // namespace
