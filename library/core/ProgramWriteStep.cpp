@@ -156,3 +156,35 @@ HRESULT RunProgramWriteStep(const SProgramWriteStep& step, uint16_t device, cons
   SProgressInfo::End(progress, hr);
   return hr;
 }
+
+HRESULT RunBufferWriteStep(const SBufferWriteStep& step, uint16_t device, BYTE* data, uint32_t length,
+                           SProgressInfo* progress, STargetRecord* records, int& count, IUpgradeFinisher* finisher) {
+  CDeviceLock lock;
+  IDeviceManager* manager = lock.GetManager();
+  ITransfer* transfer = manager ? manager->GetTransfer() : nullptr;
+  if (!transfer || !data || length == 0) return E_FAIL;
+  if (progress) SProgressInfo::Start(progress, progress->nStep);
+
+  SProgramWriteRequest request;
+  std::memset(&request, 0, sizeof request);
+  request.pProgress = progress;
+  request.pData = data;
+  request.nLength = length;
+  request.nFlashAddress = step.nAddress;
+  request.nCrc = Crc32Of(data, length);
+  request.pTargets = records;
+  request.pTargetCount = &count;
+  request.nBudgetMs = step.nBudgetMs;
+  request.bProgramCode = 3;
+  request.bPictureFlag = 1;
+  if (step.bWriteFastBytes) {
+    request.bFast0 = request.bFast1 = step.bFast ? 1 : 0;
+    request.nTargetCount = count;
+  }
+  HRESULT hr = transfer->StartProgramWrite(device, &request);
+  if (hr >= 0) hr = WaitDeviceJob(manager, progress);
+  if (hr >= 0 && finisher)
+    hr = finisher->FinishUpgrade(step.nFinishKind, static_cast<BYTE>(device), 160, 0, records, count, nullptr, 0, 0);
+  SProgressInfo::End(progress, hr);
+  return hr;
+}

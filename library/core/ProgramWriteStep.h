@@ -67,3 +67,17 @@ struct IUpgradeFinisher {
 // address. Every exit after OnStepStart goes through OnStepEnd; the device lock is held for the whole step.
 HRESULT RunProgramWriteStep(const SProgramWriteStep& step, uint16_t device, const BYTE* image, uint32_t length,
                             SProgressInfo* progress, STargetRecord* records, int& count, IUpgradeFinisher* finisher);
+
+// A picture or data block sent whole to a fixed flash address (program code 3 with the picture flag).
+struct SBufferWriteStep {
+  uint32_t nAddress = 0;
+  uint32_t nBudgetMs = 0;
+  int nFinishKind = FK_PICTURE;  // FK_PICTURE or FK_DATA; confirmed on program kind 160
+  bool bWriteFastBytes = false;
+  bool bFast = false;
+};
+
+// Sends `data` as it is; the step code is the one already in the context. The buffer is the caller's and must
+// live until the call returns.
+HRESULT RunBufferWriteStep(const SBufferWriteStep& step, uint16_t device, BYTE* data, uint32_t length,
+                           SProgressInfo* progress, STargetRecord* records, int& count, IUpgradeFinisher* finisher);

@@ -1,0 +1,90 @@
+// The table-driven procedure of single-board sending cards: a model is its step table and a few constants.
+#pragma once
+#include "core/ProgramWriteStep.h"
+#include "core/SenderManagement.h"
+
+#include <memory>
+#include <span>
+
+class CModelFileFwPack;
+
+// One program of a model's run, in the order UpgradeAll runs them.
+struct SSenderCardStep {
+  const char* name;  // the step routine's name, for the reader
+  BYTE sectionType;  // the pack section that supplies the image
+  BYTE gateType;     // the section that must hold bytes for the step to run (usually the same)
+  int versionSlot;   // SVersionTable slot that must not be empty (the board is present); -1: none
+  SProgramWriteStep write;
+};
+
+enum EResultStyle : int {
+  RESULT_COUNTING = 0,    // no failure 0; some: status 11 and 0; every step of the class failed: E_FAIL
+  RESULT_LASTSTEP = 1,    // the last step's result, E_FAIL when none ran
+};
+
+// Where FormatVersions puts a program of the device record. ARM rows match the kind only.
+struct SVersionSlot {
+  bool bFpga;
+  int nKind;
+  int nSubIndex;
+  int nSlot;
+};
+
+struct SSenderCardModel {
+  std::span<const int> modelIds;            // EnumTargets with 255 accepts only these
+  std::span<const SSenderCardStep> steps;
+  EResultStyle resultStyle = RESULT_COUNTING;
+  std::span<const SVersionSlot> versionSlots;
+  bool keepsDeviceIndex = true;             // the class stores the 16-bit device index
+  bool fastCapable = false;                 // the class keeps a fast-mode flag
+  BYTE mainArmType = 4;                     // CheckPack: hardware of this section against ARM kind 0 (3)
+  BYTE frontArmType = 0;                    // then this one against ARM kind 160 (4); 0: no front board
+  WORD logoWidth = 0, logoHeight = 0;       // 0: the model takes no picture
+  uint32_t logoAddress = 0;
+  uint32_t dataAddress = 0;                 // 0: the model takes no data
+};
+
+class CSenderCardManagement : public CSenderManagement {
+ public:
+  HRESULT EnumTargets(BYTE index, STargetRecord* records, int* count) override;
+  bool CheckProgramVersion(BYTE index, int deviceCount, BOOL fpgaTable, int programKind, int subIndex,
+                           BYTE* outModel, BYTE* outHardware) override;
+  int CheckPack(CString packPath, BYTE index, BYTE hardwareSet = 0) override;
+  HRESULT UpgradeAll(SUpgradeProgress progress, CString packPath, BYTE index, STargetRecord* records,
+                     int count) override;
+  HRESULT UploadLogo(SUpgradeProgress progress, BYTE index, CString imagePath, STargetRecord* records,
+                     int count) override;
+  HRESULT UploadData(SUpgradeProgress progress, BYTE index, BYTE* data, int length, STargetRecord* records,
+                     int count, int reserved) override;
+  HRESULT FinishUpgrade(int kind, BYTE index, int programKind, int subIndex, STargetRecord* records, int count,
+                        SProgressInfo* progress, int startMs, int totalMs) override;
+
+  const SSenderCardModel& Model() const { return m_model; }
+  uint16_t m_nDeviceIndex = 0;  // 0xFFFF: all devices
+  int32_t m_bFast = 0;
+
+  // The common version formatter of the single-board classes, on a model's slot table.
+  static BOOL FormatModelVersions(const SSenderCardModel& model, BYTE index, SVersionTable* versions,
+                                  CString* hardware);
+
+ protected:
+  explicit CSenderCardManagement(const SSenderCardModel& model) : m_model(model) {}
+
+  // The model's pack class, made for one CheckPack or UpgradeAll.
+  virtual std::unique_ptr<CModelFileFwPack> NewPack() const = 0;
+  // Whether a step runs: its gate section holds bytes and its board slot (if any) is not empty.
+  virtual bool StepRuns(const SSenderCardStep& step, const CModelFileFwPack& pack,
+                        const SVersionTable& versions) const;
+
+  void StoreIndex(BYTE index) {
+    if (m_model.keepsDeviceIndex) m_nDeviceIndex = index == 255 ? 0xFFFF : index;
+  }
+  uint16_t StepDevice(BYTE index) const {
+    return m_model.keepsDeviceIndex ? m_nDeviceIndex : (index == 255 ? 0xFFFF : index);
+  }
+
+ private:
+  bool AcceptsModel(uint32_t modelId) const;
+
+  const SSenderCardModel& m_model;
+};

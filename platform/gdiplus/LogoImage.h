@@ -1,0 +1,21 @@
+// Logo pictures for the devices: a picture file turned into the device's header and RGB565 pixels.
+#pragma once
+#include "mfc/CString.h"
+#include "win32/WinTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+// Writes 16 + 2 x width x height bytes into `out`: a header (u32 0x1F000001, u16 width, u16 height, 8 zero
+// bytes, little-endian) and the pixels in RGB565, high byte first, rows from the top. A picture larger than the
+// target on either side is scaled down to fit inside it, keeping its proportions; the rest is filled black.
+// FALSE when the picture cannot be loaded or a size is 0.
+BOOL LoadLogoImage(CString path, BYTE* out, WORD width, WORD height);
+
+namespace pf {
+
+// The conversion behind LoadLogoImage on RGBA pixels (row-major, 4 bytes each).
+void ConvertLogoPixels(const uint8_t* rgba, int pictureWidth, int pictureHeight, BYTE* out, WORD width, WORD height);
+uint16_t ToRgb565(uint8_t r, uint8_t g, uint8_t b);
+
+}  // namespace pf

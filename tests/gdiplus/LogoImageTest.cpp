@@ -1,0 +1,99 @@
+// Logo pictures in the device's form: header, RGB565 high byte first, scaling into the target bounds.
+#include "gdiplus/LogoImage.h"
+#include "win32/Module.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+  for (size_t i = 0; i < px.size(); i += 4) {
+    px[i] = r;
+    px[i + 1] = g;
+    px[i + 2] = b;
+    px[i + 3] = 255;
+  }
+  return px;
+}
+
+uint16_t PixelAt(const std::vector<BYTE>& out, int width, int x, int y) {
+  size_t at = 16 + 2 * (static_cast<size_t>(y) * width + x);
+  return static_cast<uint16_t>(out[at] << 8 | out[at + 1]);
+}
+
+TEST(LogoImage, HeaderAndTwoByTwoPixelsHighByteFirst) {
+  const uint8_t rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  std::vector<BYTE> out(16 + 8, 0xCC);
+  pf::ConvertLogoPixels(rgba, 2, 2, out.data(), 2, 2);
+  EXPECT_EQ(std::vector<BYTE>(out.begin(), out.begin() + 16),
+            (std::vector<BYTE>{0x01, 0x00, 0x00, 0x1F, 2, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(std::vector<BYTE>(out.begin() + 16, out.end()),
+            (std::vector<BYTE>{0xF8, 0x00, 0x07, 0xE0, 0x00, 0x1F, 0xFF, 0xFF}));
+}
+
+TEST(LogoImage, ScalesWhenEitherSideIsLargerAndNeverOverruns) {
+  struct Case {
+    int pw, ph;
+    int drawnW, drawnH;  // the picture's area in the 160 x 200 target
+  };
+  for (const Case& c : {Case{320, 50, 160, 25}, Case{100, 400, 50, 200}, Case{320, 400, 160, 200},
+                        Case{100, 50, 100, 50}}) {
+    SCOPED_TRACE(std::to_string(c.pw) + "x" + std::to_string(c.ph));
+    auto px = Solid(c.pw, c.ph, 255, 255, 255);
+    const size_t size = 16 + 2 * 160 * 200;
+    std::vector<BYTE> out(size + 64, 0xCC);
+    pf::ConvertLogoPixels(px.data(), c.pw, c.ph, out.data(), 160, 200);
+    for (size_t i = size; i < out.size(); ++i) ASSERT_EQ(out[i], 0xCC) << "wrote past the buffer";
+    EXPECT_EQ(PixelAt(out, 160, c.drawnW - 1, c.drawnH - 1), 0xFFFF);
+    if (c.drawnW < 160) {
+      EXPECT_EQ(PixelAt(out, 160, c.drawnW, 0), 0) << "the rest is filled";
+    }
+    if (c.drawnH < 200) {
+      EXPECT_EQ(PixelAt(out, 160, 0, c.drawnH), 0);
+    }
+  }
+}
+
+TEST(LogoImage, LoadsAPictureFileAndRefusesAnUnreadableOne) {
+  char dir[] = "/tmp/pf-logo-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  // A 2 x 1 24-bit bitmap, bottom-up rows, BGR: red, blue.
+  std::string bmp(54 + 8, '\0');
+  auto put = [&](size_t at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) bmp[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put(2, static_cast<uint32_t>(bmp.size()), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, 2, 4);
+  put(22, 1, 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  const uint8_t pixels[] = {0, 0, 255, 255, 0, 0};
+  for (int i = 0; i < 6; ++i) bmp[54 + i] = static_cast<char>(pixels[i]);
+  std::string file = std::string(dir) + "/logo.bmp";
+  std::ofstream(file, std::ios::binary) << bmp;
+  std::vector<BYTE> out(16 + 2 * 4 * 2, 0xCC);
+  EXPECT_TRUE(LoadLogoImage(CString(pf::FromFsPath(file)), out.data(), 4, 2));
+  EXPECT_EQ(PixelAt(out, 4, 0, 0), 0xF800);
+  EXPECT_EQ(PixelAt(out, 4, 1, 0), 0x001F);
+  EXPECT_EQ(PixelAt(out, 4, 2, 0), 0);
+  EXPECT_FALSE(LoadLogoImage(CString(pf::FromFsPath(std::string(dir) + "/none.png")), out.data(), 4, 2));
+  std::ofstream(std::string(dir) + "/bad.png", std::ios::binary) << "not a picture";
+  EXPECT_FALSE(LoadLogoImage(CString(pf::FromFsPath(std::string(dir) + "/bad.png")), out.data(), 4, 2));
+  std::remove(file.c_str());
+  std::remove((std::string(dir) + "/bad.png").c_str());
+  rmdir(dir);
+}
+
+}  // namespace
