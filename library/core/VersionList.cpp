@@ -4,9 +4,13 @@
 #include "DeviceLock.h"
 #include "SenderManagement.h"
 #include "SenderServices.h"
+#include "packs/MapKeyedFwPacks.h"
+#include "packs/ModularFwPacks.h"
 #include "vyxdevice/DeviceLibrary.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -18,25 +22,50 @@ constexpr int kSelectionCodes[SUpgradeSelection::kEntries] = {
 
 int CeilDiv(int v, int d) { return v / d + (v % d ? 1 : 0); }
 
-// The pack class of each modular identity that has image lengths; 0x20006 and 0x20007 have none.
-struct SModularPackRow {
-  int identity;
-  const char* packClass;
-  ModularImageLength length;
-};
-SModularPackRow g_modularPacks[] = {
-    {0x20002, "COlvanMubFileFwPack", nullptr},
-    {0x20003, "CTorbelJutFileFwPack", nullptr},
-    {0x20004, "CTorbelJutFileFwPack", nullptr},
-    {0x20005, "CTorbelFalFileFwPack", nullptr},
-    {0x20008, "COmbrelFileFwPack", nullptr},
-};
-
-int ModularImageLengthOf(int identity, const CString& packPath, const SVersionUpgradeList& row) {
-  for (const SModularPackRow& p : g_modularPacks)
-    if (p.identity == identity) return p.length ? p.length(packPath, row) : 0;
-  return 0;
+// Test replacements of the pack lookups, by modular identity.
+std::map<int, ModularImageLength>& ImageLengthOverrides() {
+  static std::map<int, ModularImageLength> m;
+  return m;
 }
+
+// The image lengths of the rows' targets in the pack of a modular identity, the pack read once. Identities
+// 0x20006 and 0x20007 (and any without a pack class) give 0.
+class CModularImageLengths {
+ public:
+  CModularImageLengths(int identity, const CString& packPath) : m_identity(identity), m_path(packPath) {
+    if (ImageLengthOverrides().count(identity)) return;
+    switch (identity) {
+      case 0x20002: m_mub = LoadPack(std::make_unique<COlvanMubFileFwPack>()); break;
+      case 0x20003:
+      case 0x20004: m_jut = LoadPack(std::make_unique<CTorbelJutFileFwPack>(3)); break;
+      case 0x20005: m_fal = LoadPack(std::make_unique<CTorbelFalFileFwPack>()); break;
+      case 0x20008: m_ombrel = LoadPack(std::make_unique<COmbrelFileFwPack>()); break;
+      default: break;
+    }
+  }
+
+  int Of(const SVersionUpgradeList& r) const {
+    auto o = ImageLengthOverrides().find(m_identity);
+    if (o != ImageLengthOverrides().end()) return o->second ? o->second(m_path, r) : 0;
+    if (m_mub) return m_mub->GetImageLengthForTarget(r.nProgramKind, r.nProgramIndex, r.nTargetCode - 16);
+    if (m_jut) return m_jut->GetImageLengthForTarget(r.nTargetCode, r.nProgramKind, r.nProgramIndex);
+    if (m_fal) return m_fal->GetImageLengthForTarget(r.nTargetCode, r.nProgramKind, r.nProgramIndex);
+    if (m_ombrel) return m_ombrel->GetImageLengthForTarget(r.nTargetCode, r.nProgramKind, r.nProgramIndex);
+    return 0;
+  }
+
+ private:
+  template <typename T>
+  std::unique_ptr<T> LoadPack(std::unique_ptr<T> pack) {
+    return pack->Load(m_path) ? std::move(pack) : nullptr;
+  }
+  int m_identity;
+  CString m_path;
+  std::unique_ptr<COlvanMubFileFwPack> m_mub;
+  std::unique_ptr<CTorbelJutFileFwPack> m_jut;
+  std::unique_ptr<CTorbelFalFileFwPack> m_fal;
+  std::unique_ptr<COmbrelFileFwPack> m_ombrel;
+};
 
 CString ProgramName(const CString& board, const wchar_t* kind, int number, int total) {
   CString name;
@@ -91,8 +120,10 @@ void AppendBoardRows(IModularDeviceList* list, int device, int category, int boa
 }  // namespace
 
 void SetModularImageLength(int identity, ModularImageLength length) {
-  for (SModularPackRow& p : g_modularPacks)
-    if (p.identity == identity) p.length = length;
+  if (length)
+    ImageLengthOverrides()[identity] = length;
+  else
+    ImageLengthOverrides().erase(identity);
 }
 
 int SUpgradeSelection::EntryOfProgram(int programCode) {
@@ -277,6 +308,8 @@ void CSenderManagement::EstimateUpgradeTime(int* ms, int* count, CString packPat
   const bool modular = sender->GetCategory() == 4;
   const int identity = sender->GetModelId();
   std::vector<SRecordUpgradeInfo> counted;
+  std::unique_ptr<CModularImageLengths> lengths;
+  if (modular) lengths = std::make_unique<CModularImageLengths>(identity, packPath);
   for (const SVersionUpgradeList& r : m_VersionList) {
     if (!r.bAvailable || !r.bChecked || r.nState != RS_WAITING) continue;
     *count += 1;
@@ -284,7 +317,7 @@ void CSenderManagement::EstimateUpgradeTime(int* ms, int* count, CString packPat
     if (std::find(counted.begin(), counted.end(), key) != counted.end()) continue;
     counted.push_back(key);
     if (!modular) continue;
-    int length = ModularImageLengthOf(identity, packPath, r);
+    int length = lengths->Of(r);
     if (length < 1) continue;
     if (r.nProgramClass == PC_ARM) *ms += EstimateTimeArmProgram(length, nullptr, nullptr);
     else if (r.nProgramClass == PC_FPGA) *ms += EstimateTimeFpgaProgram(length, nullptr, nullptr);

@@ -113,7 +113,6 @@ using CVersionUpgradeArray = CArray<SVersionUpgradeList>;
 // Empties the list first; leaves it empty without a modular sending device.
 void BuildModularProgramList(int device, CVersionUpgradeArray* list);
 
-// The image length of a row's program in the pack of a modular identity (0 when it has none). The modular pack
-// classes hand theirs in; an identity without one adds no time to the estimate.
+// Replaces the pack lookup of a modular identity's image lengths in the estimate (tests); null restores it.
 using ModularImageLength = int (*)(const CString& packPath, const SVersionUpgradeList& row);
 void SetModularImageLength(int identity, ModularImageLength length);
