@@ -1,5 +1,6 @@
 // The main window on the simulated fleet: set-up and tabs by mode, the first detection, sender and play-box
 // detection, the top bar, the port combo, the idle and watcher guards, the reset buffer and the pack builder.
+#include "core/Cardflash.h"
 #include "core/ErrorCodes.h"
 #include "core/LibTranslate.h"
 #include "core/PanflashMain.h"
@@ -542,7 +543,38 @@ TEST_F(PanflashMain, DetectionCopiesTheChosenSendersRecord) {
   EXPECT_EQ(main.m_bNeedSignalSource, 1);
 }
 
+TEST_F(PanflashMain, TheFirstDetectionRefreshesTheSenderPageOnlyOnANormalLink) {
+  vyx::SimFleet fleet = Senders(2);
+  fleet.links[0].linkState = 17;
+  CPanflashMain& main = Detected(CONNECTION_SENDERCARD, fleet);
+  EXPECT_EQ(drv::ComboItems(Item(IDC_MAIN_SENDER)).size(), 2u);
+  EXPECT_EQ(main.GetSenderTab()->GetRowCount(), 0);
+  main.DetectAll();
+  EXPECT_EQ(main.GetSenderTab()->GetRowCount(), 2) << "a detection on request refreshes it";
+}
+
 class PackBuilder : public PanflashMain {};
+
+TEST_F(PackBuilder, MakePackRunsTheBuilderInNewPackModeWithItsClock) {
+  ICardflash* entry = nullptr;
+  ASSERT_EQ(CreatePanflash(&m_callbacker, &entry), 0);
+  EXPECT_EQ(entry->MakePack(), 0) << "nothing without a main window";
+  EXPECT_TRUE(drv::OpenedDialogs().empty());
+  ASSERT_NE(entry->Create(&m_host, 2, 0), nullptr);
+  std::wstring before, after;
+  drv::AnswerDialog(IDD_PACK_FIRMWARE, [&](CDialog& dialog) {
+    before = drv::Text(drv::Item(dialog, IDC_PACK_TIME));
+    drv::AdvanceTime(1000);
+    after = drv::Text(drv::Item(dialog, IDC_PACK_TIME));
+    EXPECT_TRUE(drv::Visible(drv::Item(dialog, IDC_PACK_PACK)));
+    dialog.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(entry->MakePack(), 0);
+  EXPECT_EQ(drv::OpenedDialogs(), std::vector<UINT>{IDD_PACK_FIRMWARE});
+  EXPECT_TRUE(before.empty()) << "no pack time before the first tick";
+  EXPECT_EQ(after, L"2027-01-01 00:00:01");
+  entry->Release(0, 1);
+}
 
 TEST_F(PackBuilder, ViewingAnUnreadablePackWarnsAndOpensANewPack) {
   char tmpl[] = "/tmp/pf-pack-XXXXXX";
