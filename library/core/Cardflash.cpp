@@ -5,6 +5,7 @@
 #include "LibTranslate.h"
 #include "PanflashMain.h"
 #include "SharedServices.h"
+#include "packbuilder/PackFirmware.h"
 #include "resource.h"
 
 #include <iterator>
@@ -102,7 +103,12 @@ int CCardflash::ViewPack(int mode) {
   return 0;
 }
 
-int CCardflash::MakePack() { return 0; }
+int CCardflash::MakePack() {
+  if (!m_pMainWnd) return 0;
+  CPackFirmware builder(m_pMainWnd);
+  builder.DoModal();
+  return 0;
+}
 
 int CCardflash::Relayout(int left, int top, int right, int bottom) {
   if (m_pMainWnd) m_pMainWnd->Relayout(left, top, right, bottom);

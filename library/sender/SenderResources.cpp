@@ -1,0 +1,29 @@
+// Dialog template of the sending-device page (built-in texts are Chinese; the language files translate them).
+#include "sender/resource.h"
+
+#include "mfc/Dialog.h"
+
+namespace {
+
+using pf::Ctl;
+
+constexpr DWORD kListStyle = LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP;
+
+const pf::DialogTemplateRegistration kSenderTab{{
+    IDD_SENDER_TAB, L"", 665, 305, L"MS Shell Dlg", 9, WS_CHILD | DS_CONTROL,
+    {
+        {Ctl::PushButton, IDC_SENDER_DETECT, L"检测发送卡", 4, 4, 60, 14, WS_TABSTOP},
+        {Ctl::PushButton, IDC_SENDER_UPGRADE, L"升级", 68, 4, 60, 14, WS_TABSTOP},
+        {Ctl::PushButton, IDC_SENDER_READ_BACK, L"回读", 132, 4, 60, 14, WS_TABSTOP},
+        {Ctl::GroupBox, IDC_SENDER_LCD_GROUP, L"液晶屏", 200, 0, 110, 24},
+        {Ctl::PushButton, IDC_SENDER_LOGO, L"写Logo", 204, 8, 50, 13, WS_TABSTOP},
+        {Ctl::PushButton, IDC_SENDER_FONT, L"写字库", 256, 8, 50, 13, WS_TABSTOP},
+        {Ctl::CheckBox, IDC_SENDER_SELECT_ALL, L"全选", 318, 6, 60, 10, WS_TABSTOP, true},
+        {Ctl::ListCtrl, IDC_SENDER_LIST, L"", 4, 28, 657, 130, kListStyle},
+        {Ctl::ListCtrl, IDC_SENDER_BOARDS, L"", 4, 162, 657, 124, kListStyle},
+        {Ctl::Static, IDC_SENDER_TIP, L"", 4, 290, 560, 10},
+        {Ctl::Static, IDC_SENDER_DETAIL, L"Tavrek_IDD1200_1220", 568, 290, 93, 10, 0, true},
+    },
+}};
+
+}  // namespace

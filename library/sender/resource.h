@@ -1,0 +1,15 @@
+// Resource ids of the sending-device page, dialog 1200.
+#pragma once
+
+#define IDD_SENDER_TAB 1200
+#define IDC_SENDER_DETECT 1201
+#define IDC_SENDER_UPGRADE 1203
+#define IDC_SENDER_LCD_GROUP 1205
+#define IDC_SENDER_LOGO 1206
+#define IDC_SENDER_FONT 1207
+#define IDC_SENDER_READ_BACK 1211
+#define IDC_SENDER_LIST 1212
+#define IDC_SENDER_SELECT_ALL 1213
+#define IDC_SENDER_TIP 28047
+#define IDC_SENDER_DETAIL 28048
+#define IDC_SENDER_BOARDS 28077
