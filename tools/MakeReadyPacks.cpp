@@ -1,0 +1,229 @@
+// Makes the ready packs of the default fleet: one folder per sending-device model under <program folder>/UpgradePack,
+// named after the model's display name, with its packs and their "packcfg.xml".
+// Usage: MakeReadyPacks <program folder> <folder for the component images>
+#include "core/FileFwPack.h"
+#include "core/PackFormat.h"
+#include "core/SharedServices.h"
+#include "packs/ModelFileFwPack.h"
+#include "trovik/XMLHelper.h"
+#include "vyxdevice/SimFleet.h"
+#include "vyxdevice/VersionTag.h"
+#include "win32/Module.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The version the ready packs bring; the default fleet reports 1.00.
+constexpr vyx::SimVersion kPackVersion{1, 1, 0};
+constexpr const wchar_t* kPackVersionText = L"V1.01";
+// A fixed packing time keeps every build's packs byte for byte the same.
+constexpr SPackDateTime kPackTime{24, 6, 1, 0, 0, 0};
+constexpr uint32_t kArmImageLength = 65536;
+
+// Display names of the sender models by the low byte of the model id, as the sending-device page names its
+// pack folders; every other code is "new".
+const std::map<int, const wchar_t*> kModelNames = {
+    {6, L"BrellKav"},       {7, L"BrellMot"},          {10, L"Wembra"},          {11, L"BrellMotZel"},
+    {16, L"OlvanTeb"},      {17, L"OlvanRik"},         {19, L"TorbelBek"},       {20, L"TorbelDil"},
+    {21, L"BrellPozZel"},   {22, L"BrellPoz"},         {23, L"OlvanTebTov"},     {24, L"TorbelDilnox"},
+    {25, L"OlvanRikKel"},   {26, L"TorbelGub"},        {27, L"TorbelNol"},       {28, L"TorbelNolOra"},
+    {29, L"TorbelNolIlk"},  {30, L"TorbelLis"},        {31, L"OlvanTebZel"},     {34, L"TorbelMun"},
+    {35, L"OlvanRik Ace"},  {36, L"Kavro Ace"},        {37, L"Kavro Slim"},      {38, L"dovra"},
+    {39, L"TorbelKes"},     {40, L"TorbelRov"},        {41, L"TorbelPav"},       {42, L"TorbelBekTix"},
+    {43, L"TorbelDilTix"},  {44, L"Ulvex"},            {46, L"TorbelNol Ace"},   {47, L"Ostek_BrellMot"},
+    {49, L"TorbelHin"},     {50, L"BrellVog"},         {51, L"TorbelWem"},       {52, L"FendraMav"},
+    {53, L"BrellTam Ace"},  {55, L"Pallox"},           {56, L"TorbelWem"},       {60, L"BrellPoz(Neo)"},
+    {61, L"BrellRuv"},      {62, L"BrellTam Ace_Yol"}, {63, L"OlvanTeb(Bis)"},   {64, L"BrellDag Ace"},
+    {65, L"DaskoWim"},      {66, L"TorbelNolNox"},     {68, L"OlvanRik Ace_Duo"}, {69, L"TorbelGubNox"},
+};
+
+std::wstring ModelName(int modelId) {
+  auto it = kModelNames.find(modelId & 0xFF);
+  return it == kModelNames.end() ? L"new" : it->second;
+}
+
+// What a model's devices are like: the lengths their tables accept and the hardware sets they report.
+struct SDeviceShape {
+  int modelId = 0;
+  uint32_t fpgaLength = 0;
+  BYTE armHardware = 1;
+  BYTE frontHardware = 1;
+  BYTE fpgaHardware = 1;
+};
+
+// The hardware set the page asks the list for: the one the facade reports from the ARM table (kind 0).
+BYTE ListedHardwareSet(const SDeviceShape& shape) { return shape.armHardware; }
+
+SDeviceShape ShapeOf(const vyx::SimLink& link, const vyx::SimSenderCard& card) {
+  SDeviceShape s;
+  s.modelId = card.modelId;
+  if (link.category == 1) {
+    s.fpgaLength = card.legacy.fpgaSize;
+    s.armHardware = s.frontHardware = s.fpgaHardware = card.legacy.hw;
+    return s;
+  }
+  for (const vyx::SimProgram& p : card.arm) {
+    if (p.kind == 0) s.armHardware = p.hw;
+    if (p.kind == 160) s.frontHardware = p.hw;
+  }
+  for (const vyx::SimProgram& p : card.fpga) {
+    if (p.kind == 0 && p.sub == 0) {
+      s.fpgaHardware = p.hw;
+      s.fpgaLength = p.size;
+    }
+  }
+  if (s.fpgaLength == 0 && !card.fpga.empty()) s.fpgaLength = card.fpga.front().size;
+  return s;
+}
+
+// One sending-device model per entry, in fleet order.
+std::vector<SDeviceShape> FleetModels(const vyx::SimFleet& fleet) {
+  std::vector<SDeviceShape> models;
+  std::set<int> seen;
+  for (const vyx::SimLink& link : fleet.links) {
+    if (link.family != vyx::SimFamily::Sender || (link.category != 1 && link.category != 2)) continue;
+    for (const vyx::SimSenderCard& card : link.devices)
+      if (seen.insert(card.modelId).second) models.push_back(ShapeOf(link, card));
+  }
+  return models;
+}
+
+bool IsFpga(const CString& programName) { return programName.str().find(L"FPGA") != std::wstring::npos; }
+bool IsFront(const CString& programName) { return programName.str().find(L"Front") != std::wstring::npos; }
+
+// A component image: a fixed pattern per model and program with the simulator's version tag.
+std::vector<BYTE> Image(uint32_t length, int modelId, int code) {
+  std::vector<BYTE> image(length);
+  const uint32_t seed = static_cast<uint32_t>(modelId) * 131u + static_cast<uint32_t>(code) * 17u;
+  for (uint32_t i = 0; i < length; ++i) image[i] = static_cast<BYTE>((i * 31u + seed) ^ (i >> 9));
+  vyx::WriteVersionTag(image.data(), image.size(), kPackVersion);
+  return image;
+}
+
+struct SRows {
+  std::vector<std::unique_ptr<SFileInformation>> owned;
+  CFileInfoList list;
+};
+
+// One builder row per program of the pack class, each with its image file written into the image folder. The
+// programs come from the class's sections, not its builder rows: some classes hold a program (Dovra's front
+// ARM) that the builder does not offer, and a ready pack brings every program.
+bool MakeRows(CModelFileFwPack& pack, const SDeviceShape& shape, const fs::path& images, SRows& rows) {
+  std::set<int> done;
+  for (const SSectionSlot& slot : pack.Layout().sections) {
+    const int code = slot.code;
+    if (code == kNoCode || !done.insert(code).second) continue;
+    CString name;
+    pack.GetProgramName(&name, code);
+    const bool fpga = IsFpga(name);
+    const uint32_t length = fpga ? shape.fpgaLength : kArmImageLength;
+    if (length == 0) continue;
+    const std::vector<BYTE> image = Image(length, shape.modelId, code);
+    const fs::path file = images / (std::to_string(shape.modelId) + "_" + std::to_string(code) + ".bin");
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+                                                static_cast<std::streamsize>(image.size()));
+    auto row = std::make_unique<SFileInformation>();
+    row->id = code;
+    row->path = pf::FromFsPath(file.string());
+    row->compiler = L"Panflash";
+    row->compileDate = kPackTime;
+    row->tester = L"Panflash";
+    row->testDate = kPackTime;
+    const BYTE hardware = fpga ? shape.fpgaHardware : IsFront(name) ? shape.frontHardware : shape.armHardware;
+    row->hardware.Format(L"%d", hardware);
+    row->versionMajor.Format(L"%d", kPackVersion.major);
+    row->versionMinor.Format(L"%d", kPackVersion.minor);
+    row->description = name;
+    rows.list.AddTail(row.get());
+    rows.owned.push_back(std::move(row));
+  }
+  return !rows.owned.empty();
+}
+
+// Builds and saves the model's pack; its file name, or empty when the model has no sender pack class.
+std::wstring MakePack(const SDeviceShape& shape, const fs::path& folder, const fs::path& images) {
+  std::unique_ptr<CFileFwPack> made(NewModelPack(0, static_cast<BYTE>(shape.modelId), 0, 0));
+  auto* pack = dynamic_cast<CModelFileFwPack*>(made.get());
+  if (!pack) return {};
+  SRows rows;
+  if (!MakeRows(*pack, shape, images, rows)) return {};
+  pack->BuildFromFiles(&rows.list);
+
+  SPackHeader header;
+  header.productClass = 0;
+  header.model = static_cast<BYTE>(shape.modelId);
+  SetField(header.packer, CString(L"Panflash"));
+  header.packTime = kPackTime;
+  header.fileCount = static_cast<BYTE>(rows.owned.size());
+  header.versionMajor = kPackVersion.major;
+  header.versionMinor = kPackVersion.minor;
+  for (size_t i = 0; i < rows.owned.size() && i < 5; ++i) {
+    int at = pack->PositionOfCode(rows.owned[i]->id);
+    header.fileCrc[i] = at >= 0 ? pack->SectionHeader(at).crc : 0;
+  }
+  pack->SetHeader(header);
+
+  const std::wstring fileName = ModelName(shape.modelId) + L"_" + kPackVersionText + L".fw";
+  const std::wstring path = pf::FromFsPath((folder / pf::ToFsPath(fileName)).string());
+  if (!pack->Save(path.c_str())) return {};
+  return fileName;
+}
+
+bool WriteList(const fs::path& folder, const std::wstring& packName, BYTE hardwareSet) {
+  const std::wstring packPath = pf::FromFsPath((folder / pf::ToFsPath(packName)).string());
+  CString md5;
+  if (!ComputeFileMd5(packPath.c_str(), md5)) return false;
+  CXMLHelper xml;
+  CXmlNode* root = nullptr;
+  CXmlNode* item = nullptr;
+  bool ok = xml.CreateXmlDom(nullptr, L"UpgradePack", &root) >= 0 &&
+            xml.InsertChildNode(root, L"Item", nullptr, L"", &item) >= 0 &&
+            xml.InsertChildNode(item, L"Name", nullptr, packName.c_str(), nullptr) >= 0 &&
+            xml.InsertChildNode(item, L"Md5", nullptr, md5, nullptr) >= 0 &&
+            xml.InsertChildNode(item, L"HardwareSetNumber", nullptr, static_cast<int>(hardwareSet), nullptr) >= 0 &&
+            xml.EndAddChild(item) >= 0 &&
+            xml.Save(pf::FromFsPath((folder / "packcfg.xml").string()).c_str()) >= 0;
+  ReleaseComPtr(item);
+  ReleaseComPtr(root);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s <program folder> <image folder>\n", argv[0]);
+    return 2;
+  }
+  const fs::path tree = fs::path(argv[1]) / "UpgradePack";
+  const fs::path images = argv[2];
+  std::error_code ec;
+  fs::create_directories(images, ec);
+  int made = 0;
+  for (const SDeviceShape& shape : FleetModels(vyx::DefaultFleet())) {
+    const fs::path folder = tree / pf::ToFsPath(ModelName(shape.modelId));
+    fs::create_directories(folder, ec);
+    const std::wstring pack = MakePack(shape, folder, images);
+    if (pack.empty()) {
+      std::fprintf(stderr, "model %d: no sender pack class, no ready pack\n", shape.modelId);
+      continue;
+    }
+    if (!WriteList(folder, pack, ListedHardwareSet(shape))) {
+      std::fprintf(stderr, "model %d: the pack list could not be written\n", shape.modelId);
+      return 1;
+    }
+    ++made;
+  }
+  std::printf("%d ready packs in %s\n", made, tree.string().c_str());
+  return made > 0 ? 0 : 1;
+}
