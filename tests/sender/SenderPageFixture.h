@@ -68,6 +68,11 @@ inline std::vector<SectionSpec> DovraSections(BYTE mainHardware = 1) {
           {11, Tagged(kFpgaSize, kFpga2V)}, {96, Tagged(kFpgaSize, kFpga2V)}};
 }
 
+inline std::vector<SectionSpec> BrellMotTovSections() {
+  return {{4, Tagged(5000, kArmV), 1}, {3, Tagged(kFpgaSize, kFpga1V)}, {6, Tagged(3000, kFrontV), 2},
+          {12, Tagged(kFpgaSize, kFpga2V)}};
+}
+
 class SenderPageTest : public TempFolderTest {
  protected:
   void SetUp() override {
@@ -136,6 +141,19 @@ class SenderPageTest : public TempFolderTest {
     }
     std::wstring path = Path(name);
     EXPECT_TRUE(pack.Save(path.c_str()));
+    return path;
+  }
+  // A pack without sections made through the container's factory, for the header checks.
+  std::wstring SaveHeaderOnlyPack(const std::string& name, BYTE productClass, BYTE model, BYTE fileCount = 1) {
+    CFileFwPack container;
+    EXPECT_TRUE(container.CreateModelPack(productClass, model, 0, 0));
+    SPackHeader header;
+    header.productClass = productClass;
+    header.model = model;
+    header.fileCount = fileCount;
+    container.SetHeader(header);
+    std::wstring path = Path(name);
+    EXPECT_TRUE(container.Save(path.c_str()));
     return path;
   }
   // Checks the row's box as a user does and presses Upgrade with the pack chosen in the file dialog.
