@@ -5,6 +5,7 @@
 #include "core/PackFormat.h"
 #include "core/SharedServices.h"
 #include "packs/ModelFileFwPack.h"
+#include "sender/SenderPageTables.h"
 #include "trovik/XMLHelper.h"
 #include "vyxdevice/SimFleet.h"
 #include "vyxdevice/VersionTag.h"
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -30,27 +30,8 @@ constexpr const wchar_t* kPackVersionText = L"V1.01";
 constexpr SPackDateTime kPackTime{24, 6, 1, 0, 0, 0};
 constexpr uint32_t kArmImageLength = 65536;
 
-// Display names of the sender models by the low byte of the model id, as the sending-device page names its
-// pack folders; every other code is "new".
-const std::map<int, const wchar_t*> kModelNames = {
-    {6, L"BrellKav"},       {7, L"BrellMot"},          {10, L"Wembra"},          {11, L"BrellMotZel"},
-    {16, L"OlvanTeb"},      {17, L"OlvanRik"},         {19, L"TorbelBek"},       {20, L"TorbelDil"},
-    {21, L"BrellPozZel"},   {22, L"BrellPoz"},         {23, L"OlvanTebTov"},     {24, L"TorbelDilnox"},
-    {25, L"OlvanRikKel"},   {26, L"TorbelGub"},        {27, L"TorbelNol"},       {28, L"TorbelNolOra"},
-    {29, L"TorbelNolIlk"},  {30, L"TorbelLis"},        {31, L"OlvanTebZel"},     {34, L"TorbelMun"},
-    {35, L"OlvanRik Ace"},  {36, L"Kavro Ace"},        {37, L"Kavro Slim"},      {38, L"dovra"},
-    {39, L"TorbelKes"},     {40, L"TorbelRov"},        {41, L"TorbelPav"},       {42, L"TorbelBekTix"},
-    {43, L"TorbelDilTix"},  {44, L"Ulvex"},            {46, L"TorbelNol Ace"},   {47, L"Ostek_BrellMot"},
-    {49, L"TorbelHin"},     {50, L"BrellVog"},         {51, L"TorbelWem"},       {52, L"FendraMav"},
-    {53, L"BrellTam Ace"},  {55, L"Pallox"},           {56, L"TorbelWem"},       {60, L"BrellPoz(Neo)"},
-    {61, L"BrellRuv"},      {62, L"BrellTam Ace_Yol"}, {63, L"OlvanTeb(Bis)"},   {64, L"BrellDag Ace"},
-    {65, L"DaskoWim"},      {66, L"TorbelNolNox"},     {68, L"OlvanRik Ace_Duo"}, {69, L"TorbelGubNox"},
-};
-
-std::wstring ModelName(int modelId) {
-  auto it = kModelNames.find(modelId & 0xFF);
-  return it == kModelNames.end() ? L"new" : it->second;
-}
+// The folder of a model is named as the sending-device page looks it up.
+std::wstring ModelName(int modelId) { return SenderTypeName(modelId).str(); }
 
 // What a model's devices are like: the lengths their tables accept and the hardware sets they report.
 struct SDeviceShape {

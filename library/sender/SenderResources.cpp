@@ -26,4 +26,13 @@ const pf::DialogTemplateRegistration kSenderTab{{
     },
 }};
 
+const pf::DialogTemplateRegistration kPasswordEnter{{
+    IDD_PASSWORD_ENTER, L"输入密码", 186, 62, L"MS Shell Dlg", 9, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    {
+        {Ctl::Static, IDC_PASSWORD_LABEL, L"请输入设备密码：", 8, 10, 170, 8},
+        {Ctl::Edit, IDC_PASSWORD_EDIT, L"", 8, 22, 170, 14, ES_PASSWORD | ES_AUTOHSCROLL | WS_TABSTOP},
+        {Ctl::DefPushButton, IDC_PASSWORD_OK, L"确定", 128, 42, 50, 14, WS_TABSTOP},
+    },
+}};
+
 }  // namespace

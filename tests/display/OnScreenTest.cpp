@@ -179,7 +179,9 @@ TEST_F(OnScreen, RealProgramDrawsItsMainWindowInChinese) {
     cfg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sysConfig><Language>Chinese</Language></sysConfig>\n";
   }
   const std::string shot = (dir / "shot.png").string();
-  const std::string out = Output("PANFLASH_SCREENSHOT='" + shot + "' PANFLASH_SCREENSHOT_DELAY_MS=800 timeout 60 '" +
+  // A private marker folder, so copies started by other tests at the same time are no second copy.
+  const std::string out = Output("XDG_RUNTIME_DIR='" + dir.string() + "' PANFLASH_SCREENSHOT='" + shot +
+                                 "' PANFLASH_SCREENSHOT_DELAY_MS=800 timeout 60 '" +
                                  (dir / "Panflash").string() + "' 2>&1");
   int w = 0, h = 0, cx = 0, cy = 0, menu = 0;
   unsigned id = 0;

@@ -1,0 +1,151 @@
+// The sending-device page's progress watchers, step texts, per-device results and failed-program summary.
+#include "core/LibTranslate.h"
+#include "core/MessagePump.h"
+#include "core/SenderServices.h"
+#include "sender/PanflashSenderTab.h"
+#include "sender/SenderPageTables.h"
+#include "sender/resource.h"
+
+#include <cmath>
+#include <iterator>
+
+namespace {
+
+constexpr int kLogoStep = 84;
+constexpr int kLanguageChinese = 1;
+
+HRESULT kVsFailure[] = {static_cast<HRESULT>(0xE0830600u), static_cast<HRESULT>(0xE0830601u),
+                        static_cast<HRESULT>(0xE0830602u), static_cast<HRESULT>(0xE0830603u),
+                        static_cast<HRESULT>(0xE0830605u)};
+const wchar_t* const kVsFailureKeys[] = {L"IDS_Progress_solidify_failed", L"IDS_Progress_ereas_failed",
+                                         L"IDS_Progress_write_failed", L"IDS_Progress_crc_verify_failed",
+                                         L"IDS_Progress_write_ddr_failed"};
+
+bool IsPictureOrData(int kind) { return kind == 2 || kind == 3; }
+
+CString Percent(int percent) {
+  CString text;
+  text.Format(L"%d%%", percent);
+  return text;
+}
+
+}  // namespace
+
+int CPanflashSenderTab::OnStepStart(int step, int) {
+  m_nLastPercent = 0;
+  m_strStepText = GetSenderStepText(step);
+  SetStateText(m_strStepText);
+  PumpMessages();
+  return 0;
+}
+
+int CPanflashSenderTab::OnStepProgress(int step, int, float fraction, int) {
+  const int percent = static_cast<int>(std::lround(fraction * 100.0f));
+  if (percent > m_nLastPercent) {
+    m_nLastPercent = percent;
+    SendMessage(WM_SENDER_PROGRESS, static_cast<WPARAM>(step), static_cast<LPARAM>(percent));
+  }
+  return 0;
+}
+
+LRESULT CPanflashSenderTab::OnProgressMessage(WPARAM step, LPARAM percent) {
+  PumpMessages();
+  const int code = static_cast<int>(step);
+  const CString text = Percent(static_cast<int>(percent));
+  SetStateText(code == kLogoStep ? GetSenderStepText(code) + L" " + text : GetSenderStepText(code) + text);
+  return 0;
+}
+
+int CPanflashSenderTab::OnStepEnd(int step, int, HRESULT result, int, int) {
+  const wchar_t* key = SenderStepEndKey(step, result >= 0);
+  AddUpgradeResult(result >= 0);
+  SetStateText(key ? g_LibTranslate.TranslateString(key) : CString());
+  PumpMessages();
+  m_nLastPercent = 0;
+  return 0;
+}
+
+int CPanflashSenderTab::OnItemStart(int, int, int, int) {
+  m_nLastPercent = 0;
+  return 0;
+}
+
+int CPanflashSenderTab::OnItemProgress(int key0, int key1, int key2, float fraction, int kind) {
+  PumpMessages();
+  const int percent = static_cast<int>(std::round(static_cast<double>(fraction) * 100.0));
+  if (percent > m_nLastPercent) {
+    m_nLastPercent = percent;
+    const CString step = GetSenderVsStepText(key0, key1, key2, kind);
+    SetStateText(IsPictureOrData(kind) ? step + L" " + Percent(percent) : step + Percent(percent));
+  }
+  return 0;
+}
+
+int CPanflashSenderTab::OnItemEnd(int, int, int, HRESULT result, int kind) {
+  CString text;
+  if (IsPictureOrData(kind)) {
+    if (result == 0) {
+      text = g_LibTranslate.TranslateString(L"IDS_Upgrade_Successed");
+    } else {
+      for (size_t i = 0; i < std::size(kVsFailure); ++i)
+        if (result == kVsFailure[i]) text = g_LibTranslate.TranslateString(kVsFailureKeys[i]);
+    }
+  }
+  SetStateText(text);
+  PumpMessages();
+  m_nLastPercent = 0;
+  return 0;
+}
+
+CString CPanflashSenderTab::GetSenderVsStepText(int key0, int key1, int key2, int kind) const {
+  if (kind == 2) return g_LibTranslate.TranslateString(L"IDS_WritingFont");
+  if (kind == 3) return g_LibTranslate.TranslateString(L"IDS_WritingLogo");
+  return FormatCardSlotName(key0, key2) + (key1 ? L" FPGA:" : L" ARM:");
+}
+
+void CPanflashSenderTab::AddUpgradeResult(bool success) {
+  SUpgradeResult result;
+  result.caption = m_strStepText;
+  auto remove = [&](const wchar_t* key) {
+    const CString word = g_LibTranslate.TranslateString(key);
+    if (!word.IsEmpty()) result.caption.Replace(word, L"");
+  };
+  remove(L"IDS_Upgrading2");
+  if (g_LibTranslate.GetLanguageId() == kLanguageChinese) remove(L"IDS_Program");
+  result.success = success ? 1 : 0;
+  m_Results.Add(result);
+}
+
+CString CPanflashSenderTab::FailedProgramSummary() const {
+  if (m_Results.IsEmpty()) return g_LibTranslate.TranslateString(L"IDS_IDD1200_NotAllSuccess");
+  CString failed;
+  for (const SUpgradeResult& r : m_Results)
+    if (!r.success) failed += r.caption + L"/";
+  if (!failed.IsEmpty() && failed[failed.GetLength() - 1] == L'/') failed = failed.Left(failed.GetLength() - 1);
+  failed.Remove(L' ');
+  CString text;
+  text.Format(g_LibTranslate.TranslateString(L"IDS_UpgradeProgramFailed"), failed);
+  return text;
+}
+
+void CPanflashSenderTab::ShowResults(const STargetRecord* records, int count) {
+  if (!records) return;
+  int succeeded = 0;
+  for (int i = 0; i < count; ++i) {
+    const STargetRecord& r = records[i];
+    CString text;
+    if (r.status == TS_NOTFOUND) {
+      text.Format(g_LibTranslate.TranslateString(L"IDS_IDD1100_NoDetectIndex"), r.index + 1);
+    } else if (r.status == TS_PARTLYFAILED) {
+      text = FailedProgramSummary();
+    } else {
+      text = g_LibTranslate.TranslateString(SenderStatusKey(r.status));
+    }
+    if (r.status == TS_SUCCESS) ++succeeded;
+    // Results land on the row of the record's device, whatever rows were skipped.
+    const int row = RowOfDevice(r.index);
+    if (row >= 0) m_List.SetItemText(row, 2, text);
+  }
+  if (count > 0 && succeeded == count)
+    SetDlgItemText(IDC_SENDER_TIP, g_LibTranslate.TranslateString(L"IDS_IDD1100_RestartTip"));
+}

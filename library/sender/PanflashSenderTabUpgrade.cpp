@@ -1,0 +1,439 @@
+// The sending-device page's upgrade run: device and link checks, password, pack choice and checks, the facade's
+// run at raised priority, results, log and re-detection.
+#include "core/DeviceLock.h"
+#include "core/ErrorCodes.h"
+#include "core/FileFwPack.h"
+#include "core/LibTranslate.h"
+#include "core/SenderServices.h"
+#include "core/UpgradeLog.h"
+#include "sender/DlgPasswordEnter.h"
+#include "sender/PanflashSenderTab.h"
+#include "sender/SenderPageTables.h"
+#include "sender/UpgradePackTreeNode.h"
+#include "sender/resource.h"
+#include "vyxdevice/DeviceLibrary.h"
+#include "widgix/Widgix.h"
+#include "win32/Priority.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+// Link states on which sending devices can be upgraded from here.
+constexpr int kUpgradableLinkStates[] = {0, 17, 33};
+constexpr int kAllDevices = 255;
+
+// Pack model bytes accepted on a device of another model: {pack, device}; the pairs go one way only.
+struct SModelPair {
+  BYTE pack;
+  BYTE device;
+};
+constexpr SModelPair kAcceptedModelPairs[] = {{8, 21}, {9, 22}, {17, 36}, {27, 37}};
+
+struct SCheckPackKey {
+  int code;
+  const wchar_t* key;
+};
+constexpr SCheckPackKey kCheckPackKeys[] = {
+    {1, L"IDS_IDD1200_InvalidPcbVersion"},
+    {3, L"IDS_IDD1200_InvalidArmPcbVersion"},
+    {4, L"IDS_IDD1200_InvalidLcdPcbVersion"},
+    {5, L"IDS_IDD1200_InvalidMstarPcbVersion"},
+};
+
+bool UsesUDisk(int model) { return (model >= 0x20004 && model <= 0x20007) || model == 0x20009; }
+
+CString Text(const wchar_t* key) { return g_LibTranslate.TranslateString(key); }
+
+CString Formatted(const wchar_t* key, int value) {
+  CString text;
+  text.Format(Text(key), value);
+  return text;
+}
+
+// The process priority class and thread priority of a run, restored (thread first) when it goes out of scope.
+class CRaisedPriority {
+ public:
+  CRaisedPriority()
+      : m_class(GetPriorityClass(GetCurrentProcess())), m_thread(GetThreadPriority(GetCurrentThread())) {
+    SetPriorityClass(GetCurrentProcess(), REALTIME_PRIORITY_CLASS);
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+  }
+  ~CRaisedPriority() {
+    SetThreadPriority(GetCurrentThread(), m_thread);
+    SetPriorityClass(GetCurrentProcess(), m_class);
+  }
+  CRaisedPriority(const CRaisedPriority&) = delete;
+  CRaisedPriority& operator=(const CRaisedPriority&) = delete;
+
+ private:
+  DWORD m_class;
+  int m_thread;
+};
+
+}  // namespace
+
+// Gives back the page's busy flag and the main window's idle flag on every way out of an action, and leaves the
+// buttons as the way out asks.
+class CPanflashSenderTab::CActionGuard {
+ public:
+  enum class EButtons {
+    Untouched,         // the action never changed them
+    DetectOnly,        // detect enabled, the others as they are
+    DetectSelectAll,   // detect and select-all enabled (no device left)
+    All,               // every button enabled
+  };
+  explicit CActionGuard(CPanflashSenderTab& page) : m_page(page) {
+    CPanflashMain* main = page.GetMainWindow();
+    m_busy = page.m_bBusy;
+    m_idle = main ? main->m_bIdle : 1;
+  }
+  ~CActionGuard() {
+    m_page.m_bBusy = m_busy;
+    m_page.SetIdle(m_idle != 0);
+    switch (m_buttons) {
+      case EButtons::Untouched: break;
+      case EButtons::DetectOnly: m_page.EnableItem(IDC_SENDER_DETECT, true); break;
+      case EButtons::DetectSelectAll:
+        m_page.EnableItem(IDC_SENDER_DETECT, true);
+        m_page.EnableItem(IDC_SENDER_SELECT_ALL, true);
+        break;
+      case EButtons::All: m_page.EnableButtons(true); break;
+    }
+  }
+  CActionGuard(const CActionGuard&) = delete;
+  CActionGuard& operator=(const CActionGuard&) = delete;
+  void EndWith(EButtons buttons) { m_buttons = buttons; }
+
+ private:
+  CPanflashSenderTab& m_page;
+  int m_busy;
+  int m_idle;
+  EButtons m_buttons = EButtons::Untouched;
+};
+
+HRESULT CPanflashSenderTab::CheckDevicePassword(BYTE index) {
+  CString stored;
+  int flags = 0;
+  {
+    CDeviceLock lock;
+    IDeviceManager* manager = lock.GetManager();
+    ISenderDevice* sender = manager ? manager->GetSender() : nullptr;
+    IDeviceTopology* topology = sender ? sender->GetTopology() : nullptr;
+    IDeviceList* devices = topology ? topology->GetDeviceList() : nullptr;
+    if (!devices || devices->GetCount() == 0) return E_FAIL;
+    if (index == kAllDevices)
+      ReadSenderPassword(devices->GetCount(), &stored, &flags, 0);
+    else
+      ReadSenderPassword(1, &stored, &flags, index);
+  }
+  const bool on = (flags & PWF_ON) != 0, off = (flags & PWF_OFF) != 0;
+  bool ask = false;
+  if (index == kAllDevices) {
+    if (flags == 0 || (off && !on)) {
+      ask = false;
+    } else if (on && off) {
+      WipeText(stored);
+      Message(Text(L"IDS_IDD1200_Differ_Card"));
+      return E_FAIL;
+    } else if (flags & PWF_DIFFERENT) {
+      WipeText(stored);
+      Message(Text(L"IDS_IDD1200_Password_Unsame"));
+      return E_FAIL;
+    } else {
+      ask = true;
+    }
+  } else {
+    ask = on;
+  }
+  if (!ask) {
+    WipeText(stored);
+    return S_OK;
+  }
+  CDlgPasswordEnter dialog(this);
+  if (dialog.DoModal() != IDOK) {
+    WipeText(stored);
+    return E_FAIL;
+  }
+  CString typed = dialog.GetPassword();
+  const bool matches = typed.str() == stored.str();
+  WipeText(typed);
+  WipeText(stored);
+  if (matches) return S_OK;
+  Message(Text(L"IDS_IDD1200_Error_Password"));
+  return E_FAIL;
+}
+
+HRESULT CPanflashSenderTab::PrepareUpgrade(BYTE index, STargetRecord* records, int* count) {
+  m_bBusy = 1;
+  std::memset(records, 0, sizeof(STargetRecord) * 255);
+  *count = 0;
+  const int selectAll = m_bSelectAll;
+  if (CPanflashMain* main = GetMainWindow()) main->DetectAll();
+  m_bSelectAll = selectAll;
+  HRESULT hr = CheckDevicePassword(index);
+  if (hr < 0) return hr;
+  hr = m_Management.EnumTargets(index, records, count);
+  UpdateData(FALSE);
+  CheckTargetRows();
+  if (hr < 0) {
+    if (hr == ERR_MODELMISMATCH) Message(Text(L"IDS_IDD1200_SenderTypeUnsame"));
+    if (*count != 0) return hr;
+    if (index >= 1 && index <= 254)
+      Message(Formatted(L"IDS_IDD1200_NoDetectIndex", index + 1));
+    else
+      Message(Text(L"IDS_IDD1200_NoSenderDetect"));
+    EnableItem(IDC_SENDER_UPGRADE, false);
+    if (GetRowCount() < 2) {
+      EnableItem(IDC_SENDER_SELECT_ALL, false);
+      ShowItem(IDC_SENDER_SELECT_ALL, false);
+    }
+    return hr;
+  }
+  if (index == kAllDevices && *count < GetRowCount()) {
+    Message(Formatted(L"IDS_IDD1200_NoDetectIndex", *count + 1));
+    return E_FAIL;
+  }
+  return hr;
+}
+
+bool CPanflashSenderTab::ValidateUpgradeFile(CFileFwPack* pack, const CString& path, BYTE model, BYTE hardwareSet) {
+  if (!pack->OpenPack(path)) {
+    Message(Text(L"IDS_IDD2100_UnknownType"));
+    return false;
+  }
+  if (!pack->Load(path)) {
+    Message(Text(L"IDS_IDD1100_OpenProgramFileFailed"));
+    return false;
+  }
+  const SPackHeader& header = pack->GetHeader();
+  if (header.fileCount == 0) {
+    Message(Text(L"IDS_IDD1100_InvalidFile"));
+    return false;
+  }
+  int kind = header.productClass;
+  const BYTE packModel = header.model;
+  if (kind != 7) {
+    int category = 0, modelId = 0;
+    {
+      CDeviceLock lock;
+      ISenderDevice* sender = lock.GetManager() ? lock.GetManager()->GetSender() : nullptr;
+      category = sender ? sender->GetCategory() : 0;
+      modelId = sender ? sender->GetModelId() : 0;
+    }
+    if (modelId == 0x20005) kind = 4;
+    if ((category == 4 && kind != 4) || ((category == 1 || category == 2) && kind != 0)) {
+      Message(Text(L"IDS_IDD1100_InvalidFile"));
+      return false;
+    }
+  }
+  bool modelFits = packModel == model;
+  for (const SModelPair& pair : kAcceptedModelPairs) modelFits = modelFits || (packModel == pair.pack && model == pair.device);
+  if (!modelFits) {
+    Message(Text(L"IDS_IDD1200_InvalidType"));
+    return false;
+  }
+  const int fit = m_Management.CheckPack(path, static_cast<BYTE>(m_nTargetIndex), hardwareSet);
+  for (const SCheckPackKey& c : kCheckPackKeys) {
+    if (fit == c.code) {
+      Message(Text(c.key));
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CPanflashSenderTab::ChooseProgramsToUpgrade(CFileFwPack* pack, BYTE model) {
+  CDeviceLock lock;
+  ISenderDevice* sender = lock.GetManager() ? lock.GetManager()->GetSender() : nullptr;
+  if (!sender) return false;
+  const int category = sender->GetCategory();
+  // The processor list and the version-info dialog choose the programs of these devices; until they exist the
+  // run stops here (the facade has no procedure for these models yet, so the page never gets this far).
+  if (category == 4 && pack->GetModelPack() && m_Management.GetInner()) return false;
+  if (category == 2 && pack->GetModelPack() && (model == 35 || model == 44 || model == 46 || model == 68)) return false;
+  return true;
+}
+
+bool CPanflashSenderTab::PrecheckUpgrade() {
+  if (m_nTargetIndex != kAllDevices) return false;
+  int model = 0, count = 0;
+  {
+    CDeviceLock lock;
+    ISenderDevice* sender = lock.GetManager() ? lock.GetManager()->GetSender() : nullptr;
+    model = sender ? sender->GetModelId() : 0;
+  }
+  if (model != 27 && model != 28 && model != 29) return false;
+  count = GetSenderCount();
+  CArray<CString> first;
+  int firstCount = 0;
+  for (int device = 0; device < count; ++device) {
+    SVersionTable versions;
+    FormatSenderVersions(static_cast<BYTE>(device), &versions, nullptr);
+    CArray<CString> rows;
+    int rowCount = 0;
+    FillBoardVersions(device, &rows, &rowCount, versions);
+    if (device == 0) {
+      first.Copy(rows);
+      firstCount = rowCount;
+      continue;
+    }
+    if (rowCount != firstCount) return true;
+    for (int i = 0; i < rowCount; ++i)
+      if (rows[3 * i] != first[3 * i]) return true;
+  }
+  return false;
+}
+
+bool CPanflashSenderTab::ConfirmMultiSender(CFileFwPack* pack, int count) {
+  CString text, firstModules;
+  bool modulesDiffer = false;
+  for (int i = 0; i < count; ++i) {
+    const int device = m_Records[i].index;
+    SVersionTable versions;
+    FormatSenderVersions(static_cast<BYTE>(device), &versions, nullptr);
+    CString missing;
+    pack->CheckMissingBoards(versions, &missing);
+    if (!missing.IsEmpty()) text += Formatted(L"IDS_IDD1200_SenderIndex", device + 1) + missing;
+    if (m_nTargetIndex == kAllDevices) {
+      if (i == 0)
+        firstModules = missing;
+      else if (missing != firstModules)
+        modulesDiffer = true;
+    }
+  }
+  if (modulesDiffer) text += Text(L"IDS_IDD1200_ModuleUnsame");
+  if (text.IsEmpty()) return true;
+  text += Text(L"IDS_IDD1200_ContinueUpgrade");
+  if (MsgBox(this, text, Text(L"IDS_MsgBox_Title"), 4, 0, 5, nullptr, nullptr) == IDYES) return true;
+  for (int i = 0; i < count; ++i) m_Records[i].status = TS_NOTUPGRADED;
+  ShowResults(m_Records, count);
+  return false;
+}
+
+CString CPanflashSenderTab::ChoosePackPath(BYTE model, BYTE hardwareSet) {
+  return ChooseUpgradePack(this, GetDlgItem(IDC_SENDER_UPGRADE), GetSenderTypeName(model), hardwareSet);
+}
+
+CString CPanflashSenderTab::VersionTextOfDevice(int device) const {
+  const int row = RowOfDevice(device);
+  return row >= 0 ? m_List.GetItemText(row, 1) : CString();
+}
+
+void CPanflashSenderTab::WriteRunLog(const CString& packPath, int count) {
+  CString name = packPath;
+  const int slash = std::max(name.ReverseFind(L'\\'), name.ReverseFind(L'/'));
+  if (slash >= 0) name = name.Mid(slash + 1);
+  if (const int dot = name.ReverseFind(L'.'); dot >= 0) name = name.Left(dot);
+  for (int i = 0; i < count; ++i) {
+    SetField(m_Records[i].fromText, VersionTextOfDevice(m_Records[i].index));
+    SetField(m_Records[i].toText, name);
+  }
+  SUpgradeLogInfo info;
+  info.deviceIndex = static_cast<BYTE>(m_nTargetIndex);
+  info.records = m_Records;
+  info.count = count;
+  WriteUpgradeLog(info, 0, ULK_SENDERS);
+}
+
+void CPanflashSenderTab::OnBnClickedUpgrade() {
+  if (m_nTargetIndex < 0) return;
+  CActionGuard guard(*this);
+  using EButtons = CActionGuard::EButtons;
+  int category = 0, model = 0;
+  {
+    CDeviceLock lock;
+    ISenderDevice* sender = lock.GetManager() ? lock.GetManager()->GetSender() : nullptr;
+    if (!sender || !sender->GetTopology()) return;
+    const int link = sender->GetLinkState();
+    if (std::find(std::begin(kUpgradableLinkStates), std::end(kUpgradableLinkStates), link) ==
+        std::end(kUpgradableLinkStates)) {
+      Message(Text(L"IDS_IDD1200_UseUSBUpgrade"));
+      return;
+    }
+    category = sender->GetCategory();
+    model = sender->GetModelId();
+    ClearStateColumn();
+    m_Results.RemoveAll();
+    if (UsesUDisk(model)) {
+      Message(Text(L"IDS_IDD1200_UseUDiskUpgrade"));
+      return;
+    }
+    for (STargetRecord& r : m_Records) r.status = TS_NOTUPGRADED;
+    if (category == 2) {
+      IDeviceList* devices = sender->GetTopology()->GetDeviceList();
+      IDeviceInfoTable* info = devices ? devices->GetInfoTable() : nullptr;
+      const int first = m_nTargetIndex == kAllDevices ? 0 : m_nTargetIndex;
+      if (!info || !info->GetRecord(static_cast<uint16_t>(first))) return;
+    }
+  }
+  CPanflashMain* main = GetMainWindow();
+  if (main && main->m_bSenderTypesDiffer) {
+    Message(Text(L"IDS_IDD1200_SenderTypeUnsame"));
+    return;
+  }
+  if (PrecheckUpgrade()) {
+    Message(Text(L"IDS_Sender_Board_Differ"));
+    return;
+  }
+  int count = 0;
+  if (PrepareUpgrade(static_cast<BYTE>(m_nTargetIndex), m_Records, &count) < 0) {
+    guard.EndWith(EButtons::DetectOnly);
+    return;
+  }
+  EnableButtons(false);
+  m_bBusy = 1;
+  guard.EndWith(EButtons::All);
+  const BYTE target = static_cast<BYTE>(m_nTargetIndex);
+  BYTE deviceModel = 0, hardwareSet = 0;
+  if (!m_Management.CheckProgramVersion(target, m_nSenderCount, 1, 0, 0, &deviceModel, &hardwareSet)) {
+    Message(Text(L"IDS_IDD1200_TypeUnSame"));
+    return;
+  }
+  m_Management.CheckProgramVersion(target, m_nSenderCount, 0, 0, 0, &deviceModel, &hardwareSet);
+
+  const CString path = ChoosePackPath(deviceModel, hardwareSet);
+  if (path.IsEmpty()) return;
+  CFileFwPack pack;
+  if (!ValidateUpgradeFile(&pack, path, deviceModel, hardwareSet)) return;
+  if (!ChooseProgramsToUpgrade(&pack, deviceModel)) return;
+
+  SetIdle(false);
+  if ((category == 1 || category == 2) && !ConfirmMultiSender(&pack, count)) return;
+
+  ShowItem(IDC_SENDER_DETAIL, false);
+  SetDlgItemText(IDC_SENDER_TIP, Text(L"IDS_IDD1200_UpgradingTip"));
+  HRESULT hr = E_FAIL;
+  {
+    CRaisedPriority priority;
+    SProgressInfo info;
+    SProgressInfoVS infoVS;
+    SUpgradeProgress progress;
+    if (category == 4) {
+      infoVS.pWatcher = this;
+      progress = SUpgradeProgress(&infoVS);
+    } else {
+      info.pWatcher = this;
+      progress = SUpgradeProgress(&info);
+    }
+    hr = m_Management.UpgradeAll(progress, path, target, m_Records, count);
+  }
+  WriteRunLog(path, count);
+
+  if (hr < 0 && GetSenderCount() <= 0) {
+    Message(Text(L"IDS_IDD1200_NoSender"));
+    ResetView();
+    guard.EndWith(EButtons::DetectSelectAll);
+    return;
+  }
+  // The devices are read again so that the rows show the versions now on them; the results stay on their rows.
+  const int selectAll = m_bSelectAll;
+  if (main) main->DetectAll();
+  m_bSelectAll = selectAll;
+  UpdateData(FALSE);
+  CheckTargetRows();
+  SetDlgItemText(IDC_SENDER_TIP, L"");
+  ShowResults(m_Records, count);
+}

@@ -1,0 +1,75 @@
+// End to end on the default fleet: detect, upgrade one Dovra card, then the whole cascade, through the page.
+#include "SenderPageFixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+namespace sender_test {
+namespace {
+
+class SenderEndToEnd : public SenderPageTest {
+ protected:
+  std::string LogText() const {
+    std::string text;
+    if (!std::filesystem::exists(m_dir + "/UpvantaLog")) return text;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir + "/UpvantaLog")) {
+      std::ifstream in(entry.path());
+      std::stringstream ss;
+      ss << in.rdbuf();
+      text += ss.str();
+    }
+    return text;
+  }
+};
+
+TEST_F(SenderEndToEnd, OneDovraCardThenTheWholeCascadeEndWithResultsNewVersionsAndTheLog) {
+  CPanflashSenderTab& page = Open(vyx::DefaultFleet());
+  ASSERT_EQ(drv::ListRows(List()), 2) << "the default fleet's first link is a cascade of two Dovra cards";
+  EXPECT_EQ(drv::ListText(List(), 0, 1), L"Dovra V1.00");
+  // The default fleet's FPGAs take 512 KiB images; all its programs carry hardware set 1.
+  constexpr size_t kFleetFpga = 524288;
+  const std::wstring pack = SavePack("Dovra-2.01.fw", {{4, Tagged(5000, kArmV), 1},
+                                                       {3, Tagged(kFleetFpga, kFpga1V), 1},
+                                                       {6, Tagged(3000, kFrontV), 1},
+                                                       {11, Tagged(kFleetFpga, kFpga2V), 1},
+                                                       {96, Tagged(kFleetFpga, kFpga2V), 1}});
+
+  // The running step and its percentage show in the device's row while the procedure works.
+  std::set<std::wstring> seen;
+  const int hook = pf::AddPeekHook([&] { seen.insert(drv::ListText(List(), 1, 2)); });
+  UpgradeRow(1, pack);
+  pf::RemovePeekHook(hook);
+  for (const auto& m : Messages()) ADD_FAILURE() << m;
+  EXPECT_EQ(State(1), L"OK");
+  EXPECT_EQ(State(0), L"");
+  EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const std::wstring& t) { return t.ends_with(L"%"); }));
+  EXPECT_EQ(drv::Text(Item(IDC_SENDER_TIP)), T(L"IDS_IDD1100_RestartTip"));
+  EXPECT_TRUE(Upgraded(1));
+  EXPECT_FALSE(Upgraded(0));
+  EXPECT_TRUE(drv::ListChecked(List(), 1)) << "the target stays checked after the re-detection";
+  ExpectActionEnded();
+
+  drv::ToggleCheck(List(), 1);
+  drv::Click(page, IDC_SENDER_SELECT_ALL);
+  drv::AnswerFileDialog(pack);
+  drv::Click(page, IDC_SENDER_UPGRADE);
+  for (const auto& m : Messages()) ADD_FAILURE() << m;
+  EXPECT_EQ(State(0), L"OK");
+  EXPECT_EQ(State(1), L"OK");
+  EXPECT_TRUE(Upgraded(0));
+  ExpectActionEnded();
+  // The board list is read from the devices again: it shows the versions the pack carried.
+  drv::ClickRow(List(), 0);
+  EXPECT_EQ(drv::ListText(Item(IDC_SENDER_BOARDS), 0, 1), L"2.01(41)");
+  EXPECT_EQ(drv::ListText(Item(IDC_SENDER_BOARDS), 0, 2).substr(0, 4), L"3.04");
+
+  const std::string log = LogText();
+  EXPECT_NE(log.find("Sender 2:Dovra V1.00 to Dovra-2.01 success"), std::string::npos) << log;
+  EXPECT_NE(log.find("Sender 1:Dovra V1.00 to Dovra-2.01 success"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace sender_test

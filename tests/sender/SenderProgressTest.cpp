@@ -1,0 +1,148 @@
+// The sending-device page's progress texts, end texts, per-device results and colours.
+#include "SenderPageFixture.h"
+
+namespace sender_test {
+namespace {
+
+class SenderProgress : public SenderPageTest {
+ protected:
+  CPanflashSenderTab& Targeted(int target) {
+    CPanflashSenderTab& page = Open(Dovras({"A", "B"}));
+    if (target == 255)
+      drv::Click(page, IDC_SENDER_SELECT_ALL);
+    else
+      drv::ToggleCheck(List(), target);
+    return page;
+  }
+};
+
+TEST_F(SenderProgress, TextIsWrittenOnlyWhenThePercentageRises) {
+  CPanflashSenderTab& page = Targeted(1);
+  IProgressWatcherEx2& w = page;
+  w.OnStepStart(34, 0);
+  EXPECT_EQ(State(1), L"Up Main ARM");
+  EXPECT_EQ(State(0), L"");
+  w.OnStepProgress(34, 0, 0.004f, 0);
+  EXPECT_EQ(State(1), L"Up Main ARM") << "0% is never written";
+  w.OnStepProgress(34, 0, 0.5f, 0);
+  EXPECT_EQ(State(1), L"Up Main ARM50%");
+  m_main->GetSenderTab()->SetStateText(L"x");
+  w.OnStepProgress(34, 0, 0.502f, 0);
+  EXPECT_EQ(State(1), L"x") << "the same percentage twice writes once";
+  w.OnStepProgress(34, 0, 0.51f, 0);
+  EXPECT_EQ(State(1), L"Up Main ARM51%");
+  // A step without a key shows the bare percentage; the logo step keeps a blank before it.
+  w.OnStepStart(83, 0);
+  w.OnStepProgress(83, 0, 0.42f, 0);
+  EXPECT_EQ(State(1), L"42%");
+  w.OnStepStart(84, 0);
+  w.OnStepProgress(84, 0, 0.07f, 0);
+  EXPECT_EQ(State(1), T(L"IDS_WritingLogo") + L" 7%");
+}
+
+TEST_F(SenderProgress, StepsEndWithTheirOwnTextsOnEveryRowForAllDevices) {
+  CPanflashSenderTab& page = Targeted(255);
+  IProgressWatcherEx2& w = page;
+  const struct {
+    int step;
+    HRESULT hr;
+    std::wstring text;
+  } cases[] = {
+      {35, S_OK, L"OK"},         {37, E_FAIL, L"Upgrade failed"}, {36, S_OK, L""},
+      {87, S_OK, L"Read OK"},    {128, E_FAIL, L"Upgrade failed"}, {83, S_OK, L""},
+  };
+  for (const auto& c : cases) {
+    w.OnStepStart(c.step, 0);
+    w.OnStepEnd(c.step, 0, c.hr, 0, 0);
+    EXPECT_EQ(State(0), c.text) << c.step;
+    EXPECT_EQ(State(1), c.text) << c.step;
+  }
+  ASSERT_EQ(page.GetResults().GetSize(), 6);
+  EXPECT_EQ(page.GetResults()[1].success, 0);
+  EXPECT_EQ(page.GetResults()[0].success, 1);
+}
+
+TEST_F(SenderProgress, ResultsByStatusLandOnTheRecordsRows) {
+  CPanflashSenderTab& page = Targeted(255);
+  IProgressWatcherEx2& w = page;
+  const struct {
+    uint16_t status;
+    std::wstring text;
+  } cases[] = {
+      {TS_NOTUPGRADED, T(L"IDS_IDD1100_UnUpgrade")},
+      {TS_SUCCESS, L"OK"},
+      {TS_NOTFOUND, L"Device 2 missing"},
+      {TS_INVALIDFILE, L"Bad file"},
+      {TS_WRITTEN, T(L"IDS_IDD1100_WriteOK")},
+      {TS_PARTLYFAILED, T(L"IDS_IDD1200_NotAllSuccess")},
+      {99, T(L"IDS_IDD1100_Unknown")},
+  };
+  for (const auto& c : cases) {
+    STargetRecord r[1] = {};
+    r[0].index = 1;
+    r[0].status = c.status;
+    page.ShowResults(r, 1);
+    EXPECT_EQ(State(1), c.text) << c.status;
+  }
+  // With failed steps recorded the summary lists them without blanks.
+  w.OnStepStart(34, 0);
+  w.OnStepEnd(34, 0, E_FAIL, 0, 0);
+  w.OnStepStart(35, 0);
+  w.OnStepEnd(35, 0, S_OK, 0, 0);
+  w.OnStepStart(40, 0);
+  w.OnStepEnd(40, 0, E_FAIL, 0, 0);
+  STargetRecord r[1] = {};
+  r[0].index = 0;
+  r[0].status = TS_PARTLYFAILED;
+  page.ShowResults(r, 1);
+  EXPECT_EQ(State(0), L"Failed: MainARM/FrontARM");
+}
+
+TEST_F(SenderProgress, TheRestartTipNeedsEveryRecordUpgraded) {
+  CPanflashSenderTab& page = Targeted(255);
+  const struct {
+    std::vector<uint16_t> statuses;
+    bool tip;
+  } cases[] = {{{1, 1}, true}, {{1, 12}, false}, {{1, 2}, false}, {{}, false}};
+  for (const auto& c : cases) {
+    page.SetDlgItemText(IDC_SENDER_TIP, L"");
+    STargetRecord r[2] = {};
+    for (size_t i = 0; i < c.statuses.size(); ++i) {
+      r[i].index = static_cast<uint16_t>(i);
+      r[i].status = c.statuses[i];
+    }
+    page.ShowResults(r, static_cast<int>(c.statuses.size()));
+    EXPECT_EQ(drv::Text(Item(IDC_SENDER_TIP)), c.tip ? T(L"IDS_IDD1100_RestartTip") : L"");
+  }
+}
+
+TEST_F(SenderProgress, FailureTextsAreRed) {
+  CPanflashSenderTab& page = Targeted(1);
+  const struct {
+    std::wstring text;
+    COLORREF colour;
+  } cases[] = {{L"Upgrade failed", 0x0000FF}, {L"升级失败", 0x0000FF}, {L"Bad file", 0x0000FF}, {L"OK", 0}};
+  for (const auto& c : cases) {
+    page.SetStateText(c.text.c_str());
+    EXPECT_EQ(drv::CellColor(List(), 1, 2).text, c.colour) << c.text;
+    EXPECT_EQ(drv::CellColor(List(), 1, 1).text, 0u);
+  }
+}
+
+TEST_F(SenderProgress, ModularRowsShowTheBoardAndPicturesTheirResult) {
+  CPanflashSenderTab& page = Targeted(0);
+  IProgressWatcherVS& w = page;
+  w.OnItemStart(240, 1, 0, 0);
+  w.OnItemProgress(240, 1, 0, 0.256f, 0);
+  EXPECT_EQ(State(0), L"Main FPGA:26%");
+  w.OnItemEnd(240, 1, 0, S_OK, 0);
+  EXPECT_EQ(State(0), L"") << "a program row ends with an empty text";
+  w.OnItemStart(248, 0, 0, 0);
+  w.OnItemProgress(248, 0, 0, 0.5f, 3);
+  EXPECT_EQ(State(0), T(L"IDS_WritingLogo") + L" 50%");
+  w.OnItemEnd(248, 0, 0, static_cast<HRESULT>(0xE0830602u), 3);
+  EXPECT_EQ(State(0), T(L"IDS_Progress_write_failed"));
+}
+
+}  // namespace
+}  // namespace sender_test
