@@ -147,7 +147,8 @@ HWND ChildAt(HWND top, POINT viewPt) {
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     const WindowState* c = S(*it);
     if (!c || !c->IsVisible() || c->kind == WndClass::Header) continue;
-    if (!Contains(ViewRect(*it), viewPt)) continue;
+    // A combo's template height includes its drop-down list; closed, only the box takes input.
+    if (!Contains(c->kind == WndClass::ComboBox ? ComboBoxRect(*it) : ViewRect(*it), viewPt)) continue;
     if (c->kind == WndClass::Button && (c->style & BS_TYPEMASK) == BS_GROUPBOX) continue;
     if (c->kind == WndClass::Static && !(c->style & SS_NOTIFY)) continue;
     if (!c->children.empty())

@@ -21,6 +21,8 @@ constexpr int kList = 1003;
 constexpr int kTab = 1004;
 constexpr int kEdit = 1005;
 constexpr int kGroup = 1006;
+constexpr int kBelowCombo = 1007;
+constexpr int kCombo = 1008;
 
 const pf::DialogTemplateRegistration kProbe{pf::DialogTemplate{
     kProbeDialog, L"Probe", 300, 200, L"MS Shell Dlg", 9, WS_POPUP | WS_CAPTION | WS_SYSMENU,
@@ -33,6 +35,9 @@ const pf::DialogTemplateRegistration kProbe{pf::DialogTemplate{
         {pf::Ctl::Edit, kEdit, L"", 210, 50, 80, 14},
         {pf::Ctl::DefPushButton, IDOK, L"OK", 210, 180, 40, 14},
         {pf::Ctl::PushButton, IDCANCEL, L"Cancel", 255, 180, 40, 14},
+        {pf::Ctl::PushButton, kBelowCombo, L"Below", 210, 110, 60, 14},
+        // As in a real template, the combo's height includes its drop-down list (over the button above).
+        {pf::Ctl::ComboBox, kCombo, L"", 210, 90, 80, 80},
     }}};
 
 const pf::DialogTemplateRegistration kOwner{pf::DialogTemplate{
@@ -123,6 +128,17 @@ TEST_F(InputMapping, ClickInsideAButtonGivesItsParentBnClicked) {
   dlg.commands.clear();
   Click(Center(pf::display::ViewRect(Item(dlg, kDisabledButton))));
   EXPECT_TRUE(dlg.commands.empty()) << "a disabled button takes no input";
+}
+
+TEST_F(InputMapping, AClosedComboTakesClicksOnlyOnItsBox) {
+  ProbeDialog dlg;
+  Open(dlg);
+  static_cast<CComboBox*>(dlg.GetDlgItem(kCombo))->AddString(L"one");
+  Click(Center(pf::display::ViewRect(Item(dlg, kBelowCombo))));
+  EXPECT_TRUE(dlg.Clicked(kBelowCombo));
+  EXPECT_EQ(Router().DroppedCombo(), nullptr);
+  Click(Center(pf::display::ComboBoxRect(Item(dlg, kCombo))));
+  EXPECT_EQ(Router().DroppedCombo(), Item(dlg, kCombo));
 }
 
 TEST_F(InputMapping, ReleaseOutsideThePressedButtonIsNoClick) {
