@@ -45,17 +45,17 @@ void AddCascade(FleetBuilder& b, int count, int modelId, std::initializer_list<u
 SimFleet DefaultFleet() {
   FleetBuilder b;
   // USB cascades; SimFleet::usbLink picks the one that answers (the first by default).
-  AddCascade(b, 2, 38, {0, 160}, {{0, 0}, {144, 0}, {145, 0}}, "Dovra V1.00");
-  AddCascade(b, 1, 23, {0, 160}, {{0, 0}, {144, 0}}, "BrellMotTov V1.00");
-  AddCascade(b, 1, 150, {0, 160}, {{0, 0}}, "Wyven V1.00");
-  AddCascade(b, 1, 55, {0, 160}, {{0, 0}, {0, 1}}, "Pallox V1.00");
-  AddCascade(b, 1, 42, {0, 160}, {{0, 0}}, "TorbelLis V1.00");
-  AddCascade(b, 1, 22, {0}, {{0, 0}}, "NewBrellPoz V1.00");
-  AddCascade(b, 1, 21, {0}, {{0, 0}}, "NewBrellPozZel V1.00");
+  AddCascade(b, 2, 38, {0, 160}, {{0, 0}, {144, 0}, {145, 0}}, "Dovra V%v");
+  AddCascade(b, 1, 23, {0, 160}, {{0, 0}, {144, 0}}, "BrellMotTov V%v");
+  AddCascade(b, 1, 150, {0, 160}, {{0, 0}}, "Wyven V%v");
+  AddCascade(b, 1, 55, {0, 160}, {{0, 0}, {0, 1}}, "Pallox V%v");
+  AddCascade(b, 1, 42, {0, 160}, {{0, 0}}, "TorbelLis V%v");
+  AddCascade(b, 1, 22, {0}, {{0, 0}}, "NewBrellPoz V%v");
+  AddCascade(b, 1, 21, {0}, {{0, 0}}, "NewBrellPozZel V%v");
   b.Device().flags.fast = 1;
-  AddCascade(b, 1, 50, {0, 160}, {{0, 0}, {192, 0}, {193, 0}}, "BrellVog V1.00");
+  AddCascade(b, 1, 50, {0, 160}, {{0, 0}, {192, 0}, {193, 0}}, "BrellVog V%v");
   b.Device().flags.fast = 1;
-  AddCascade(b, 1, 51, {0, 160}, {{0, 0}, {0, 1}, {192, 0}, {193, 0}}, "TorbelWem V1.00");
+  AddCascade(b, 1, 51, {0, 160}, {{0, 0}, {0, 1}, {192, 0}, {193, 0}}, "TorbelWem V%v");
   b.Device().flags.fpgaReadyWait = 1;
   b.Device().flags.readyAfterMs = 3000;
   b.Device().network = SimVersion{1, 0, 0};
@@ -63,18 +63,18 @@ SimFleet DefaultFleet() {
   AddCascade(b, 1, 28, {0, 160},
              {{0, 0}, {0, 1}, {1, 0}, {2, 0}, {32, 0}, {33, 0}, {34, 0}, {35, 0}, {128, 0}, {129, 0}, {144, 0},
               {145, 0}, {146, 0}, {147, 0}, {240, 0}},
-             "TorbelNolOra V1.00");
+             "TorbelNolOra V%v");
   b.Device().network = SimVersion{1, 0, 0};
   // Older (category 1) cards, one per procedure family; types 10 and 11 carry a front board, type 7 keeps
   // its FPGA at the fixed address.
   b.SenderLink(1, "usb").LegacySender(11, kRate).LegacyVersions({1, 0, 0}, {1, 0, 1}).LegacyFront({1, 0, 0});
-  b.Device().versionText = "BrellMotZel V1.00";
+  b.Device().versionText = "BrellMotZel V%v";
   b.SenderLink(1, "usb").LegacySender(10, kRate).LegacyVersions({1, 0, 0}, {1, 0, 1}).LegacyFront({1, 0, 0});
-  b.Device().versionText = "Wembra V1.00";
+  b.Device().versionText = "Wembra V%v";
   b.SenderLink(1, "usb").LegacySender(6, kRate).LegacyVersions({1, 0, 0}, {1, 0, 1});
-  b.Device().versionText = "BrellKav V1.00 ARM:1.00";
+  b.Device().versionText = "BrellKav V%f ARM:%v";
   b.SenderLink(1, "usb").LegacySender(7, kRate).LegacyVersions({1, 0, 0}, {1, 0, 1}).LegacyFpga(262144, true);
-  b.Device().versionText = "BrellMot V1.00 ARM:1.00";
+  b.Device().versionText = "BrellMot V%f ARM:%v";
 
   // The modular processor on the network.
   b.Modular(0x20003, "Proc-1", kRate);

@@ -83,6 +83,8 @@ struct SimLegacyCard {
 struct SimSenderCard {
   int modelId = 0;
   bool online = true;
+  // The device's own version text; "%v" stands for the main ARM version and "%f" for the main FPGA version as they
+  // are now ("%d.%02d"), so the text follows the programs written into the device.
   std::string versionText;
   std::string deviceText;
   int portCount = 1;

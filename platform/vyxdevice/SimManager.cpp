@@ -6,6 +6,7 @@
 #include "vyxdevice/SimOtherKinds.h"
 #include "win32/Module.h"
 
+#include <cstdio>
 #include <zlib.h>
 
 #include <arpa/inet.h>
@@ -36,6 +37,32 @@ uint32_t Crc32Of(const BYTE* data, size_t length) {
 }
 
 namespace {
+
+// The version text a card reports now: its stored text with "%v" and "%f" filled from its programs.
+std::string CurrentVersionText(const SimSenderCard& c, bool legacy) {
+  auto text = [](const SimVersion& v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d.%02d", v.major, v.minor);
+    return std::string(buf);
+  };
+  SimVersion arm = legacy ? c.legacy.armVer : SimVersion{};
+  SimVersion fpga = legacy ? c.legacy.fpgaVer : SimVersion{};
+  if (!legacy) {
+    for (const SimProgram& p : c.arm)
+      if (p.kind == 0) { arm = p.ver; break; }
+    if (!c.fpga.empty()) fpga = c.fpga.front().ver;
+  }
+  std::string out;
+  for (size_t i = 0; i < c.versionText.size(); ++i) {
+    if (c.versionText[i] == '%' && i + 1 < c.versionText.size() && (c.versionText[i + 1] == 'v' || c.versionText[i + 1] == 'f')) {
+      out += text(c.versionText[i + 1] == 'v' ? arm : fpga);
+      ++i;
+    } else {
+      out += c.versionText[i];
+    }
+  }
+  return out;
+}
 
 void FillEntry(SDeviceInfo& r, size_t at, const SimProgram& p, bool fpga) {
   uint8_t flags = p.confirmed ? SDeviceInfo::kFlagConfirmed : 0;
@@ -297,7 +324,7 @@ struct LinkObjects {
       buf[0] = 0;
       SimLink* l = o.L();
       if (!l || device >= l->devices.size()) return;
-      const std::string& t = l->devices[device].versionText;
+      const std::string t = CurrentVersionText(l->devices[device], false);
       int n = 0;
       for (; n < size - 1 && n < static_cast<int>(t.size()); ++n) buf[n] = static_cast<unsigned char>(t[n]);
       buf[n] = 0;
@@ -320,7 +347,7 @@ struct LinkObjects {
     }
     void GetVersionText(uint16_t device, char* buf, int size) override {
       SimLink* l = o.L();
-      CopyText(l && device < l->devices.size() ? l->devices[device].versionText : std::string(), buf, size);
+      CopyText(l && device < l->devices.size() ? CurrentVersionText(l->devices[device], true) : std::string(), buf, size);
     }
   } legacy{*this};
 

@@ -36,6 +36,7 @@ class SimulatorTest : public ::testing::Test {
           .Arm(160, 0, 1024, {1, 0, 1})
           .Fpga(0, 0, 524288, 8192, {2, 5, 0}, 2)
           .Fpga(144, 0, 524288, 8704, {1, 0, 0}, 2);
+      b.Device().versionText = "Dovra V%v FPGA %f";
     }
     sim::InstallFleet(b.Build());
     m = GetHwDeviceManager();
@@ -184,6 +185,21 @@ TEST_F(SimulatorTest, TaggedImageChangesExactlyTheAddressedEntry) {
   EXPECT_EQ(r0->u8(main + SDeviceInfo::kEntryMinor), 0);
   EXPECT_EQ(r0->u16(main + SDeviceInfo::kEntryBuild), 3);
   EXPECT_EQ(Record(1)->u8(front + SDeviceInfo::kEntryMinor), 0) << "device 1 was not addressed";
+}
+
+TEST_F(SimulatorTest, VersionTextFollowsTheMainPrograms) {
+  auto text = [&](uint16_t d) {
+    wchar_t buf[64] = {};
+    m->GetSender()->GetTopology()->GetDeviceList()->GetInfoTable()->GetVersionText(d, buf, 64);
+    return std::wstring(buf);
+  };
+  EXPECT_EQ(text(0), L"Dovra V1.00 FPGA 2.05");
+  auto img = Image(8192);
+  ASSERT_TRUE(WriteVersionTag(img.data(), img.size(), {1, 7, 42}));
+  ASSERT_EQ(StartProgram(0, img, 128u << 10, Crc(img)), S_OK);  // the main ARM (kind 0)
+  ASSERT_EQ(Wait(), S_OK);
+  EXPECT_EQ(text(0), L"Dovra V1.07 FPGA 2.05");
+  EXPECT_EQ(text(1), L"Dovra V1.00 FPGA 2.05");
 }
 
 TEST_F(SimulatorTest, UntaggedImageKeepsVersionButIsStoredAndReadBack) {
