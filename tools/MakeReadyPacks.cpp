@@ -85,8 +85,8 @@ bool IsFront(const CString& programName) { return programName.str().find(L"Front
 // A component image: a fixed pattern per model and program with the simulator's version tag.
 std::vector<BYTE> Image(uint32_t length, int modelId, int code) {
   std::vector<BYTE> image(length);
-  const uint32_t seed = static_cast<uint32_t>(modelId) * 131u + static_cast<uint32_t>(code) * 17u;
-  for (uint32_t i = 0; i < length; ++i) image[i] = static_cast<BYTE>((i * 31u + seed) ^ (i >> 9));
+  const uint32_t salt = static_cast<uint32_t>(modelId) * 131u + static_cast<uint32_t>(code) * 17u;
+  for (uint32_t i = 0; i < length; ++i) image[i] = static_cast<BYTE>((i * 31u + salt) ^ (i >> 9));
   vyx::WriteVersionTag(image.data(), image.size(), kPackVersion);
   return image;
 }

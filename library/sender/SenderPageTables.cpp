@@ -270,10 +270,10 @@ const wchar_t* SenderStatusKey(int status) {
 
 void AppendBoardRows(const SVersionTable& versions, EHdmiRows hdmi, std::vector<SBoardRow>* rows) {
   if (!rows) return;
-  for (const SBoardRowSpec& spec : kBoardRows) {
-    if (spec.dpName && hdmi == EHdmiRows::CutHere) return;
-    SBoardRow row{spec.dpName && hdmi == EHdmiRows::HdmiDp ? spec.dpName : spec.name, spec.arm.Read(versions),
-                  spec.fpga.Read(versions)};
+  for (const SBoardRowSpec& entry : kBoardRows) {
+    if (entry.dpName && hdmi == EHdmiRows::CutHere) return;
+    SBoardRow row{entry.dpName && hdmi == EHdmiRows::HdmiDp ? entry.dpName : entry.name, entry.arm.Read(versions),
+                  entry.fpga.Read(versions)};
     row.arm.Trim();
     row.fpga.Trim();
     if (IsBlank(row.arm) && IsBlank(row.fpga)) continue;

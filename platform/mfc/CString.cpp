@@ -34,9 +34,9 @@ std::wstring Pad(std::wstring s, const Spec& sp) {
   return s;
 }
 
-std::wstring Printf(const std::string& spec, auto value) {
+std::wstring Printf(const std::string& conversion, auto value) {
   char buf[512];
-  int n = std::snprintf(buf, sizeof buf, spec.c_str(), value);
+  int n = std::snprintf(buf, sizeof buf, conversion.c_str(), value);
   if (n < 0) return L"";
   return Utf8ToWide(std::string_view(buf, std::min<size_t>(static_cast<size_t>(n), sizeof buf - 1)));
 }

@@ -125,9 +125,9 @@ inline std::vector<int> TypesOnDisk(const Bytes& file) {
   return types;
 }
 
-inline Bytes Pattern(size_t n, uint8_t seed) {
+inline Bytes Pattern(size_t n, uint8_t salt) {
   Bytes b(n);
-  for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(seed * 31 + i * 7 + (i >> 8));
+  for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(salt * 31 + i * 7 + (i >> 8));
   return b;
 }
 

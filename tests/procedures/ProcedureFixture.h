@@ -19,9 +19,9 @@ inline uint32_t Crc(const std::vector<BYTE>& v, size_t n) {
 }
 
 // An image of n bytes carrying the simulator's version tag.
-inline std::vector<BYTE> Tagged(size_t n, vyx::SimVersion v, BYTE seed = 7) {
+inline std::vector<BYTE> Tagged(size_t n, vyx::SimVersion v, BYTE salt = 7) {
   std::vector<BYTE> img(n);
-  for (size_t i = 0; i < n; ++i) img[i] = static_cast<BYTE>(i * 31 + seed);
+  for (size_t i = 0; i < n; ++i) img[i] = static_cast<BYTE>(i * 31 + salt);
   vyx::WriteVersionTag(img.data(), img.size(), v);
   return img;
 }

@@ -18,9 +18,9 @@ namespace {
 uint32_t Crc(const BYTE* p, size_t n) { return static_cast<uint32_t>(crc32(crc32(0, Z_NULL, 0), p, static_cast<uInt>(n))); }
 uint32_t Crc(const std::vector<BYTE>& v) { return Crc(v.data(), v.size()); }
 
-std::vector<BYTE> Image(size_t n, SimVersion tag = {}, BYTE seed = 3) {
+std::vector<BYTE> Image(size_t n, SimVersion tag = {}, BYTE salt = 3) {
   std::vector<BYTE> v(n);
-  for (size_t i = 0; i < n; ++i) v[i] = static_cast<BYTE>(seed + i * 13);
+  for (size_t i = 0; i < n; ++i) v[i] = static_cast<BYTE>(salt + i * 13);
   if (tag.major || tag.minor || tag.build) WriteVersionTag(v.data(), v.size(), tag);
   return v;
 }

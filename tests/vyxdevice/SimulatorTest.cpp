@@ -18,9 +18,9 @@ namespace {
 
 uint32_t Crc(const std::vector<BYTE>& v) { return static_cast<uint32_t>(crc32(crc32(0, Z_NULL, 0), v.data(), v.size())); }
 
-std::vector<BYTE> Image(size_t n, BYTE seed = 1) {
+std::vector<BYTE> Image(size_t n, BYTE salt = 1) {
   std::vector<BYTE> v(n);
-  for (size_t i = 0; i < n; ++i) v[i] = static_cast<BYTE>(seed + i * 7);
+  for (size_t i = 0; i < n; ++i) v[i] = static_cast<BYTE>(salt + i * 7);
   return v;
 }
 
