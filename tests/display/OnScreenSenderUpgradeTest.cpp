@@ -1,0 +1,168 @@
+// The sending-device page's main road done with the mouse on the drawn window: the library's window on the
+// default fleet in a copy of the program folder, clicked through tab, detection, check box, Upgrade and pack menu.
+#include "core/LibTranslate.h"
+#include "core/PanflashMain.h"
+#include "core/resource.h"
+#include "display/Display.h"
+#include "display/Screen.h"
+#include "display/UserInput.h"
+#include "display/View.h"
+#include "mfc/TestDriver.h"
+#include "sender/PanflashSenderTab.h"
+#include "sender/resource.h"
+#include "vyxdevice/SimControl.h"
+#include "vyxdevice/SimFleet.h"
+#include "win32/Clock.h"
+#include "win32/CodePage.h"
+#include "win32/MessageQueue.h"
+#include "win32/Module.h"
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace drv = pf::test;
+namespace fs = std::filesystem;
+using pf::display::Router;
+
+constexpr UINT kHostTemplate = 0x7E04;
+const pf::DialogTemplateRegistration kHost{
+    {kHostTemplate, L"host", 688, 361, L"MS Shell Dlg", 9, WS_POPUP | WS_CAPTION, {}}};
+
+class CSenderModeCallbacker : public ICardflashCallbacker {
+ public:
+  int IsPlayBoxMode() override { return 0; }
+  void NotifyPlayBoxMode(int) override {}
+  int IsSenderCardMode() override { return 1; }
+  void NotifySenderCardMode(int) override {}
+};
+
+POINT Center(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// A left click at a view point, then the messages it left.
+void ClickAt(const RECT& r) {
+  ASSERT_FALSE(pf::display::IsEmptyRect(r)) << "the target is not on view";
+  Router().MouseDown(Center(r));
+  Router().MouseUp(Center(r));
+  drv::Pump();
+}
+
+class OnScreenSenderUpgrade : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!pf::display::HasScreen()) GTEST_SKIP() << "no screen (run under xvfb-run)";
+    drv::Reset();
+    drv::SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
+    pf::UseVirtualTime();
+    m_dir = fs::temp_directory_path() / ("panflash_sender_" + std::to_string(::getpid()));
+    fs::remove_all(m_dir);
+    fs::copy(PANFLASH_BIN_DIR, m_dir, fs::copy_options::recursive);
+    fs::remove_all(m_dir / "UpvantaLog");
+    pf::SetModuleFileNameForTest(pf::FromFsPath((m_dir / "Panflash").string()));
+    const std::wstring lang = pf::FromFsPath((m_dir / "Language/Hw/Upgrade/Multi_eng.ini").string());
+    g_LibTranslate.SetLangPath(lang.c_str(), lang.c_str());
+    vyx::sim::InstallFleet(vyx::DefaultFleet());
+    ASSERT_TRUE(pf::display::Start());
+    ASSERT_TRUE(m_host.Create(kHostTemplate, nullptr));
+    m_host.ShowWindow(SW_SHOW);
+    m_main = std::make_unique<CPanflashMain>(&m_host);
+    m_main->SetCallbacker(&m_callbacker);
+    ASSERT_TRUE(m_main->Create(IDD_PANFLASH_MAIN, &m_host));
+    m_main->ShowWindow(SW_SHOW);
+    drv::AdvanceTime(100);  // the first detection after start
+  }
+  void TearDown() override {
+    if (m_hook) pf::RemovePeekHook(m_hook);
+    if (m_main && ::IsWindow(m_main->GetSafeHwnd())) m_main->DestroyWindow();
+    m_main.reset();
+    if (::IsWindow(m_host.GetSafeHwnd())) m_host.DestroyWindow();
+    pf::display::Stop();
+    drv::Reset();
+    pf::SetModuleFileNameForTest(L"");
+    pf::UseRealTime();
+    if (!m_dir.empty() && !std::getenv("PANFLASH_KEEP_SHOTS")) fs::remove_all(m_dir);
+  }
+  CPanflashSenderTab& Page() const { return *m_main->GetSenderTab(); }
+  HWND Item(int id) const { return drv::Item(Page(), id); }
+  HWND List() const { return Item(IDC_SENDER_LIST); }
+
+  // Inside the pack menu's own loop: the model's entry opens the ready packs, then the first pack is taken.
+  // A menu that never shows what is expected, or a dialog on the way, is dismissed so that the run cannot hang.
+  void AnswerPackMenuWithTheMouse() {
+    m_hook = pf::AddPeekHook([this] {
+      if (m_inHook) return;
+      if (drv::ActiveModal() && ++m_modalTurns == 50) {
+        ADD_FAILURE() << "a dialog opened on the way";
+        Router().KeyDown(VK_ESCAPE);
+      }
+      if (!Router().Tracking()) return;
+      m_inHook = true;
+      const auto& menus = Router().Menus();
+      if (menus.size() == 1 && !m_openedPacks) {
+        m_openedPacks = true;
+        ClickAt(pf::display::PopupItemRect(menus[0].menu, menus[0].rect, 1));
+      } else if (menus.size() == 2 && !m_tookPack) {
+        m_tookPack = true;
+        ClickAt(pf::display::PopupItemRect(menus[1].menu, menus[1].rect, 0));
+      } else if (++m_idleTurns > 200) {
+        ADD_FAILURE() << "the pack menu did not show the model's packs";
+        Router().KeyDown(VK_ESCAPE);
+      }
+      m_inHook = false;
+    });
+  }
+
+  fs::path m_dir;
+  CDialog m_host;
+  CSenderModeCallbacker m_callbacker;
+  std::unique_ptr<CPanflashMain> m_main;
+  int m_hook = 0;
+  bool m_inHook = false, m_openedPacks = false, m_tookPack = false;
+  int m_idleTurns = 0, m_modalTurns = 0;
+};
+
+TEST_F(OnScreenSenderUpgrade, ClickedThroughTabDetectCheckUpgradeAndPackMenuTheCardTakesTheReadyPack) {
+  ClickAt(pf::display::TabItemRect(drv::Item(*m_main, IDC_MAIN_TAB), 1));
+  ASSERT_TRUE(drv::Visible(List())) << "the sending-device page is shown";
+  ClickAt(pf::display::ViewRect(Item(IDC_SENDER_DETECT)));
+  ASSERT_EQ(drv::ListRows(List()), 2);
+  EXPECT_EQ(drv::ListText(List(), 1, 1), L"Dovra V1.00");
+
+  ClickAt(pf::display::ListCheckBoxRect(List(), 1));
+  ASSERT_TRUE(drv::ListChecked(List(), 1));
+  AnswerPackMenuWithTheMouse();
+  ClickAt(pf::display::ViewRect(Item(IDC_SENDER_UPGRADE)));
+  EXPECT_TRUE(m_openedPacks);
+  EXPECT_TRUE(m_tookPack);
+  for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text);
+
+  EXPECT_EQ(drv::ListText(List(), 1, 2), g_LibTranslate.TranslateString(L"IDS_UpgradeOK").str());
+  EXPECT_EQ(drv::ListText(List(), 1, 1), L"Dovra V1.01");
+  EXPECT_EQ(drv::ListText(List(), 0, 1), L"Dovra V1.00");
+  EXPECT_FALSE(Page().IsBusy());
+
+  // The picture shows the result: the state cell of the row is drawn with its text.
+  const std::string shot = (m_dir / "sender_upgrade.png").string();
+  ASSERT_TRUE(pf::display::SaveScreenshot(shot));
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(px, nullptr);
+  const RECT cell = pf::display::ListCellRect(List(), 1, 2);
+  int dark = 0;
+  for (int y = std::max(0, static_cast<int>(cell.top)); y < std::min(h, static_cast<int>(cell.bottom)); ++y)
+    for (int x = std::max(0, static_cast<int>(cell.left)); x < std::min(w, static_cast<int>(cell.right)); ++x) {
+      const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 4;
+      if (p[0] + p[1] + p[2] < 3 * 128) ++dark;
+    }
+  stbi_image_free(px);
+  EXPECT_GT(dark, 20) << "the result text is drawn in the row";
+}
+
+}  // namespace
