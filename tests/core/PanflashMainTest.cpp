@@ -1,5 +1,6 @@
 // The main window on the simulated fleet: set-up and tabs by mode, the first detection, sender and play-box
 // detection, the top bar, the port combo, the idle and watcher guards, the reset buffer and the pack builder.
+#include "TestPackWriter.h"
 #include "core/Cardflash.h"
 #include "core/ErrorCodes.h"
 #include "core/LibTranslate.h"
@@ -10,6 +11,7 @@
 #include "devices/PanflashRcvTab.h"
 #include "mfc/FileDialog.h"
 #include "mfc/TestDriver.h"
+#include "packbuilder/PackFirmware.h"
 #include "packbuilder/resource.h"
 #include "sender/PanflashSenderTab.h"
 #include "vyxdevice/DeviceLibrary.h"
@@ -336,9 +338,17 @@ TEST_F(PanflashMain, Model52LinksGetTheResetBufferAndTheReceiverPageKnows) {
   CPanflashMain& main = Open(CONNECTION_SENDERCARD, fleet);
   main.DetectAll();
   EXPECT_EQ(main.GetRcvTab()->m_bResetSent, 1);
+  // The reset buffer went to all receivers: one card-information read of kind 1 for 1024 entries.
+  const auto& reads = vyx::sim::CardInfoReads();
+  ASSERT_EQ(reads.size(), 1u);
+  EXPECT_EQ(reads[0].sender, -1);
+  EXPECT_EQ(reads[0].port, 0);
+  EXPECT_EQ(reads[0].kind, 1);
+  EXPECT_EQ(reads[0].count, 1024u);
   vyx::sim::InstallFleet(Senders(1));
   main.DetectAll();
   EXPECT_EQ(main.GetRcvTab()->m_bResetSent, 0) << "cleared before every detection";
+  EXPECT_TRUE(vyx::sim::CardInfoReads().empty()) << "no reset buffer on other links";
 }
 
 // A receiver channel whose card-information reads fail a given number of times.
@@ -599,6 +609,32 @@ TEST_F(PackBuilder, ViewingAnUnreadablePackWarnsAndOpensANewPack) {
   EXPECT_EQ(title, T(L"IDS_IDD2100_PackProgram"));
   EXPECT_FALSE(time.empty()) << "the clock runs in new-pack mode";
   std::filesystem::remove_all(folder);
+}
+
+TEST_F(PackBuilder, AReadablePackIsShownWithoutTheClock) {
+  testpack::TempDir dir;
+  testpack::WriteFileBytes(dir.Fs("p.fw"), testpack::Writer(0, 10).Add(4, testpack::Pattern(10, 1)).Finish());
+  CPackFirmware* shown = nullptr;
+  bool viewMode = false, packButton = true;
+  std::wstring path, time;
+  CPanflashMain& main = Open(CONNECTION_SENDERCARD, Senders(1));
+  drv::AnswerFileDialog(dir.Sys("p.fw"));
+  drv::AnswerDialog(IDD_PACK_FIRMWARE, [&](CDialog& dialog) {
+    shown = static_cast<CPackFirmware*>(&dialog);
+    viewMode = shown->IsViewMode();
+    path = shown->GetPackPath().str();
+    drv::AdvanceTime(3000);
+    time = drv::Text(drv::Item(dialog, IDC_PACK_TIME));
+    packButton = drv::Visible(drv::Item(dialog, IDC_PACK_PACK));
+    dialog.EndDialog(IDCANCEL);
+  });
+  main.ViewPackFile(0);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(drv::MessageBoxes().empty());
+  EXPECT_TRUE(viewMode);
+  EXPECT_EQ(path, dir.Sys("p.fw"));
+  EXPECT_TRUE(time.empty()) << "the clock runs only for a new pack";
+  EXPECT_FALSE(packButton);
 }
 
 TEST_F(PackBuilder, ACancelledFileChoiceOpensNothing) {
