@@ -17,6 +17,7 @@
 #include "vyxdevice/DeviceLibrary.h"
 #include "vyxdevice/SimControl.h"
 #include "win32/Clock.h"
+#include "win32/CodePage.h"
 #include "win32/Module.h"
 
 #include <arpa/inet.h>
@@ -490,11 +491,25 @@ TEST_F(PanflashMain, PlayBoxesShowTheFirstPresentBoxOrTheNotice) {
   EXPECT_EQ(Single(), L"Hall 2" + T(L"IDS_IDD1000_USB"));
   EXPECT_EQ(main.GetRcvTab()->m_bPlayBoxModel, 1) << "tulmaBix links reach no receiving cards";
   EXPECT_FALSE(drv::Visible(Item(IDC_MAIN_SENDER)));
-
-  vyx::sim::InstallFleet(PlayBox("rendoTiv", false));
+  // The box goes away: a re-detection on the same window shows the notice and clears the flag. A new fleet starts
+  // in the sending-device family, so the window's play-box set-up is restored first.
+  vyx::sim::InstallFleet(PlayBox("tulmaBix", false));
+  GetHwDeviceManager()->SetDeviceFamily(2);
   main.DetectAll();
   EXPECT_EQ(Single(), T(L"IDS_IDD1000_NoPlayBox"));
   EXPECT_EQ(main.GetRcvTab()->m_bPlayBoxModel, 0);
+}
+
+TEST_F(PanflashMain, OnlyTulmaBixAndRendoMekBoxesAreMarkedReceiverless) {
+  const struct {
+    const char* model;
+    int receiverless;
+  } cases[] = {{"tulmaBix", 1}, {"rendoMek", 1}, {"tulmaBixAce", 0}, {"rendoTiv", 0}};
+  for (const auto& c : cases) {
+    CPanflashMain& main = Detected(CONNECTION_PLAYBOX, PlayBox(c.model));
+    ASSERT_EQ(Single(), L"Box" + T(L"IDS_IDD1000_USB")) << c.model;
+    EXPECT_EQ(main.GetRcvTab()->m_bPlayBoxModel, c.receiverless) << c.model;
+  }
 }
 
 TEST_F(PanflashMain, ModularProcessorsAreListedByAddressAndDeviceText) {
