@@ -2,6 +2,7 @@
 #include "vyxdevice/SimControl.h"
 
 #include "vyxdevice/SimManager.h"
+#include "vyxdevice/SimOtherKinds.h"
 #include "win32/Module.h"
 
 #include <filesystem>
@@ -17,7 +18,10 @@ namespace {
 SimManager& M() { return SimManager::Instance(); }
 }  // namespace
 
-void InstallFleet(const SimFleet& fleet) { M().Install(fleet, std::string(), Json::Value()); }
+void InstallFleet(const SimFleet& fleet) {
+  M().Install(fleet, std::string(), Json::Value());
+  detail::OtherKinds().CardInfoReads().clear();
+}
 
 bool LoadFleetFile(const std::string& path, std::string* error) {
   std::ifstream in(path, std::ios::binary);
@@ -151,6 +155,7 @@ void ClearFaults() {
 const std::vector<SimJobRecord>& Jobs() { return M().JobLog(); }
 const std::vector<SimFollowUp>& FollowUps() { return M().FollowUpLog(); }
 const std::vector<SimLegacyCommand>& LegacyCommands() { return M().LegacyCommandLog(); }
+const std::vector<SimCardInfoRead>& CardInfoReads() { return detail::OtherKinds().CardInfoReads(); }
 SimLockStats LockStats() { return M().LockStatistics(); }
 bool IsLocked() { return M().Locked(); }
 bool IsJobRunning() { return M().JobRunning(); }

@@ -48,6 +48,14 @@ struct SimJobRecord {
   bool ended = false;
 };
 
+// A card-information read on the receiver channel, as it reached the library.
+struct SimCardInfoRead {
+  int sender = 0;
+  int port = 0;
+  uint8_t kind = 0;
+  uint32_t count = 0;
+};
+
 struct SimLockStats {
   int takes = 0;
   int refusedHeld = 0;     // Lock while already held (nested)
@@ -111,6 +119,8 @@ void ClearFaults();
 const std::vector<SimJobRecord>& Jobs();
 const std::vector<SimFollowUp>& FollowUps();
 const std::vector<SimLegacyCommand>& LegacyCommands();
+// Card-information reads on the receiver channel since the fleet was installed.
+const std::vector<SimCardInfoRead>& CardInfoReads();
 SimLockStats LockStats();
 bool IsLocked();
 bool IsJobRunning();

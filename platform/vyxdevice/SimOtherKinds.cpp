@@ -19,8 +19,10 @@ struct ReceiverTableImpl final : IReceiverTable {
 };
 
 struct ReceiverChannelImpl final : IReceiverChannel {
-  HRESULT ReadCardInfo(int, int, SCardInfoRequest* r) override {
+  std::vector<SimCardInfoRead> reads;
+  HRESULT ReadCardInfo(int sender, int port, SCardInfoRequest* r) override {
     if (!r) return E_FAIL;
+    reads.push_back({sender, port, r->bKind, r->nCount});
     r->nCount = 0;  // no receiving card answers
     return S_OK;
   }
@@ -117,6 +119,7 @@ PlayBoxChannelImpl g_playBoxChannel;
 
 IReceiverTable* OtherKindsHub::ReceiverTable() { return &g_receiverTable; }
 IReceiverChannel* OtherKindsHub::ReceiverChannel() { return &g_receiverChannel; }
+std::vector<SimCardInfoRead>& OtherKindsHub::CardInfoReads() { return g_receiverChannel.reads; }
 IReceiverTransfer* OtherKindsHub::ReceiverTransfer() { return &g_receiverTransfer; }
 IFiberChannel* OtherKindsHub::FiberChannel() { return &g_fiberChannel; }
 IFiberTransfer* OtherKindsHub::FiberTransfer() { return &g_fiberTransfer; }

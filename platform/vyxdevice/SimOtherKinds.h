@@ -2,6 +2,9 @@
 // boxes' network side and USB write). Each answers "nothing there" or refuses with E_FAIL until then.
 #pragma once
 #include "vyxdevice/DeviceLibrary.h"
+#include "vyxdevice/SimControl.h"
+
+#include <vector>
 
 namespace vyx::detail {
 
@@ -9,6 +12,7 @@ class OtherKindsHub {
  public:
   IReceiverTable* ReceiverTable();
   IReceiverChannel* ReceiverChannel();
+  std::vector<SimCardInfoRead>& CardInfoReads();
   IReceiverTransfer* ReceiverTransfer();
   IFiberChannel* FiberChannel();
   IFiberTransfer* FiberTransfer();

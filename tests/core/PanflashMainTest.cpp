@@ -1,5 +1,6 @@
 // The main window on the simulated fleet: set-up and tabs by mode, the first detection, sender and play-box
 // detection, the top bar, the port combo, the idle and watcher guards, the reset buffer and the pack builder.
+#include "TestPackWriter.h"
 #include "core/Cardflash.h"
 #include "core/ErrorCodes.h"
 #include "core/LibTranslate.h"
@@ -10,11 +11,13 @@
 #include "devices/PanflashRcvTab.h"
 #include "mfc/FileDialog.h"
 #include "mfc/TestDriver.h"
+#include "packbuilder/PackFirmware.h"
 #include "packbuilder/resource.h"
 #include "sender/PanflashSenderTab.h"
 #include "vyxdevice/DeviceLibrary.h"
 #include "vyxdevice/SimControl.h"
 #include "win32/Clock.h"
+#include "win32/CodePage.h"
 #include "win32/Module.h"
 
 #include <arpa/inet.h>
@@ -336,9 +339,17 @@ TEST_F(PanflashMain, Model52LinksGetTheResetBufferAndTheReceiverPageKnows) {
   CPanflashMain& main = Open(CONNECTION_SENDERCARD, fleet);
   main.DetectAll();
   EXPECT_EQ(main.GetRcvTab()->m_bResetSent, 1);
+  // The reset buffer went to all receivers: one card-information read of kind 1 for 1024 entries.
+  const auto& reads = vyx::sim::CardInfoReads();
+  ASSERT_EQ(reads.size(), 1u);
+  EXPECT_EQ(reads[0].sender, -1);
+  EXPECT_EQ(reads[0].port, 0);
+  EXPECT_EQ(reads[0].kind, 1);
+  EXPECT_EQ(reads[0].count, 1024u);
   vyx::sim::InstallFleet(Senders(1));
   main.DetectAll();
   EXPECT_EQ(main.GetRcvTab()->m_bResetSent, 0) << "cleared before every detection";
+  EXPECT_TRUE(vyx::sim::CardInfoReads().empty()) << "no reset buffer on other links";
 }
 
 // A receiver channel whose card-information reads fail a given number of times.
@@ -480,11 +491,25 @@ TEST_F(PanflashMain, PlayBoxesShowTheFirstPresentBoxOrTheNotice) {
   EXPECT_EQ(Single(), L"Hall 2" + T(L"IDS_IDD1000_USB"));
   EXPECT_EQ(main.GetRcvTab()->m_bPlayBoxModel, 1) << "tulmaBix links reach no receiving cards";
   EXPECT_FALSE(drv::Visible(Item(IDC_MAIN_SENDER)));
-
-  vyx::sim::InstallFleet(PlayBox("rendoTiv", false));
+  // The box goes away: a re-detection on the same window shows the notice and clears the flag. A new fleet starts
+  // in the sending-device family, so the window's play-box set-up is restored first.
+  vyx::sim::InstallFleet(PlayBox("tulmaBix", false));
+  GetHwDeviceManager()->SetDeviceFamily(2);
   main.DetectAll();
   EXPECT_EQ(Single(), T(L"IDS_IDD1000_NoPlayBox"));
   EXPECT_EQ(main.GetRcvTab()->m_bPlayBoxModel, 0);
+}
+
+TEST_F(PanflashMain, OnlyTulmaBixAndRendoMekBoxesAreMarkedReceiverless) {
+  const struct {
+    const char* model;
+    int receiverless;
+  } cases[] = {{"tulmaBix", 1}, {"rendoMek", 1}, {"tulmaBixAce", 0}, {"rendoTiv", 0}};
+  for (const auto& c : cases) {
+    CPanflashMain& main = Detected(CONNECTION_PLAYBOX, PlayBox(c.model));
+    ASSERT_EQ(Single(), L"Box" + T(L"IDS_IDD1000_USB")) << c.model;
+    EXPECT_EQ(main.GetRcvTab()->m_bPlayBoxModel, c.receiverless) << c.model;
+  }
 }
 
 TEST_F(PanflashMain, ModularProcessorsAreListedByAddressAndDeviceText) {
@@ -599,6 +624,32 @@ TEST_F(PackBuilder, ViewingAnUnreadablePackWarnsAndOpensANewPack) {
   EXPECT_EQ(title, T(L"IDS_IDD2100_PackProgram"));
   EXPECT_FALSE(time.empty()) << "the clock runs in new-pack mode";
   std::filesystem::remove_all(folder);
+}
+
+TEST_F(PackBuilder, AReadablePackIsShownWithoutTheClock) {
+  testpack::TempDir dir;
+  testpack::WriteFileBytes(dir.Fs("p.fw"), testpack::Writer(0, 10).Add(4, testpack::Pattern(10, 1)).Finish());
+  CPackFirmware* shown = nullptr;
+  bool viewMode = false, packButton = true;
+  std::wstring path, time;
+  CPanflashMain& main = Open(CONNECTION_SENDERCARD, Senders(1));
+  drv::AnswerFileDialog(dir.Sys("p.fw"));
+  drv::AnswerDialog(IDD_PACK_FIRMWARE, [&](CDialog& dialog) {
+    shown = static_cast<CPackFirmware*>(&dialog);
+    viewMode = shown->IsViewMode();
+    path = shown->GetPackPath().str();
+    drv::AdvanceTime(3000);
+    time = drv::Text(drv::Item(dialog, IDC_PACK_TIME));
+    packButton = drv::Visible(drv::Item(dialog, IDC_PACK_PACK));
+    dialog.EndDialog(IDCANCEL);
+  });
+  main.ViewPackFile(0);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(drv::MessageBoxes().empty());
+  EXPECT_TRUE(viewMode);
+  EXPECT_EQ(path, dir.Sys("p.fw"));
+  EXPECT_TRUE(time.empty()) << "the clock runs only for a new pack";
+  EXPECT_FALSE(packButton);
 }
 
 TEST_F(PackBuilder, ACancelledFileChoiceOpensNothing) {

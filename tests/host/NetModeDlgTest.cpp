@@ -79,7 +79,8 @@ TEST_F(NetModeDialog, ListsEveryCardWithItsSpeedNoteAndMarksTheRememberedOne) {
 }
 
 TEST_F(NetModeDialog, ARememberedCardThatIsGoneIsShownExpiredAndSelected) {
-  g_SysConfig.NicName = L"\\Device\\NPF_eth";  // a prefix of real names is not a match
+  // A gone card whose name begins with listed ones (eth1, eth10) is none of them.
+  g_SysConfig.NicName = L"\\Device\\NPF_eth100";
   g_SysConfig.NicDesp = L"Old card";
   Run([&](CDialog& dlg) {
     HWND combo = drv::Item(dlg, IDC_NIC_COMBO);

@@ -162,6 +162,8 @@ TEST_F(Startup, EarlyEndRunsNoDialogAndEndsThePictureLibraryWithTheApp) {
 
 TEST_F(Startup, FullRunWritesTheSettingsShowsTheDialogAndEnds) {
   g_SysConfig = SSysConfig{};
+  fs::remove(Cfg());
+  m_saves->Take();
   int before = pf::GdiplusActiveStarts();
   bool shown = false;
   drv::AnswerDialog(IDD_PANFLASH_DIALOG, [&](CDialog& dlg) {
@@ -175,6 +177,7 @@ TEST_F(Startup, FullRunWritesTheSettingsShowsTheDialogAndEnds) {
   EXPECT_EQ(pf::GdiplusActiveStarts(), before);
   EXPECT_EQ(g_SysConfig.CfgPath, Win(Cfg()).c_str());
   EXPECT_NE(ReadText(Cfg()).find("<Language>Chinese</Language>"), std::string::npos);
+  EXPECT_EQ(m_saves->Take(), 1) << "a start without settings writes the file once";
   EXPECT_TRUE(IsHeld(L"Panflash.exe"));
   app.ExitInstance();
   EXPECT_FALSE(IsHeld(L"Panflash.exe"));
