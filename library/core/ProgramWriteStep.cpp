@@ -182,7 +182,11 @@ HRESULT RunBufferWriteStep(const SBufferWriteStep& step, uint16_t device, BYTE* 
     request.nTargetCount = count;
   }
   HRESULT hr = transfer->StartProgramWrite(device, &request);
-  if (hr >= 0) hr = WaitDeviceJob(manager, progress);
+  // A job that never started has nothing to poll; its targets failed.
+  if (hr < 0)
+    SetStatus(records, count, TS_WRITEFAILED);
+  else
+    hr = WaitDeviceJob(manager, progress);
   if (hr >= 0 && finisher)
     hr = finisher->FinishUpgrade(step.nFinishKind, static_cast<BYTE>(device), 160, 0, records, count, nullptr, 0, 0);
   SProgressInfo::End(progress, hr);

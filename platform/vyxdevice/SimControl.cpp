@@ -146,10 +146,16 @@ void PlugUsbLink(int usbIndex) {
   M().FleetState().usbLink = usbIndex;
 }
 
+void RemoveWriteEngine(bool removed) {
+  M().EnsureLoaded();
+  M().WriteEngineRemoved() = removed;
+}
+
 void ClearFaults() {
   M().EnsureLoaded();
   M().Faults().clear();
   M().LockRefusals() = 0;
+  M().WriteEngineRemoved() = false;
 }
 
 const std::vector<SimJobRecord>& Jobs() { return M().JobLog(); }

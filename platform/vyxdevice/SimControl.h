@@ -111,6 +111,7 @@ void SetNextVersion(const SimMatch& match, SimVersion version);
 void SetOffline(int link, int device, bool offline = true);
 void SetBoardConnected(int link, int device, int board, bool connected);
 void SetTypesDiffer(int link, bool differ);
+void RemoveWriteEngine(bool removed = true);  // GetTransfer answers null
 void SetRate(int link, int device, uint32_t bytesPerSec, uint32_t setupMs = 0);
 void PlugUsbLink(int usbIndex);  // which "usb" link answers in sender-card mode
 void ClearFaults();

@@ -550,6 +550,7 @@ void SimManager::Install(const SimFleet& fleet, const std::string& path, const J
   m_job.reset();
   m_locked = false;
   m_refuseLock = 0;
+  m_noTransfer = false;
   m_lockStats = {};
   m_simMicros = 0;
   m_linkType = 0;
@@ -811,7 +812,7 @@ ILegacyTransfer* SimManager::GetLegacyTransfer() {
 
 ITransfer* SimManager::GetTransfer() {
   EnsureLoaded();
-  return &m_engines->transfer;
+  return m_noTransfer ? nullptr : &m_engines->transfer;
 }
 
 IModularTransfer* SimManager::GetModularTransfer() {

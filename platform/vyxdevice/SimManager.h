@@ -113,6 +113,7 @@ class SimManager final : public IDeviceManager {
   SimLockStats& LockStatistics() { return m_lockStats; }
   bool Locked() const { return m_locked; }
   int& LockRefusals() { return m_refuseLock; }
+  bool& WriteEngineRemoved() { return m_noTransfer; }
   bool JobRunning() const { return m_job && !m_job->ended; }
   int64_t& SimMicros() { return m_simMicros; }
 
@@ -157,6 +158,7 @@ class SimManager final : public IDeviceManager {
   uint32_t m_selected = 0;
   bool m_locked = false;
   int m_refuseLock = 0;
+  bool m_noTransfer = false;
   SimLockStats m_lockStats;
   std::vector<std::unique_ptr<LinkObjects>> m_links;
   std::vector<FaultRule> m_faults;

@@ -53,6 +53,15 @@ TEST_F(PackFormat, RefusesBadFilesWithTheirStatus) {
   Section huge{.type = 4, .image = Pattern(16, 2), .lengthField = 0xFFFFFFF0};
   Section hugeSize{.type = 4, .image = Pattern(16, 2), .sizeWord = 0x7FFFFFFF};
   Section pastEnd{.type = 3, .image = Pattern(16, 2), .lengthField = 17};
+  // A document record whose length claims more than the file holds, and one cut short by the trailer.
+  Bytes longDocument(268, 0);
+  longDocument[5] = 2;
+  Put32(longDocument, 0, 268 + 10);
+  Put32(longDocument, 24, 0xFFFFFFF0);
+  longDocument.resize(268 + 10, 1);
+  Bytes cutDocument(100, 0);
+  cutDocument[5] = 2;
+  Put32(cutDocument, 0, 100);
   Bytes shortFile(200, 0);
   std::copy(std::begin(kMagic), std::end(kMagic), shortFile.begin());
   shortFile.resize(204);
@@ -70,6 +79,8 @@ TEST_F(PackFormat, RefusesBadFilesWithTheirStatus) {
       {"size word beyond the file", Writer().Add(hugeSize).Finish(), PS_BADFORMAT},
       {"length 0xFFFFFFF0", Writer().Add(huge).Finish(), PS_BADFORMAT},
       {"image runs into the trailer", Writer().Add(pastEnd).Finish(), PS_BADFORMAT},
+      {"document length 0xFFFFFFF0", Writer().Add(4, Pattern(10, 1)).Raw(longDocument).Finish(), PS_BADFORMAT},
+      {"document header cut by the trailer", Writer().Add(4, Pattern(10, 1)).Raw(cutDocument).Finish(), PS_BADFORMAT},
       {"four bytes", Bytes{1, 2, 3, 4}, PS_OK},
       {"no bytes", Bytes{}, PS_OK},
   };
@@ -78,6 +89,7 @@ TEST_F(PackFormat, RefusesBadFilesWithTheirStatus) {
     EXPECT_FALSE(pack.Load(Put("bad.fw", c.file).c_str()));
     EXPECT_EQ(c.status, pack.GetStatus());
     EXPECT_EQ(0, pack.SectionLength(0));
+    EXPECT_EQ(0, pack.GetAttachLength());
   }
   EXPECT_FALSE(pack.Load(L""));
   EXPECT_EQ(PS_EMPTYPATH, pack.GetStatus());

@@ -19,6 +19,9 @@ TEST(TargetRecord, TextFieldsAreCutAndTerminated) {
   EXPECT_EQ(49, GetField(r.fromText).GetLength());
   SetField(r.toText, L"V1.2.3");
   EXPECT_EQ(CString(L"V1.2.3"), GetField(r.toText));
-  EXPECT_TRUE(IsSuccessStatus(TS_WRITTEN));
-  EXPECT_FALSE(IsSuccessStatus(TS_VERIFYFAILED));
+}
+
+TEST(TargetRecord, OnlyConfirmedAndStoredCountAsSuccess) {
+  for (uint16_t status = 0; status <= 16; ++status)
+    EXPECT_EQ(status == 1 || status == 12, IsSuccessStatus(status)) << status;
 }

@@ -392,7 +392,10 @@ TEST(ModelPacks, LoadTakesSectionsInAnyOrderAndSavesInTheClassOrder) {
       }
 
       pack.Clear();
-      for (size_t p = 0; p < c.sections.size(); ++p) EXPECT_EQ(nullptr, Inner(pack)->SectionData(static_cast<int>(p)));
+      for (size_t p = 0; p < c.sections.size(); ++p) {
+        EXPECT_EQ(nullptr, Inner(pack)->SectionData(static_cast<int>(p))) << p;
+        EXPECT_EQ(0, Inner(pack)->SectionLength(static_cast<int>(p))) << "a length over a freed buffer at " << p;
+      }
       ASSERT_TRUE(pack.Save(dir.Sys("cleared.fw").c_str()));
       EXPECT_EQ(c.keepsDocument ? 308u + 268 + 7 : 308u, ReadFileBytes(dir.Fs("cleared.fw")).size());
     }

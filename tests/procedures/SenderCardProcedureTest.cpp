@@ -1,8 +1,10 @@
 // The Dovra and BrellMotTov procedures through the facade, from packs made with their pack classes.
 #include "ProcedureFixture.h"
+#include "core/DeviceLock.h"
 #include "core/ErrorCodes.h"
 #include "core/SenderServices.h"
 #include "core/StepCode.h"
+#include "core/WriteRequests.h"
 #include "packs/FiveSectionFwPacks.h"
 #include "packs/FourSectionFwPacks.h"
 #include "procedures/sendercards/BrellMotTovManagement.h"
@@ -283,6 +285,36 @@ TEST_F(SenderCardProcedureTest, PictureAndDataWritesStoreAndEndWithFailure) {
   EXPECT_EQ(sim::Jobs()[1].budgetMs, 9u * 274 + 1550u * 2 + 6000);
   EXPECT_EQ(facade.UploadLogo(&progress, 255, L"/nonexistent.png", records, count), E_FAIL);
   EXPECT_EQ(sim::Jobs().size(), 2u) << "an unreadable picture sends nothing";
+}
+
+TEST_F(SenderCardProcedureTest, RefusedPictureOrDataStartMarksTheTargetsFailed) {
+  Fleet({38, 38});
+  std::wstring picture = WriteFile("logo.bmp", Bmp(160, 200));
+  std::vector<BYTE> other(4 * kRate, 1), data(1000, 5);
+  SProgramWriteRequest busy{};
+  busy.pData = other.data();
+  busy.nLength = static_cast<uint32_t>(other.size());
+  busy.nFlashAddress = 256u << 10;
+  busy.nBudgetMs = 600000;
+  IDeviceManager* m = GetHwDeviceManager();
+  for (bool logo : {true, false}) {
+    SCOPED_TRACE(logo ? "picture" : "data");
+    ASSERT_EQ(facade.EnumTargets(255, records, &count), S_OK);
+    {
+      CDeviceLock lock;
+      ASSERT_EQ(lock.GetManager()->GetTransfer()->StartProgramWrite(1, &busy), S_OK);
+    }
+    const size_t jobs = sim::Jobs().size();
+    progress.nStep = STEP_LOGO;
+    watcher.calls.clear();
+    HRESULT hr = logo ? facade.UploadLogo(&progress, 255, CString(picture), records, count)
+                      : facade.UploadData(&progress, 255, data.data(), 1000, records, count, 0);
+    EXPECT_EQ(hr, vyx::SIM_E_BUSY);
+    for (int d = 0; d < 2; ++d) EXPECT_EQ(records[d].status, TS_WRITEFAILED);
+    EXPECT_EQ(watcher.calls, (std::vector<std::string>{"start 84", "end 84"})) << "no poll";
+    EXPECT_EQ(sim::Jobs().size(), jobs);
+    while (!m->IsTaskDone(DEVICE_TASK_ID)) {}
+  }
 }
 
 }  // namespace

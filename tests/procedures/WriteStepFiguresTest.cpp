@@ -93,8 +93,10 @@ TEST_F(WriteStepFigures, FailureLadder) {
     HRESULT result;
     uint16_t status;
     std::vector<std::string> calls;
+    bool noEngine = false;
   };
   const Case cases[] = {
+      {"no engine", kMainArm, 100, E_FAIL, 0, {}, true},
       {"empty section", kMainArm, 0, E_FAIL, 0, {}},
       {"size mismatch", kFpga2, 1000, E_FAIL, TS_INVALIDFILE, {}},
       {"missing address", kFront, 100, E_FAIL, 0, {"start 40", "end 40"}},
@@ -110,10 +112,12 @@ TEST_F(WriteStepFigures, FailureLadder) {
     watcher.calls.clear();
     if (c.result == ERR_ERASE) sim::FailJob(SimMatch{}, ERR_ERASE);
     if (c.status == TS_VERIFYFAILED) sim::SetTypesDiffer(0, true);
+    if (c.noEngine) sim::RemoveWriteEngine();
     std::vector<BYTE> img = c.length ? Tagged(c.length, {2, 0, 0}) : std::vector<BYTE>();
     EXPECT_EQ(Step(c.row, img), c.result);
     EXPECT_EQ(records[0].status, c.status);
     EXPECT_EQ(watcher.calls, c.calls);
+    EXPECT_EQ(c.calls.size() > 2, !sim::Jobs().empty()) << "a job only where the step reached the poll";
   }
 }
 
