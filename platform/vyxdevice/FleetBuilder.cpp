@@ -45,38 +45,34 @@ FleetBuilder& FleetBuilder::Sender(int modelId, uint32_t rateBytesPerSec) {
   return *this;
 }
 
-FleetBuilder& FleetBuilder::Arm(uint16_t kind, uint8_t sub, uint32_t flashKiB, SimVersion ver, uint8_t hw) {
+namespace {
+
+SimProgram Entry(uint16_t kind, uint8_t sub, uint32_t size, uint32_t flashKiB, SimVersion ver, uint8_t hw) {
   SimProgram p;
   p.kind = kind;
   p.sub = sub;
+  p.size = size;
   p.flashKiB = flashKiB;
   p.ver = ver;
   p.hw = hw;
-  Device().arm.push_back(p);
+  return p;
+}
+
+}  // namespace
+
+FleetBuilder& FleetBuilder::Arm(uint16_t kind, uint8_t sub, uint32_t flashKiB, SimVersion ver, uint8_t hw) {
+  Device().arm.push_back(Entry(kind, sub, 0, flashKiB, ver, hw));
   return *this;
 }
 
 FleetBuilder& FleetBuilder::Fpga(uint16_t kind, uint8_t sub, uint32_t size, uint32_t flashKiB, SimVersion ver,
                                  uint8_t hw) {
-  SimProgram p;
-  p.kind = kind;
-  p.sub = sub;
-  p.size = size;
-  p.flashKiB = flashKiB;
-  p.ver = ver;
-  p.hw = hw;
-  Device().fpga.push_back(p);
+  Device().fpga.push_back(Entry(kind, sub, size, flashKiB, ver, hw));
   return *this;
 }
 
 FleetBuilder& FleetBuilder::Mstar(uint16_t kind, uint8_t sub, uint32_t size, uint32_t flashKiB, SimVersion ver) {
-  SimProgram p;
-  p.kind = kind;
-  p.sub = sub;
-  p.size = size;
-  p.flashKiB = flashKiB;
-  p.ver = ver;
-  Device().mstar.push_back(p);
+  Device().mstar.push_back(Entry(kind, sub, size, flashKiB, ver, SimProgram{}.hw));
   return *this;
 }
 

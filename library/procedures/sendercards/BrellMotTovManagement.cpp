@@ -2,7 +2,6 @@
 #include "BrellMotTovManagement.h"
 
 #include "core/StepCode.h"
-#include "packs/FourSectionFwPacks.h"
 
 #include <new>
 
@@ -26,28 +25,16 @@ constexpr SSenderCardStep kSteps[] = {
 
 constexpr SVersionSlot kSlots[] = {{false, 0, 0, 0}, {true, 0, 0, 1}, {true, 144, 0, 2}, {false, 160, 0, 5}};
 
-const SSenderCardModel kModel{.modelIds = kIds,
-                              .steps = kSteps,
-                              .resultStyle = RESULT_COUNTING,
-                              .versionSlots = kSlots,
-                              .frontArmType = 6,
-                              .logoWidth = 160,
-                              .logoHeight = 200,
-                              .logoAddress = 0x90000,
-                              .dataAddress = 0x20000};
-
 }  // namespace
 
-CBrellMotTovManagement::CBrellMotTovManagement() : CSenderCardManagement(kModel) {}
-
-const SSenderCardModel& CBrellMotTovManagement::Steps() { return kModel; }
-
-BOOL CBrellMotTovManagement::FormatVersions(BYTE index, SVersionTable* versions, CString* hardware) {
-  return FormatModelVersions(kModel, index, versions, hardware);
-}
-
-std::unique_ptr<CModelFileFwPack> CBrellMotTovManagement::NewPack() const {
-  return std::make_unique<CBrellMotTovFileFwPack>();
-}
+const SSenderCardModel kBrellMotTovModel{.modelIds = kIds,
+                                         .steps = kSteps,
+                                         .resultStyle = RESULT_COUNTING,
+                                         .versionSlots = kSlots,
+                                         .frontArmType = 6,
+                                         .logoWidth = 160,
+                                         .logoHeight = 200,
+                                         .logoAddress = 0x90000,
+                                         .dataAddress = 0x20000};
 
 CSenderManagement* NewBrellMotTovManagement(int) { return new (std::nothrow) CBrellMotTovManagement(); }

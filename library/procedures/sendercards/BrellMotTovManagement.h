@@ -1,15 +1,10 @@
 // CBrellMotTovManagement: the procedure of the BrellMotTov sending box (main ARM, two main FPGAs, front ARM).
 #pragma once
+#include "packs/FourSectionFwPacks.h"
 #include "procedures/sendercards/SenderCardManagement.h"
 
-class CBrellMotTovManagement : public CSenderCardManagement {
- public:
-  CBrellMotTovManagement();
-  static BOOL FormatVersions(BYTE index, SVersionTable* versions, CString* hardware);
-  static const SSenderCardModel& Steps();
+extern const SSenderCardModel kBrellMotTovModel;
 
- protected:
-  std::unique_ptr<CModelFileFwPack> NewPack() const override;
-};
+class CBrellMotTovManagement : public CTableSenderCardManagement<CBrellMotTovFileFwPack, kBrellMotTovModel> {};
 
 CSenderManagement* NewBrellMotTovManagement(int modelId);

@@ -2,7 +2,6 @@
 #include "DovraManagement.h"
 
 #include "core/StepCode.h"
-#include "packs/FiveSectionFwPacks.h"
 
 #include <new>
 
@@ -32,26 +31,16 @@ constexpr SSenderCardStep kSteps[] = {
 constexpr SVersionSlot kSlots[] = {
     {false, 0, 0, 0}, {true, 0, 0, 1}, {true, 144, 0, 2}, {true, 145, 0, 3}, {false, 160, 0, 5}};
 
-const SSenderCardModel kModel{.modelIds = kIds,
-                              .steps = kSteps,
-                              .resultStyle = RESULT_COUNTING,
-                              .versionSlots = kSlots,
-                              .frontArmType = 6,
-                              .logoWidth = 160,
-                              .logoHeight = 200,
-                              .logoAddress = 0x90000,
-                              .dataAddress = 0x20000};
-
 }  // namespace
 
-CDovraManagement::CDovraManagement() : CSenderCardManagement(kModel) {}
-
-const SSenderCardModel& CDovraManagement::Steps() { return kModel; }
-
-BOOL CDovraManagement::FormatVersions(BYTE index, SVersionTable* versions, CString* hardware) {
-  return FormatModelVersions(kModel, index, versions, hardware);
-}
-
-std::unique_ptr<CModelFileFwPack> CDovraManagement::NewPack() const { return std::make_unique<CDovraFileFwPack>(); }
+const SSenderCardModel kDovraModel{.modelIds = kIds,
+                                   .steps = kSteps,
+                                   .resultStyle = RESULT_COUNTING,
+                                   .versionSlots = kSlots,
+                                   .frontArmType = 6,
+                                   .logoWidth = 160,
+                                   .logoHeight = 200,
+                                   .logoAddress = 0x90000,
+                                   .dataAddress = 0x20000};
 
 CSenderManagement* NewDovraManagement(int) { return new (std::nothrow) CDovraManagement(); }

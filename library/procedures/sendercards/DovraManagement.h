@@ -1,15 +1,10 @@
 // CDovraManagement: the procedure of the Dovra sending box (main ARM, three main FPGAs, optional front ARM).
 #pragma once
+#include "packs/FiveSectionFwPacks.h"
 #include "procedures/sendercards/SenderCardManagement.h"
 
-class CDovraManagement : public CSenderCardManagement {
- public:
-  CDovraManagement();
-  static BOOL FormatVersions(BYTE index, SVersionTable* versions, CString* hardware);
-  static const SSenderCardModel& Steps();
+extern const SSenderCardModel kDovraModel;
 
- protected:
-  std::unique_ptr<CModelFileFwPack> NewPack() const override;
-};
+class CDovraManagement : public CTableSenderCardManagement<CDovraFileFwPack, kDovraModel> {};
 
 CSenderManagement* NewDovraManagement(int modelId);

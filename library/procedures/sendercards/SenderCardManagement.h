@@ -88,3 +88,17 @@ class CSenderCardManagement : public CSenderManagement {
 
   const SSenderCardModel& m_model;
 };
+// A model's procedure: the shared engine on the model's step table, with the model's pack class.
+template <typename TPack, const SSenderCardModel& kModel>
+class CTableSenderCardManagement : public CSenderCardManagement {
+ public:
+  CTableSenderCardManagement() : CSenderCardManagement(kModel) {}
+  static BOOL FormatVersions(BYTE index, SVersionTable* versions, CString* hardware) {
+    return FormatModelVersions(kModel, index, versions, hardware);
+  }
+  static const SSenderCardModel& Steps() { return kModel; }
+
+ protected:
+  std::unique_ptr<CModelFileFwPack> NewPack() const override { return std::make_unique<TPack>(); }
+};
+
