@@ -79,23 +79,3 @@ class CSenderManagement {
   std::unique_ptr<SUpgradeSelection> m_pSelection;
   CVersionUpgradeArray m_VersionList;
 };
-
-// The model factory's table: which procedure class serves a device, and what the factory sets besides.
-enum ECurrentModelRule : int {
-  CM_UNCHANGED = 0,
-  CM_MODELID = 1,  // CurrentSenderModel := the model id
-  CM_ZERO = 2,     // CurrentSenderModel := 0
-};
-
-using SenderProcedureFactory = CSenderManagement* (*)(int modelId);
-
-struct SSenderModelRow {
-  int category;            // 2 for categories 1 and 2 (by model id), 4 (by identity word)
-  int ids[6];              // 0 ends the list
-  const char* className;
-  ECurrentModelRule currentModel;
-  SenderProcedureFactory create;  // null while the class is not built
-};
-
-// The row serving this device category and model id or identity, or null.
-const SSenderModelRow* FindSenderModel(int category, int modelId);

@@ -1,7 +1,7 @@
 // The one job of the simulated library (task 17): start, progress on the layer clock, checks at completion.
-#include "core/ErrorCodes.h"
-#include "core/WriteRequests.h"
+#include "vyxdevice/DeviceErrors.h"
 #include "vyxdevice/SimManager.h"
+#include "vyxdevice/WriteRequests.h"
 #include "win32/Clock.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // The upgrade facade's model factory: which class serves each device, the current-model byte, forwarding.
 #include "DeviceFixture.h"
 #include "core/SenderManagement.h"
+#include "core/SenderModel.h"
 #include "procedures/sendercards/BrellMotTovManagement.h"
 #include "procedures/sendercards/DovraManagement.h"
 
@@ -89,7 +90,8 @@ TEST_F(SenderFactoryTest, EveryIdMapsToItsClassAndOnlyBuiltClassesEnumerate) {
       SCOPED_TRACE(c.className + " " + std::to_string(id));
       const SSenderModelRow* row = FindSenderModel(c.category, id);
       ASSERT_NE(row, nullptr);
-      EXPECT_EQ(row->className, c.className);
+      ASSERT_NE(row->procedure, nullptr);
+      EXPECT_EQ(row->procedure->className, c.className);
       InstallDevice(c.category, id);
       CurrentSenderModel = 12345;
       CSenderManagement facade;
@@ -100,7 +102,10 @@ TEST_F(SenderFactoryTest, EveryIdMapsToItsClassAndOnlyBuiltClassesEnumerate) {
       EXPECT_EQ(CurrentSenderModel, c.rule == ModelId ? id : c.rule == Zero ? 0 : 12345);
     }
   }
-  EXPECT_EQ(FindSenderModel(1, 7), FindSenderModel(2, 47)) << "category 1 is chosen by model id like 2; 47 as 7";
+  ASSERT_NE(FindSenderModel(1, 7), nullptr);
+  ASSERT_NE(FindSenderModel(2, 47), nullptr);
+  EXPECT_EQ(FindSenderModel(1, 7)->procedure, FindSenderModel(2, 47)->procedure)
+      << "category 1 is chosen by model id like 2; 47 as 7";
 }
 
 TEST_F(SenderFactoryTest, BuiltClassesAreTheirOwnTypes) {

@@ -1,7 +1,7 @@
 // Sender version texts, follow-up commands, the device password and the modular board list.
 #include "DeviceFixture.h"
 #include "core/SenderServices.h"
-#include "core/WriteRequests.h"
+#include "vyxdevice/WriteRequests.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
 // The shared bodies of the single-board procedures and the engine that walks a model's step table.
 #include "SenderCardManagement.h"
 
-#include "core/DeviceLock.h"
 #include "core/ErrorCodes.h"
 #include "core/SenderServices.h"
+#include "core/SenderView.h"
 #include "core/SharedServices.h"
 #include "gdiplus/LogoImage.h"
 #include "packs/ModelFileFwPack.h"
@@ -14,17 +14,6 @@
 namespace {
 
 constexpr int kMaxRecords = 255;
-
-IDeviceList* SenderDeviceList(IDeviceManager* manager) {
-  ISenderDevice* sender = manager ? manager->GetSender() : nullptr;
-  IDeviceTopology* topology = sender ? sender->GetTopology() : nullptr;
-  return topology ? topology->GetDeviceList() : nullptr;
-}
-
-IDeviceInfoTable* SenderInfoTable(IDeviceManager* manager) {
-  IDeviceList* list = SenderDeviceList(manager);
-  return list ? list->GetInfoTable() : nullptr;
-}
 
 int EntryCount(const SDeviceInfo& r, bool fpga) {
   int n = r.u8(fpga ? SDeviceInfo::kFpgaCount : SDeviceInfo::kArmCount);
@@ -83,7 +72,7 @@ bool CSenderCardManagement::AcceptsModel(uint32_t modelId) const {
 HRESULT CSenderCardManagement::EnumTargets(BYTE index, STargetRecord* records, int* count) {
   StoreIndex(index);
   CDeviceLock lock;
-  IDeviceList* list = SenderDeviceList(lock.GetManager());
+  IDeviceList* list = SSenderView(lock).devices;
   if (!list || list->GetCount() == 0 || !records || !count) return E_FAIL;
   const int devices = list->GetCount();
   if (index != 255) {
@@ -110,7 +99,7 @@ bool CSenderCardManagement::CheckProgramVersion(BYTE index, int deviceCount, BOO
                                                 int subIndex, BYTE* outModel, BYTE* outHardware) {
   StoreIndex(index);
   CDeviceLock lock;
-  IDeviceInfoTable* table = SenderInfoTable(lock.GetManager());
+  IDeviceInfoTable* table = SSenderView(lock).InfoTable();
   const SDeviceInfo* first = table ? table->GetRecord(index == 255 ? 0 : index) : nullptr;
   if (!first) return false;
   const bool fpga = fpgaTable != FALSE;
@@ -139,7 +128,7 @@ int CSenderCardManagement::CheckPack(CString packPath, BYTE index, BYTE /*hardwa
   pack->Load(packPath);
   StoreIndex(index);
   CDeviceLock lock;
-  IDeviceInfoTable* table = SenderInfoTable(lock.GetManager());
+  IDeviceInfoTable* table = SSenderView(lock).InfoTable();
   const SDeviceInfo* record = table ? table->GetRecord(index == 255 ? 0 : index) : nullptr;
   if (!record) return 1;
   int mainPos = pack->PositionOfType(m_model.mainArmType);
@@ -168,7 +157,7 @@ HRESULT CSenderCardManagement::UpgradeAll(SUpgradeProgress progress, CString pac
   std::unique_ptr<CModelFileFwPack> pack = NewPack();
   pack->Load(packPath);
   CDeviceLock lock;
-  IDeviceInfoTable* table = SenderInfoTable(lock.GetManager());
+  IDeviceInfoTable* table = SSenderView(lock).InfoTable();
   const BYTE device = index == 255 ? 0 : index;
   const SDeviceInfo* record = table ? table->GetRecord(device) : nullptr;
   if (!record) return E_FAIL;
@@ -256,7 +245,7 @@ HRESULT CSenderCardManagement::FinishUpgrade(int kind, BYTE index, int programKi
   StoreIndex(index);
   HRESULT rc = RefreshSenderDeviceInfo();
   CDeviceLock lock;
-  IDeviceInfoTable* table = SenderInfoTable(lock.GetManager());
+  IDeviceInfoTable* table = SSenderView(lock).InfoTable();
   if (!table) return E_FAIL;
   int confirmed = 0;
   for (int i = 0; records && i < count; ++i) {
@@ -279,7 +268,7 @@ HRESULT CSenderCardManagement::FinishUpgrade(int kind, BYTE index, int programKi
 BOOL CSenderCardManagement::FormatModelVersions(const SSenderCardModel& model, BYTE index, SVersionTable* versions,
                                                 CString* hardware) {
   CDeviceLock lock;
-  IDeviceInfoTable* table = SenderInfoTable(lock.GetManager());
+  IDeviceInfoTable* table = SSenderView(lock).InfoTable();
   const SDeviceInfo* r = table ? table->GetRecord(index) : nullptr;
   if (!r || !versions) return FALSE;
   auto slotOf = [&](bool fpga, int kind, int sub) {
