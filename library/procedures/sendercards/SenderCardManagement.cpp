@@ -10,6 +10,7 @@
 #include "vyxdevice/DeviceLibrary.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -147,9 +148,15 @@ int CSenderCardManagement::CheckPack(CString packPath, BYTE index, BYTE /*hardwa
 }
 
 bool CSenderCardManagement::StepRuns(const SSenderCardStep& step, const CModelFileFwPack& pack,
-                                     const SVersionTable& versions) const {
+                                     const SVersionTable& versions, const SDeviceInfo& record) const {
+  auto flagMeets = [&](EFlagGate gate, size_t at) {
+    return gate == FG_ANY || (record.u8(at) != 0) == (gate == FG_SET);
+  };
   if (pack.SectionLength(pack.PositionOfType(step.gateType)) <= 0) return false;
-  return step.versionSlot < 0 || !versions[step.versionSlot].IsEmpty();
+  if (step.versionSlot >= 0 && versions[step.versionSlot].IsEmpty()) return false;
+  if (step.selectionCode && !GetSelection().IsChosen(step.selectionCode)) return false;
+  if (step.currentModel && CurrentSenderModel != step.currentModel) return false;
+  return flagMeets(step.dpAtHdmi, SDeviceInfo::kDpAtHdmi) && flagMeets(step.altMainFpga2, SDeviceInfo::kAltMainFpga2);
 }
 
 HRESULT CSenderCardManagement::UpgradeAll(SUpgradeProgress progress, CString packPath, BYTE index,
@@ -162,14 +169,33 @@ HRESULT CSenderCardManagement::UpgradeAll(SUpgradeProgress progress, CString pac
   const SDeviceInfo* record = table ? table->GetRecord(device) : nullptr;
   if (!record) return E_FAIL;
   if (m_model.fastCapable && record->u8(SDeviceInfo::kFastMode)) m_bFast = 1;
+  // The gates read a copy: a finish rescans the devices and leaves the library's records new.
+  auto snapshot = std::make_unique<SDeviceInfo>(*record);
   SVersionTable versions;
   FormatModelVersions(m_model, device, &versions, nullptr);
 
   SFinisher finisher(*this);
-  int failed = 0, ran = 0;
+  // A step without a slot of its own shares none; the failed slots are counted once each.
+  auto slotOf = [&](size_t i) {
+    const int shared = m_model.steps[i].resultSlot;
+    return shared >= 0 ? shared : -1 - static_cast<int>(i);
+  };
+  std::vector<int> slots, failedSlots;
+  for (size_t i = 0; i < m_model.steps.size(); ++i)
+    if (std::find(slots.begin(), slots.end(), slotOf(i)) == slots.end()) slots.push_back(slotOf(i));
+  int ran = 0;
   HRESULT last = E_FAIL;
-  for (const SSenderCardStep& step : m_model.steps) {
-    if (!StepRuns(step, *pack, versions)) continue;
+  for (size_t i = 0; i < m_model.steps.size(); ++i) {
+    const SSenderCardStep& step = m_model.steps[i];
+    if (step.rereadsRecord) {
+      CDeviceLock again;
+      IDeviceInfoTable* now = SSenderView(again).InfoTable();
+      const SDeviceInfo* fresh = now ? now->GetRecord(device) : nullptr;
+      // Without the record the group cannot choose its row; the records keep what the steps set.
+      if (!fresh) return E_FAIL;
+      *snapshot = *fresh;
+    }
+    if (!StepRuns(step, *pack, versions, *snapshot)) continue;
     int pos = pack->PositionOfType(step.sectionType);
     SProgramWriteStep write = step.write;
     if (m_model.fastCapable) {
@@ -180,13 +206,15 @@ HRESULT CSenderCardManagement::UpgradeAll(SUpgradeProgress progress, CString pac
     last = RunProgramWriteStep(write, StepDevice(index), pack->SectionData(pos),
                                static_cast<uint32_t>(std::max(pack->SectionLength(pos), 0)), progress.pInfo, records,
                                n, &finisher);
+    last = AfterStep(step, last);
     ++ran;
-    if (last < 0) ++failed;
+    if (last < 0 && std::find(failedSlots.begin(), failedSlots.end(), slotOf(i)) == failedSlots.end())
+      failedSlots.push_back(slotOf(i));
   }
-  const int steps = static_cast<int>(m_model.steps.size());
+  const size_t failed = failedSlots.size();
   if (m_model.resultStyle == RESULT_COUNTING) {
     if (failed == 0) return S_OK;
-    if (failed == steps) return E_FAIL;
+    if (failed == slots.size()) return E_FAIL;
     SetStatusAll(records, count, TS_PARTLYFAILED);
     return S_OK;
   }
