@@ -345,7 +345,7 @@ void CPanflashMain::OnTimer(UINT_PTR id) {
     } else if (m_eMode == CONNECTION_SENDERCARD) {
       DetectSenders();
       CDeviceLock lock;
-      ISenderDevice* sender = lock.GetManager() ? lock.GetManager()->GetSender() : nullptr;
+      ISenderDevice* sender = SSenderView(lock).sender;
       if (sender && sender->GetLinkState() == 0 && m_pSenderTab && m_pSenderTab->GetSafeHwnd())
         m_pSenderTab->RefreshSenderList();
     }
@@ -585,8 +585,7 @@ void CPanflashMain::DetectPlayBoxes() {
 
 void CPanflashMain::SendResetBuffer() {
   CDeviceLock lock;
-  IDeviceManager* manager = lock.GetManager();
-  ISenderDevice* sender = manager ? manager->GetSender() : nullptr;
+  ISenderDevice* sender = SSenderView(lock).sender;
   IProtocolSet* protocols = sender ? sender->GetProtocols() : nullptr;
   SendCardInfoReset(protocols ? protocols->GetReceiverChannel() : nullptr);
 }

@@ -20,6 +20,15 @@ struct SUpgradeProgress {
   SProgressInfoVS* pInfoVS = nullptr;
 };
 
+// What CheckPack says of a pack and the devices.
+enum ECheckPackResult : int {
+  CP_FITS = 0,
+  CP_NODEVICE = 1,
+  CP_MAINHARDWARE = 3,   // the main board's hardware differs
+  CP_FRONTHARDWARE = 4,  // the front board's hardware differs
+  CP_MSTARHARDWARE = 5,  // the Mstar board's hardware differs
+};
+
 // The library-wide model byte that the factory sets for a few procedures, which read it to decide optional boards.
 extern int32_t CurrentSenderModel;
 
@@ -36,7 +45,7 @@ class CSenderManagement {
   virtual HRESULT EnumTargets(BYTE index, STargetRecord* records, int* count);
   virtual bool CheckProgramVersion(BYTE index, int deviceCount, BOOL fpgaTable, int programKind, int subIndex,
                                    BYTE* outModel, BYTE* outHardware);
-  // 0 fits, 1 no device, 3 main hardware differs, 4 front hardware differs, 5 Mstar hardware differs.
+  // ECheckPackResult.
   virtual int CheckPack(CString packPath, BYTE index, BYTE hardwareSet = 0);
   virtual HRESULT UpgradeAll(SUpgradeProgress progress, CString packPath, BYTE index, STargetRecord* records,
                              int count);

@@ -36,10 +36,10 @@ struct SCheckPackKey {
   const wchar_t* key;
 };
 constexpr SCheckPackKey kCheckPackKeys[] = {
-    {1, L"IDS_IDD1200_InvalidPcbVersion"},
-    {3, L"IDS_IDD1200_InvalidArmPcbVersion"},
-    {4, L"IDS_IDD1200_InvalidLcdPcbVersion"},
-    {5, L"IDS_IDD1200_InvalidMstarPcbVersion"},
+    {CP_NODEVICE, L"IDS_IDD1200_InvalidPcbVersion"},
+    {CP_MAINHARDWARE, L"IDS_IDD1200_InvalidArmPcbVersion"},
+    {CP_FRONTHARDWARE, L"IDS_IDD1200_InvalidLcdPcbVersion"},
+    {CP_MSTARHARDWARE, L"IDS_IDD1200_InvalidMstarPcbVersion"},
 };
 
 CString Text(const wchar_t* key) { return g_LibTranslate.TranslateString(key); }

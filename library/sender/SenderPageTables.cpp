@@ -1,6 +1,8 @@
 // The sending-device page's fixed tables and the one walker of the board-row table.
 #include "sender/SenderPageTables.h"
 
+#include "core/StepCode.h"
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -99,8 +101,9 @@ const SStepKey kStepKeys[] = {
 
 // Steps that end with the upgrade OK/fail text; the read-back steps end with their own pair.
 bool EndsWithUpgradeText(int step) {
-  return In(step, {20, 29, 30, 33, 34, 35, 37, 84, 85, 94, 95, 128}) || InRange(step, 40, 51) ||
-         InRange(step, 54, 72);
+  return In(step, {STEP_WRITE, STEP_UPGRADE, STEP_ARM, STEP_SINGLEFPGA, STEP_MAINARM, STEP_MAINFPGA, STEP_MAINFPGA2,
+                   STEP_LOGO, STEP_FONT, STEP_FIBER1, STEP_FIBER2, STEP_MSTAR}) ||
+         InRange(step, STEP_FRONTARM, STEP_HDMI_LAST) || InRange(step, STEP_DVI_FIRST, STEP_DP_LAST);
 }
 
 struct SStatusKey {
@@ -225,7 +228,7 @@ const wchar_t* SenderStepKey(int step) {
 
 const wchar_t* SenderStepEndKey(int step, bool succeeded) {
   if (EndsWithUpgradeText(step)) return succeeded ? L"IDS_UpgradeOK" : L"IDS_UpgradeFail";
-  if (InRange(step, 87, 89)) return succeeded ? L"IDS_ReadOK" : L"IDS_ReadFail";
+  if (InRange(step, STEP_READBACK_FIRST, STEP_READBACK_LAST)) return succeeded ? L"IDS_ReadOK" : L"IDS_ReadFail";
   return nullptr;
 }
 

@@ -131,20 +131,20 @@ int CSenderCardManagement::CheckPack(CString packPath, BYTE index, BYTE /*hardwa
   CDeviceLock lock;
   IDeviceInfoTable* table = SSenderView(lock).InfoTable();
   const SDeviceInfo* record = table ? table->GetRecord(index == 255 ? 0 : index) : nullptr;
-  if (!record) return 1;
+  if (!record) return CP_NODEVICE;
   int mainPos = pack->PositionOfType(m_model.mainArmType);
   if (pack->SectionLength(mainPos) > 0) {
     BYTE device = HardwareOf(*record, false, FindEntry(*record, false, 0, 0));
-    if (device != pack->SectionHeader(mainPos).hardware) return 3;
+    if (device != pack->SectionHeader(mainPos).hardware) return CP_MAINHARDWARE;
   }
   if (m_model.frontArmType) {
     int frontPos = pack->PositionOfType(m_model.frontArmType);
     int e = FindEntry(*record, false, 160, 0);
     if (pack->SectionLength(frontPos) > 0 && e >= 0 &&
         HardwareOf(*record, false, e) != pack->SectionHeader(frontPos).hardware)
-      return 4;
+      return CP_FRONTHARDWARE;
   }
-  return 0;
+  return CP_FITS;
 }
 
 bool CSenderCardManagement::StepRuns(const SSenderCardStep& step, const CModelFileFwPack& pack,
