@@ -6,6 +6,7 @@
 #include "procedures/sendercards/DovraManagement.h"
 
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace {
@@ -106,6 +107,21 @@ TEST_F(SenderFactoryTest, EveryIdMapsToItsClassAndOnlyBuiltClassesEnumerate) {
   ASSERT_NE(FindSenderModel(2, 47), nullptr);
   EXPECT_EQ(FindSenderModel(1, 7)->procedure, FindSenderModel(2, 47)->procedure)
       << "category 1 is chosen by model id like 2; 47 as 7";
+}
+
+TEST(SenderModelRows, EachIdHasOneRowInItsFamilysTable) {
+  std::set<int> seen;
+  auto walk = [&](std::span<const SSenderModelRow> rows, EDeviceCategory category) {
+    for (const SSenderModelRow& row : rows) {
+      SCOPED_TRACE(row.modelId);
+      EXPECT_TRUE(seen.insert(row.modelId).second) << "a second row would never be found";
+      EXPECT_EQ(row.category, category);
+      EXPECT_EQ(FindSenderModel(row.modelId), &row);
+    }
+  };
+  walk(SenderCardModelRows(), DC_SENDER);
+  walk(ControllerModelRows(), DC_SENDER);
+  walk(ModularModelRows(), DC_MODULAR);
 }
 
 TEST_F(SenderFactoryTest, BuiltClassesAreTheirOwnTypes) {

@@ -47,6 +47,20 @@ TEST_F(SenderServicesTest, VersionTextsFillTheModelsSlots) {
   EXPECT_FALSE(FormatSenderVersions(7, &plain, nullptr)) << "no such device";
 }
 
+TEST_F(SenderServicesTest, ModelsBorrowingAFormatterGetItsSlotLayout) {
+  // 24 and 31 are formatted by the BrellMotTov formatter, which has no place for the FPGA of kind 145.
+  for (int id : {23, 24, 31, 38}) {
+    SCOPED_TRACE(id);
+    FleetBuilder b;
+    b.Sender(id).Fpga(144, 0, 100, 12288, {4, 10}, 6).Fpga(145, 0, 100, 16384, {4, 11}, 6);
+    Install(b.Build());
+    SVersionTable t;
+    ASSERT_TRUE(FormatSenderVersions(0, &t, nullptr));
+    EXPECT_EQ(t[2], CString(L"4.10"));
+    EXPECT_EQ(t[3], CString(id == 38 ? L"4.11" : L""));
+  }
+}
+
 TEST_F(SenderServicesTest, ModelWithoutFormatterLeavesTheTableEmpty) {
   FleetBuilder b;
   b.Sender(52).Arm(0, 0, 256);
