@@ -92,10 +92,15 @@ std::vector<std::string> Framework::Violations() {
 }
 
 void Framework::Reset() {
-  std::lock_guard lock(mutex_);
-  objects_.clear();
-  violations_.clear();
-  faults = {};
+  std::unordered_map<uintptr_t, std::shared_ptr<Object>> dropped;
+  {
+    std::lock_guard lock(mutex_);
+    dropped.swap(objects_);
+    violations_.clear();
+    faults = {};
+  }
+  // A back end released here may still deliver completions, which look objects up.
+  dropped.clear();
 }
 
 }  // namespace kmdf
