@@ -100,7 +100,9 @@ TEST_F(SenderFactoryTest, EveryIdMapsToItsClassAndOnlyBuiltClassesEnumerate) {
       const bool built = id == 38 || id == 23;
       EXPECT_EQ(hr, built ? S_OK : E_FAIL);
       EXPECT_EQ(facade.GetInner() != nullptr, built);
-      EXPECT_EQ(CurrentSenderModel, c.rule == ModelId ? id : c.rule == Zero ? 0 : 12345);
+      // The value changes only once the class is made.
+      const Rule rule = built ? c.rule : Unchanged;
+      EXPECT_EQ(CurrentSenderModel, rule == ModelId ? id : rule == Zero ? 0 : 12345);
     }
   }
   ASSERT_NE(FindSenderModel(1, 7), nullptr);

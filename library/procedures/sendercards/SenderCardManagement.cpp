@@ -301,7 +301,8 @@ BOOL CSenderCardManagement::FormatModelVersions(const SSenderCardModel& model, B
   if (!r || !versions) return FALSE;
   auto slotOf = [&](bool fpga, int kind, int sub) {
     for (const SVersionSlot& s : model.versionSlots)
-      if (s.bFpga == fpga && s.nKind == kind && (!fpga || s.nSubIndex == sub)) return s.nSlot;
+      if (s.bFpga == fpga && s.nKind == kind && (!fpga || s.nSubIndex == kAnySubIndex || s.nSubIndex == sub))
+        return s.nSlot;
     return -1;
   };
   for (bool fpga : {true, false}) {

@@ -40,7 +40,9 @@ enum EResultStyle : int {
   RESULT_LASTSTEP = 1,    // the last step's result, E_FAIL when none ran
 };
 
-// Where FormatVersions puts a program of the device record. ARM rows match the kind only.
+// Where FormatVersions puts a program of the device record. ARM rows match the kind only, and so do FPGA rows
+// whose sub-index is kAnySubIndex.
+inline constexpr int kAnySubIndex = -1;
 struct SVersionSlot {
   bool bFpga;
   int nKind;
