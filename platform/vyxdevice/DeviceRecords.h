@@ -1,5 +1,6 @@
 // Records of the device library: pointer-free records as fixed byte buffers, request records in field order.
 #pragma once
+#include "win32/CodePage.h"
 #include "win32/WinTypes.h"
 
 #include <array>
@@ -42,12 +43,12 @@ struct TByteRecord {
   void set16(size_t off, uint16_t v) { record_detail::Put(bytes.data(), N, off, 2, v); }
   void set32(size_t off, uint32_t v) { record_detail::Put(bytes.data(), N, off, 4, v); }
   void set16be(size_t off, uint16_t v) { set16(off, static_cast<uint16_t>(v >> 8 | v << 8)); }
-  // ANSI text, zero-padded, not terminated when it fills the field.
+  // Text in the ANSI code page (UTF-8 here), zero-padded, not terminated when it fills the field; a longer text is
+  // cut before the character that does not fit.
   void setText(size_t off, size_t width, const char* text) {
     if (off > N || N - off < width) return;
     std::memset(bytes.data() + off, 0, width);
-    size_t n = text ? std::strlen(text) : 0;
-    std::memcpy(bytes.data() + off, text, n < width ? n : width);
+    if (text) std::memcpy(bytes.data() + off, text, pf::Utf8CutLength(text, width));
   }
   void clear() { bytes.fill(0); }
 };

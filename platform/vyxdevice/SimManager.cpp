@@ -4,6 +4,7 @@
 #include "core/ErrorCodes.h"
 #include "core/WriteRequests.h"
 #include "vyxdevice/SimOtherKinds.h"
+#include "win32/CodePage.h"
 #include "win32/FileApi.h"
 #include "win32/Module.h"
 
@@ -178,10 +179,11 @@ void FillIdentity(const SimModularDevice& d, SModularIdentity& r) {
 
 namespace {
 
+// Texts are UTF-8; a text longer than the buffer is cut before the character that does not fit.
 void CopyText(const std::string& text, char* buf, int size) {
   if (!buf || size <= 0) return;
   std::memset(buf, 0, static_cast<size_t>(size));
-  std::memcpy(buf, text.data(), text.size() < static_cast<size_t>(size) ? text.size() : static_cast<size_t>(size - 1));
+  std::memcpy(buf, text.data(), pf::Utf8CutLength(text, static_cast<size_t>(size - 1)));
 }
 
 }  // namespace
@@ -325,9 +327,9 @@ struct LinkObjects {
       buf[0] = 0;
       SimLink* l = o.L();
       if (!l || device >= l->devices.size()) return;
-      const std::string t = CurrentVersionText(l->devices[device], false);
-      int n = 0;
-      for (; n < size - 1 && n < static_cast<int>(t.size()); ++n) buf[n] = static_cast<unsigned char>(t[n]);
+      const std::wstring t = pf::Utf8ToWide(CurrentVersionText(l->devices[device], false));
+      size_t n = std::min(t.size(), static_cast<size_t>(size - 1));
+      std::wmemcpy(buf, t.data(), n);
       buf[n] = 0;
     }
     bool SupportsProgram(uint32_t boardMask) override {

@@ -6,6 +6,7 @@
 #include "vyxdevice/DeviceLibrary.h"
 #include "vyxdevice/SimControl.h"
 #include "win32/Clock.h"
+#include "win32/CodePage.h"
 #include "win32/FileApi.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,38 @@ TEST(FleetReader, AcceptsTheDocumentedFormsAndWritesThemBack) {
   SimFleet back;
   ASSERT_TRUE(ParseFleetJson(text, back, &error)) << error;
   EXPECT_EQ(FleetToJson(back), text);
+}
+
+TEST(DeviceTexts, ChineseTextsReachTheRecordsWholeAndCutOnlyBetweenCharacters) {
+  EXPECT_EQ(pf::Utf8CutLength("液晶屏", 8), 6u);
+  EXPECT_EQ(pf::Utf8CutLength("液晶屏", 9), 9u);
+  EXPECT_EQ(pf::Utf8CutLength("ab液", 4), 2u);
+  EXPECT_EQ(pf::Utf8CutLength("\x80\x80\x80\x80\x80", 4), 4u);
+  SimFleet f;
+  std::string error;
+  std::string longText;
+  for (int i = 0; i < 30; ++i) longText += "发";  // 90 bytes
+  ASSERT_TRUE(ParseFleetJson(R"({"links": [{"devices": [{"modelId": 38, "versionText": "发送卡 V%v",
+      "deviceText": ")" + longText + R"(", "customName": {"name": "液晶屏液晶屏"}, "arm": [{"ver": "1.02"}]}]}]})",
+                             f, &error))
+      << error;
+  sim::InstallFleet(f);
+  IDeviceManager* m = GetHwDeviceManager();
+  m->SetLinkType(0);
+  m->SetDeviceFamily(1);
+  m->Rescan(0);
+  IDeviceList* list = m->GetSender()->GetTopology()->GetDeviceList();
+  char text[64] = {};
+  list->GetDeviceText(0, text, sizeof text);
+  EXPECT_EQ(std::string(text), longText.substr(0, 63 / 3 * 3));
+  wchar_t version[64] = {};
+  list->GetInfoTable()->GetVersionText(0, version, 64);
+  EXPECT_EQ(std::wstring(version), L"发送卡 V1.02");
+  // The 16-byte name field holds five whole characters.
+  const SDeviceInfo* record = list->GetInfoTable()->GetRecord(0);
+  std::string name(reinterpret_cast<const char*>(record->bytes.data() + SDeviceInfo::kName), SDeviceInfo::kNameWidth);
+  EXPECT_EQ(name.substr(0, name.find('\0')), "液晶屏液晶");
+  sim::InstallFleet(DefaultFleet());
 }
 
 class FleetFileTest : public TempFolderTest {
