@@ -767,6 +767,13 @@ bool ParseFleetDocument(const std::string& text, Json::Value& doc, std::string* 
   return ok;
 }
 
+std::string FleetDocumentText(const Json::Value& doc) {
+  Json::StreamWriterBuilder w;
+  w["indentation"] = "  ";
+  w["emitUTF8"] = true;
+  return Json::writeString(w, doc);
+}
+
 }  // namespace detail
 
 bool ParseFleetJson(const std::string& text, SimFleet& out, std::string* error) {
@@ -774,10 +781,6 @@ bool ParseFleetJson(const std::string& text, SimFleet& out, std::string* error) 
   return detail::ParseFleetDocument(text, doc, error) && detail::FleetFromJson(doc, out, error);
 }
 
-std::string FleetToJson(const SimFleet& fleet) {
-  Json::StreamWriterBuilder w;
-  w["indentation"] = "  ";
-  return Json::writeString(w, detail::FleetToJsonValue(fleet));
-}
+std::string FleetToJson(const SimFleet& fleet) { return detail::FleetDocumentText(detail::FleetToJsonValue(fleet)); }
 
 }  // namespace vyx

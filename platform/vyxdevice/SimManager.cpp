@@ -669,10 +669,8 @@ bool SimManager::Persist() {
   if (m_path.empty()) return true;
   Json::Value doc = m_doc;
   MergeJson(doc, FleetToJsonValue(m_fleet));
-  Json::StreamWriterBuilder w;
-  w["indentation"] = "  ";
   // Atomic replacement: a crash leaves either the old or the new file, never half of one.
-  if (!pf::ReplaceFileContents(m_path, Json::writeString(w, doc) + "\n")) return false;
+  if (!pf::ReplaceFileContents(m_path, FleetDocumentText(doc) + "\n")) return false;
   m_doc = std::move(doc);
   return true;
 }

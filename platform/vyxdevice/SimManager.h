@@ -190,6 +190,8 @@ void FillLegacyInfo(const SimSenderCard& card, SLegacyDeviceInfo& out);
 void FillIdentity(const SimModularDevice& dev, SModularIdentity& out);
 // Fleet file document <-> fleet (FleetJson.cpp). The parser's message gives line, column and reason.
 bool ParseFleetDocument(const std::string& text, Json::Value& doc, std::string* error);
+// The file's text of a fleet document: two-blank indentation, texts in UTF-8.
+std::string FleetDocumentText(const Json::Value& doc);
 bool FleetFromJson(const Json::Value& doc, SimFleet& out, std::string* error);
 Json::Value FleetToJsonValue(const SimFleet& fleet);
 // Writes the fleet's state into `doc`, keeping keys the simulator does not know.
