@@ -1,10 +1,10 @@
 // devices.json: every value checked for kind and range, bad files reported and never written over, writes that
 // cannot be stored fail, the writer's temporaries.
 #include "../TempFolder.h"
-#include "core/ErrorCodes.h"
-#include "core/WriteRequests.h"
+#include "vyxdevice/DeviceErrors.h"
 #include "vyxdevice/DeviceLibrary.h"
 #include "vyxdevice/SimControl.h"
+#include "vyxdevice/WriteRequests.h"
 #include "win32/Clock.h"
 #include "win32/CodePage.h"
 #include "win32/FileApi.h"
