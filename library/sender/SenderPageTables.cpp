@@ -1,6 +1,8 @@
 // The sending-device page's fixed tables and the one walker of the board-row table.
 #include "sender/SenderPageTables.h"
 
+#include "sender/VersionProgramRows.h"
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -34,6 +36,32 @@ const std::initializer_list<int> kLcdModels = {10, 11, 16, 17, 19, 20, 23, 24, 2
 const std::initializer_list<int> kSplitModels = {10, 11, 16, 19, 20, 23, 24, 31, 38, 39, 40, 41, 42,
                                                   43, 49, 50, 51, 52, 56, 59, 63, 66, 69};
 const std::initializer_list<int> kRecordedModels = {17, 25, 26, 27, 28, 29, 35, 36, 37, 44, 46, 68};
+
+struct SLogoModels {
+  std::initializer_list<int> models;
+  SLogoLimit limit;
+};
+const wchar_t* const kTallLogoKey = L"IDS_IDD1200_OlvanRikLogoSizeError";
+const wchar_t* const kSmallLogoKey = L"IDS_IDD1200_LogoSizeError";
+const SLogoModels kLogoModels[] = {
+    {{17, 25, 26, 27, 28, 29, 44}, {true, 480, 1024, kTallLogoKey}},
+    {{35, 36, 37, 46, 51, 56, 66, 68, 69}, {true, 480, 2000, kTallLogoKey}},
+    {{10, 11}, {false, 160, 128, kSmallLogoKey}},
+    {{55}, {false, 160, 156, kSmallLogoKey}},
+};
+const SLogoLimit kOtherCardLogo{false, 160, 200, kSmallLogoKey};
+const SLogoLimit kProcessorLogo{true, 480, 2000, kTallLogoKey};
+
+struct SFontModels {
+  std::initializer_list<int> models;
+  const wchar_t* file;
+};
+const SFontModels kSenderFonts[] = {
+    {{17, 25, 26, 27, 28, 29, 36, 37, 44}, L"UpgradePack\\SenderFont\\FontPack_Series2.bin"},
+    {{35, 46, 51, 56, 66, 68, 69}, L"UpgradePack\\SenderFont\\FontPack_Series3.bin"},
+};
+const wchar_t* const kOtherCardFont = L"UpgradePack\\SenderFont\\FontPack_Series1.hex";
+const wchar_t* const kProcessorFont = L"UpgradePack\\SenderFont\\FontPack_Series3.bin";
 
 struct SStepKey {
   int step;
@@ -238,6 +266,43 @@ CString SenderTypeName(int typeCode) {
 ELcdButtons LcdButtonsOfModel(int model) {
   if (model == kFontOnlyModel) return ELcdButtons::FontOnly;
   return In(model, kLcdModels) ? ELcdButtons::All : ELcdButtons::None;
+}
+
+bool SLogoLimit::Accepts(int pictureWidth, int pictureHeight) const {
+  if (width == 0) return true;
+  if (exactWidth) return pictureWidth == width && pictureHeight >= 1 && pictureHeight <= maxHeight;
+  return pictureWidth <= width && pictureHeight <= maxHeight;
+}
+
+SLogoLimit LogoLimitOf(int category, int model) {
+  if (category == 4) return InRange(model, 0x20002, 0x20004) ? kProcessorLogo : SLogoLimit{};
+  if (category != 1 && category != 2) return {};
+  for (const SLogoModels& m : kLogoModels)
+    if (In(model, m.models)) return m.limit;
+  return kOtherCardLogo;
+}
+
+const wchar_t* SenderFontFileOf(int category, int model) {
+  if (category == 4) return kProcessorFont;
+  for (const SFontModels& f : kSenderFonts)
+    if (In(model, f.models)) return f.file;
+  return kOtherCardFont;
+}
+
+bool WritesReceiverFont(int category, int model) { return category == 2 && model == kFontOnlyModel; }
+
+CString PackFileTitle(const CString& packPath) {
+  CString name = packPath;
+  const int slash = std::max(name.ReverseFind(L'\\'), name.ReverseFind(L'/'));
+  if (slash >= 0) name = name.Mid(slash + 1);
+  if (const int dot = name.ReverseFind(L'.'); dot >= 0) name = name.Left(dot);
+  return name;
+}
+
+EProgramChoice ProgramChoiceOf(int category, int model) {
+  if (category == 4) return EProgramChoice::ProcessorList;
+  if (category == 2 && !VersionProgramRowsOf(model).empty()) return EProgramChoice::VersionInfo;
+  return EProgramChoice::None;
 }
 
 EListLayout ListLayoutOf(int category, int model) {

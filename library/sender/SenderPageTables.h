@@ -14,6 +14,30 @@ CString SenderTypeName(int typeCode);
 enum class ELcdButtons { None, FontOnly, All };
 ELcdButtons LcdButtonsOfModel(int model);
 
+// The logo pictures a sender accepts: an exact width or a largest one, and a largest height; the refusal names
+// the limits. A limit of 0 takes every picture.
+struct SLogoLimit {
+  bool exactWidth = false;
+  int width = 0;
+  int maxHeight = 0;
+  const wchar_t* refusalKey = nullptr;  // formatted with the height (exact width) or with width and height
+  bool Accepts(int pictureWidth, int pictureHeight) const;
+};
+SLogoLimit LogoLimitOf(int category, int model);
+
+// The sender font pack of a sender, below the program folder.
+const wchar_t* SenderFontFileOf(int category, int model);
+// True for the sender that writes the receiving-card font instead of its own.
+bool WritesReceiverFont(int category, int model);
+inline constexpr const wchar_t* kReceiverFontFile = L"UpgradePack\\RcvFont\\TOTAL.bin";
+
+// The pack's file name without folder and extension, as the upgrade log names the version written.
+CString PackFileTitle(const CString& packPath);
+
+// Which dialog chooses the programs before an upgrade.
+enum class EProgramChoice { None, ProcessorList, VersionInfo };
+EProgramChoice ProgramChoiceOf(int category, int model);
+
 // How the page places its two lists for a sender.
 enum class EListLayout {
   Split,      // board list shown, both lists meet half-way
