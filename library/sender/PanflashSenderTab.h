@@ -72,6 +72,7 @@ class CPanflashSenderTab : public CPanflashTab, public IProgressWatcherEx2, publ
   void WriteSenderFont();
 
   int GetTargetIndex() const { return m_nTargetIndex; }
+  const CSenderManagement& GetManagement() const { return m_Management; }
   bool IsBusy() const { return m_bBusy != 0; }
   bool IsCustomNameUnlocked() const { return m_bCustomNameUnlocked != 0; }
   bool IsDetailedVersions() const { return m_bDetailedVersions != 0; }
