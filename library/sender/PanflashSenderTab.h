@@ -120,6 +120,8 @@ class CPanflashSenderTab : public CPanflashTab, public IProgressWatcherEx2, publ
   void Message(const CString& text);
   // The progress context of a logo or font write: the step context with the step code, or the row-keyed one.
   SUpgradeProgress ActionProgress(int category, int step, SProgressInfo* info, SProgressInfoVS* infoVS);
+  // Devices of one type prepared as for an upgrade (logo and sender font); false when the action stops.
+  bool PrepareDeviceWrite(int* count);
   // The page's state before a write: tip emptied, detail hidden, not idle, busy, state column empty.
   void BeginDeviceWrite();
   CString VersionTextOfDevice(int device) const;

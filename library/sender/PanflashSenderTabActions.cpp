@@ -83,6 +83,15 @@ SUpgradeProgress CPanflashSenderTab::ActionProgress(int category, int step, SPro
   return SUpgradeProgress(info);
 }
 
+bool CPanflashSenderTab::PrepareDeviceWrite(int* count) {
+  CPanflashMain* main = GetMainWindow();
+  if (main && main->m_bSenderTypesDiffer) {
+    Message(Text(L"IDS_IDD1200_SenderTypeUnsame"));
+    return false;
+  }
+  return PrepareUpgrade(static_cast<BYTE>(m_nTargetIndex), m_Records, count) >= 0;
+}
+
 void CPanflashSenderTab::BeginDeviceWrite() {
   SetDlgItemText(IDC_SENDER_TIP, L"");
   ShowItem(IDC_SENDER_DETAIL, false);
@@ -141,13 +150,8 @@ void CPanflashSenderTab::WriteLogo() {
   if (m_nTargetIndex < 0) return;
   CActionGuard guard(*this);
   for (STargetRecord& r : m_Records) r.status = TS_NOTUPGRADED;
-  CPanflashMain* main = GetMainWindow();
-  if (main && main->m_bSenderTypesDiffer) {
-    Message(Text(L"IDS_IDD1200_SenderTypeUnsame"));
-    return;
-  }
   int count = 0;
-  if (PrepareUpgrade(static_cast<BYTE>(m_nTargetIndex), m_Records, &count) < 0) return;
+  if (!PrepareDeviceWrite(&count)) return;
   EnableButtons(false);
   if (CheckLcdSupport()) return;
   CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, kPictureFilter, this);
@@ -205,13 +209,8 @@ void CPanflashSenderTab::WriteReceiverFont() {
 void CPanflashSenderTab::WriteSenderFont() {
   if (m_nTargetIndex < 0) return;
   CActionGuard guard(*this);
-  CPanflashMain* main = GetMainWindow();
-  if (main && main->m_bSenderTypesDiffer) {
-    Message(Text(L"IDS_IDD1200_SenderTypeUnsame"));
-    return;
-  }
   int count = 0;
-  if (PrepareUpgrade(static_cast<BYTE>(m_nTargetIndex), m_Records, &count) < 0) return;
+  if (!PrepareDeviceWrite(&count)) return;
   if (count <= 0) {
     Message(Text(L"IDS_IDD1200_NoSender"));
     return;

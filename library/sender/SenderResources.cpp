@@ -48,38 +48,27 @@ const pf::DialogTemplateRegistration kCustomType{{
 
 constexpr DWORD kProgramListStyle = LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP;
 
-const pf::DialogTemplateRegistration kProcessorUpgradeList{
-    {
-        IDD_UPGRADE_PROGRAM_LIST, L"升级程序", 520, 300, L"MS Shell Dlg", 9,
-        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-        {
-            {Ctl::PushButton, IDC_PROGRAMS_SELECT_ALL, L"全选", 8, 6, 60, 14, WS_TABSTOP},
-            {Ctl::PushButton, IDC_PROGRAMS_SELECT_NONE, L"全不选", 72, 6, 60, 14, WS_TABSTOP},
-            {Ctl::PushButton, IDC_PROGRAMS_SELECT_NEWER, L"选择新版本", 136, 6, 70, 14, WS_TABSTOP},
-            {Ctl::PushButton, IDC_PROGRAMS_SELECT_DIFFERENT, L"选择不同版本", 210, 6, 70, 14, WS_TABSTOP},
-            {Ctl::ListCtrl, IDC_PROGRAMS_LIST, L"", 8, 26, 504, 236, kProgramListStyle},
-            {Ctl::Static, IDC_PROGRAMS_TIP, L"", 8, 268, 390, 20},
-            {Ctl::DefPushButton, IDOK, L"升级", 406, 278, 50, 14, WS_TABSTOP},
-            {Ctl::PushButton, IDCANCEL, L"取消", 462, 278, 50, 14, WS_TABSTOP},
-        },
-    },
-    "CDlgProcessorUpgradeList"};
+// The program lists of one id: four choice buttons, the list, the tip and the two buttons below, by size.
+pf::DialogTemplate ProgramListTemplate(const wchar_t* caption, int cx, int cy, const wchar_t* newer,
+                                       const wchar_t* different, const wchar_t* ok) {
+  const int listCy = cy - 64, bottom = cy - 22;
+  return {IDD_UPGRADE_PROGRAM_LIST, caption, cx, cy, L"MS Shell Dlg", 9,
+          WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+          {
+              {Ctl::PushButton, IDC_PROGRAMS_SELECT_ALL, L"全选", 8, 6, 60, 14, WS_TABSTOP},
+              {Ctl::PushButton, IDC_PROGRAMS_SELECT_NONE, L"全不选", 72, 6, 60, 14, WS_TABSTOP},
+              {Ctl::PushButton, IDC_PROGRAMS_SELECT_NEWER, newer, 136, 6, 70, 14, WS_TABSTOP},
+              {Ctl::PushButton, IDC_PROGRAMS_SELECT_DIFFERENT, different, 210, 6, 70, 14, WS_TABSTOP},
+              {Ctl::ListCtrl, IDC_PROGRAMS_LIST, L"", 8, 26, cx - 16, listCy, kProgramListStyle},
+              {Ctl::Static, IDC_PROGRAMS_TIP, L"", 8, 32 + listCy, cx - 130, 20},
+              {Ctl::DefPushButton, IDOK, ok, cx - 114, bottom, 50, 14, WS_TABSTOP},
+              {Ctl::PushButton, IDCANCEL, L"取消", cx - 58, bottom, 50, 14, WS_TABSTOP},
+          }};
+}
 
+const pf::DialogTemplateRegistration kProcessorUpgradeList{
+    ProgramListTemplate(L"升级程序", 520, 300, L"选择新版本", L"选择不同版本", L"升级"), "CDlgProcessorUpgradeList"};
 const pf::DialogTemplateRegistration kUpgradeVersionInfo{
-    {
-        IDD_UPGRADE_PROGRAM_LIST, L"选择升级程序", 420, 260, L"MS Shell Dlg", 9,
-        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-        {
-            {Ctl::PushButton, IDC_PROGRAMS_SELECT_ALL, L"全选", 8, 6, 60, 14, WS_TABSTOP},
-            {Ctl::PushButton, IDC_PROGRAMS_SELECT_NONE, L"全不选", 72, 6, 60, 14, WS_TABSTOP},
-            {Ctl::PushButton, IDC_PROGRAMS_SELECT_NEWER, L"只选新版本", 136, 6, 70, 14, WS_TABSTOP},
-            {Ctl::PushButton, IDC_PROGRAMS_SELECT_DIFFERENT, L"只选不同版本", 210, 6, 70, 14, WS_TABSTOP},
-            {Ctl::ListCtrl, IDC_PROGRAMS_LIST, L"", 8, 26, 404, 200, kProgramListStyle},
-            {Ctl::Static, IDC_PROGRAMS_TIP, L"", 8, 232, 290, 20},
-            {Ctl::DefPushButton, IDOK, L"开始升级", 306, 238, 50, 14, WS_TABSTOP},
-            {Ctl::PushButton, IDCANCEL, L"取消", 362, 238, 50, 14, WS_TABSTOP},
-        },
-    },
-    "CDlgUpgradeVersionInfo"};
+    ProgramListTemplate(L"选择升级程序", 420, 260, L"只选新版本", L"只选不同版本", L"开始升级"), "CDlgUpgradeVersionInfo"};
 
 }  // namespace

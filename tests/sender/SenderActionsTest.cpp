@@ -13,26 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A 24-bit BMP of w x h grey pixels.
-std::string Bmp(int w, int h) {
-  const int row = (w * 3 + 3) / 4 * 4;
-  std::string f(54 + static_cast<size_t>(row) * h, '\x80');
-  auto put = [&](size_t at, uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) f[at + i] = static_cast<char>(v >> (8 * i));
-  };
-  for (size_t i = 0; i < 54; ++i) f[i] = 0;
-  f[0] = 'B';
-  f[1] = 'M';
-  put(2, static_cast<uint32_t>(f.size()), 4);
-  put(10, 54, 4);
-  put(14, 40, 4);
-  put(18, static_cast<uint32_t>(w), 4);
-  put(22, static_cast<uint32_t>(h), 4);
-  put(26, 1, 2);
-  put(28, 24, 2);
-  return f;
-}
-
 // BrellMotTov cards (logo 160 x 200, font series 1); a card without front board has no LCD.
 vyx::SimFleet LcdCards(std::vector<bool> front) {
   FleetBuilder b;
