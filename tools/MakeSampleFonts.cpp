@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <set>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -74,9 +74,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path folder = argv[1];
-  // One sender of each series names its font file; the page's table decides which file a model reads.
-  const std::set<std::wstring> senderFonts = {SenderFontFileOf(2, 23), SenderFontFileOf(2, 25),
-                                              SenderFontFileOf(2, 35), SenderFontFileOf(4, 0x20003)};
+  // The model rows decide which of these files a model reads.
+  const std::wstring senderFonts[] = {SenderFontFile(ESenderFont::Series1), SenderFontFile(ESenderFont::Series2),
+                                      SenderFontFile(ESenderFont::Series3)};
   unsigned salt = 1;
   for (const std::wstring& file : senderFonts) {
     const std::vector<uint8_t> data = Pattern(kFontLength, salt++);
@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
     if (!Write(Below(folder, file.c_str()), bytes)) return 1;
   }
   const std::vector<uint8_t> receiver = Pattern(kFontLength, 99);
-  if (!Write(Below(folder, kReceiverFontFile), std::string(receiver.begin(), receiver.end()))) return 1;
-  std::printf("%zu sample font files in %s\n", senderFonts.size() + 1, (folder / "UpgradePack").string().c_str());
+  if (!Write(Below(folder, SenderFontFile(ESenderFont::ReceiverFont)), std::string(receiver.begin(), receiver.end())))
+    return 1;
+  std::printf("%zu sample font files in %s\n", std::size(senderFonts) + 1, (folder / "UpgradePack").string().c_str());
   return 0;
 }

@@ -5,6 +5,7 @@
 #include "core/DeviceLock.h"
 #include "core/PackFormat.h"
 #include "core/SenderServices.h"
+#include "core/SenderView.h"
 #include "packs/ModelFileFwPack.h"
 #include "sender/SenderText.h"
 #include "sender/VersionProgramRows.h"
@@ -24,12 +25,6 @@ constexpr wchar_t kNoProgram[] = L"--";
 constexpr int kPackColumn = 3, kCurrentColumn = 2;
 
 bool IsChecked(UINT state) { return (state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2); }
-
-IDeviceList* SenderDevices(const CDeviceLock& lock, ISenderDevice** sender) {
-  *sender = lock.GetManager() ? lock.GetManager()->GetSender() : nullptr;
-  IDeviceTopology* topology = *sender ? (*sender)->GetTopology() : nullptr;
-  return topology ? topology->GetDeviceList() : nullptr;
-}
 
 bool AllDevices(uint16_t index) { return index == 0xFFFF || index == 255; }
 
@@ -110,10 +105,9 @@ void CDlgUpgradeVersionInfo::ReadDeviceVersions() {
   int count = 0;
   {
     CDeviceLock lock;
-    ISenderDevice* sender = nullptr;
-    IDeviceList* devices = SenderDevices(lock, &sender);
-    if (!devices) return;
-    count = devices->GetCount();
+    SSenderView view(lock);
+    if (!view.devices) return;
+    count = view.DeviceCount();
   }
   if (count <= 0) return;
   std::vector<int> listed;
@@ -148,12 +142,11 @@ void CDlgUpgradeVersionInfo::FillRows() {
   bool combined = false;
   {
     CDeviceLock lock;
-    ISenderDevice* sender = nullptr;
-    IDeviceList* devices = SenderDevices(lock, &sender);
-    IDeviceInfoTable* info = devices ? devices->GetInfoTable() : nullptr;
+    SSenderView view(lock);
+    IDeviceInfoTable* info = view.InfoTable();
     uint32_t mask = 0;
-    if (info && sender->GetCategory() == 2) {
-      const int count = devices->GetCount();
+    if (info && view.Category() == DC_SENDER) {
+      const int count = view.DeviceCount();
       for (int d = 0; d < count; ++d) {
         if (!AllDevices(m_nDeviceIndex) && d != m_nDeviceIndex) continue;
         if (const SDeviceInfo* record = info->GetRecord(static_cast<uint16_t>(d)))

@@ -2,8 +2,8 @@
 // image into a file, and the right click that opens the custom device name dialog.
 #include "core/DeviceLock.h"
 #include "core/SenderServices.h"
+#include "core/SenderView.h"
 #include "core/SharedServices.h"
-#include "core/WriteRequests.h"
 #include "gdiplus/LogoImage.h"
 #include "mfc/File.h"
 #include "mfc/FileDialog.h"
@@ -14,6 +14,7 @@
 #include "sender/SenderText.h"
 #include "sender/resource.h"
 #include "vyxdevice/DeviceLibrary.h"
+#include "vyxdevice/WriteRequests.h"
 #include "win32/Clock.h"
 
 #include <cstring>
@@ -35,16 +36,8 @@ struct SSenderFacts {
 
 SSenderFacts CurrentSender() {
   CDeviceLock lock;
-  ISenderDevice* sender = lock.GetManager() ? lock.GetManager()->GetSender() : nullptr;
-  return sender ? SSenderFacts{sender->GetCategory(), sender->GetModelId()} : SSenderFacts{};
-}
-
-const SDeviceInfo* SenderRecord(const CDeviceLock& lock, int device) {
-  ISenderDevice* sender = lock.GetManager() ? lock.GetManager()->GetSender() : nullptr;
-  IDeviceTopology* topology = sender ? sender->GetTopology() : nullptr;
-  IDeviceList* devices = topology ? topology->GetDeviceList() : nullptr;
-  IDeviceInfoTable* info = devices ? devices->GetInfoTable() : nullptr;
-  return info ? info->GetRecord(static_cast<uint16_t>(device)) : nullptr;
+  SSenderView view(lock);
+  return SSenderFacts{view.Category(), view.ModelId()};
 }
 
 // The whole file, or false when it cannot be opened (*opened false) or reads short or empty (*opened true).
@@ -140,7 +133,7 @@ void CPanflashSenderTab::OnBnClickedFont() {
 
 void CPanflashSenderTab::WriteFont() {
   const SSenderFacts facts = CurrentSender();
-  if (WritesReceiverFont(facts.category, facts.model))
+  if (SenderFontOf(facts.category, facts.model) == ESenderFont::ReceiverFont)
     WriteReceiverFont();
   else
     WriteSenderFont();
@@ -165,9 +158,9 @@ void CPanflashSenderTab::WriteLogo() {
     if (!limit.Accepts(static_cast<int>(width), static_cast<int>(height))) {
       CString text;
       if (limit.exactWidth)
-        text.Format(Text(limit.refusalKey), limit.maxHeight);
+        text.Format(Text(LogoRefusalKey(limit)), limit.maxHeight);
       else
-        text.Format(Text(limit.refusalKey), limit.width, limit.maxHeight);
+        text.Format(Text(LogoRefusalKey(limit)), limit.width, limit.maxHeight);
       Message(text);
       return;
     }
@@ -196,7 +189,7 @@ void CPanflashSenderTab::WriteReceiverFont() {
   info.pWatcher = this;
   std::vector<BYTE> data;
   bool opened = false;
-  if (!ReadWholeFile(GetModuleDirectory() + kReceiverFontFile, &data, &opened)) {
+  if (!ReadWholeFile(GetModuleDirectory() + SenderFontFile(ESenderFont::ReceiverFont), &data, &opened)) {
     Message(Text(opened ? L"IDS_IDD1100_ReadFileError" : L"IDS_IDD1100_OpenProgramFileFailed"));
     return;
   }
@@ -219,7 +212,8 @@ void CPanflashSenderTab::WriteSenderFont() {
   const SSenderFacts facts = CurrentSender();
   std::vector<BYTE> data;
   bool opened = false;
-  if (!ReadWholeFile(GetModuleDirectory() + SenderFontFileOf(facts.category, facts.model), &data, &opened)) {
+  if (!ReadWholeFile(GetModuleDirectory() + SenderFontFile(SenderFontOf(facts.category, facts.model)), &data,
+                     &opened)) {
     Message(Text(opened ? L"IDS_IDD1100_ReadFileError" : L"IDS_IDD1100_OpenProgramFileFailed"));
     return;
   }
@@ -243,7 +237,8 @@ void CPanflashSenderTab::OnBnClickedReadback() {
   uint32_t length = 0;
   {
     CDeviceLock lock;
-    const SDeviceInfo* record = SenderRecord(lock, m_nTargetIndex);
+    IDeviceInfoTable* info = SSenderView(lock).InfoTable();
+    const SDeviceInfo* record = info ? info->GetRecord(static_cast<uint16_t>(m_nTargetIndex)) : nullptr;
     if (record) length = ReadBackLength(*record);
     if (!record) {
       Message(Text(L"IDS_IDD1200_NoSender"));

@@ -3,6 +3,7 @@
 #include "sender/SenderCustomType.h"
 
 #include "core/DeviceLock.h"
+#include "core/SenderView.h"
 #include "devices/PageHelpers.h"
 #include "mfc/Controls.h"
 #include "sender/SenderText.h"
@@ -17,12 +18,8 @@ namespace {
 constexpr COLORREF kTipColour = RGB(255, 0, 0);
 constexpr int kNameChars = 16;
 
-ISenderDevice* Sender(const CDeviceLock& lock) { return lock.GetManager() ? lock.GetManager()->GetSender() : nullptr; }
-
-const SDeviceInfo* Record(ISenderDevice* sender, int index) {
-  IDeviceTopology* topology = sender ? sender->GetTopology() : nullptr;
-  IDeviceList* devices = topology ? topology->GetDeviceList() : nullptr;
-  IDeviceInfoTable* info = devices ? devices->GetInfoTable() : nullptr;
+const SDeviceInfo* Record(const SSenderView& view, int index) {
+  IDeviceInfoTable* info = view.InfoTable();
   return info ? info->GetRecord(static_cast<uint16_t>(index)) : nullptr;
 }
 
@@ -89,7 +86,8 @@ void CSenderCustomType::Message(const wchar_t* key) { SenderMessage(this, Text(k
 
 void CSenderCustomType::InitFromDevice() {
   CDeviceLock lock;
-  ISenderDevice* sender = Sender(lock);
+  SSenderView view(lock);
+  ISenderDevice* sender = view.sender;
   if (!sender) return;
   for (int id : {IDC_CUSTOM_SHOW, IDC_CUSTOM_NAME, IDC_CUSTOM_MODIFY}) GetDlgItem(id)->EnableWindow(FALSE);
   auto* show = static_cast<CButton*>(GetDlgItem(IDC_CUSTOM_SHOW));
@@ -101,7 +99,7 @@ void CSenderCustomType::InitFromDevice() {
     return;
   }
   if (category != 2) return;
-  const SDeviceInfo* record = Record(sender, RecordIndex());
+  const SDeviceInfo* record = Record(view, RecordIndex());
   if (!record) return;
   const bool supported = record->u8(SDeviceInfo::kNameSupported) != 0;
   show->EnableWindow(supported);
@@ -121,13 +119,14 @@ void CSenderCustomType::InitFromDevice() {
 
 void CSenderCustomType::OnBnClickedShow() {
   CDeviceLock lock;
-  ISenderDevice* sender = Sender(lock);
+  SSenderView view(lock);
+  ISenderDevice* sender = view.sender;
   if (!sender) return;
   const bool checked = static_cast<CButton*>(GetDlgItem(IDC_CUSTOM_SHOW))->GetCheck() == BST_CHECKED;
   GetDlgItem(IDC_CUSTOM_MODIFY)->EnableWindow(checked);
   GetDlgItem(IDC_CUSTOM_NAME)->EnableWindow(checked);
   if (!checked || sender->GetCategory() != 2) return;
-  if (const SDeviceInfo* record = Record(sender, m_nDevice)) SetDlgItemText(IDC_CUSTOM_NAME, NameOf(*record));
+  if (const SDeviceInfo* record = Record(view, m_nDevice)) SetDlgItemText(IDC_CUSTOM_NAME, NameOf(*record));
 }
 
 void CSenderCustomType::OnBnClickedModify() {
@@ -146,7 +145,7 @@ void CSenderCustomType::OnBnClickedModify() {
   bool ok = false;
   {
     CDeviceLock lock;
-    ISenderProtocol* protocol = Protocol(Sender(lock));
+    ISenderProtocol* protocol = Protocol(SSenderView(lock).sender);
     STargetEntry60 entry = TargetEntry(m_nDevice);
     ok = protocol && protocol->SetCustomName(&entry, 1, buffer.data()) >= 0 &&
          protocol->SetNameVisible(&entry, 1, &shown) >= 0;
@@ -172,7 +171,7 @@ void CSenderCustomType::OnBnClickedOk() {
   bool written = false;
   {
     CDeviceLock lock;
-    if (ISenderProtocol* protocol = Protocol(Sender(lock))) {
+    if (ISenderProtocol* protocol = Protocol(SSenderView(lock).sender)) {
       STargetEntry60 entry = TargetEntry(m_nDevice);
       protocol->SetNameVisible(&entry, 1, &shown);
       written = true;

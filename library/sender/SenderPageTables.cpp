@@ -1,67 +1,15 @@
 // The sending-device page's fixed tables and the one walker of the board-row table.
 #include "sender/SenderPageTables.h"
 
-#include "sender/VersionProgramRows.h"
+#include "core/StepCode.h"
 
 #include <algorithm>
 #include <initializer_list>
 
 namespace {
 
-struct SModelName {
-  int code;
-  const wchar_t* name;
-};
-const SModelName kModelNames[] = {
-    {6, L"BrellKav"},        {7, L"BrellMot"},          {10, L"Wembra"},          {11, L"BrellMotZel"},
-    {16, L"OlvanTeb"},       {17, L"OlvanRik"},         {19, L"TorbelBek"},       {20, L"TorbelDil"},
-    {21, L"BrellPozZel"},    {22, L"BrellPoz"},         {23, L"OlvanTebTov"},     {24, L"TorbelDilnox"},
-    {25, L"OlvanRikKel"},    {26, L"TorbelGub"},        {27, L"TorbelNol"},       {28, L"TorbelNolOra"},
-    {29, L"TorbelNolIlk"},   {30, L"TorbelLis"},        {31, L"OlvanTebZel"},     {34, L"TorbelMun"},
-    {35, L"OlvanRik Ace"},   {36, L"Kavro Ace"},        {37, L"Kavro Slim"},      {38, L"dovra"},
-    {39, L"TorbelKes"},      {40, L"TorbelRov"},        {41, L"TorbelPav"},       {42, L"TorbelBekTix"},
-    {43, L"TorbelDilTix"},   {44, L"Ulvex"},            {46, L"TorbelNol Ace"},   {47, L"Ostek_BrellMot"},
-    {49, L"TorbelHin"},      {50, L"BrellVog"},         {51, L"TorbelWem"},       {52, L"FendraMav"},
-    {53, L"BrellTam Ace"},   {55, L"Pallox"},           {56, L"TorbelWem"},       {60, L"BrellPoz(Neo)"},
-    {61, L"BrellRuv"},       {62, L"BrellTam Ace_Yol"}, {63, L"OlvanTeb(Bis)"},   {64, L"BrellDag Ace"},
-    {65, L"DaskoWim"},       {66, L"TorbelNolNox"},     {68, L"OlvanRik Ace_Duo"}, {69, L"TorbelGubNox"},
-};
-
 bool In(int value, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), value) != list.end(); }
 bool InRange(int value, int first, int last) { return value >= first && value <= last; }
-
-const int kFontOnlyModel = 52;
-const std::initializer_list<int> kLcdModels = {10, 11, 16, 17, 19, 20, 23, 24, 25, 26, 27, 28, 29, 31, 35, 36, 37,
-                                                39, 40, 41, 42, 43, 44, 46, 49, 50, 51, 55, 56, 59, 63, 66, 68, 69};
-const std::initializer_list<int> kSplitModels = {10, 11, 16, 19, 20, 23, 24, 31, 38, 39, 40, 41, 42,
-                                                  43, 49, 50, 51, 52, 56, 59, 63, 66, 69};
-const std::initializer_list<int> kRecordedModels = {17, 25, 26, 27, 28, 29, 35, 36, 37, 44, 46, 68};
-
-struct SLogoModels {
-  std::initializer_list<int> models;
-  SLogoLimit limit;
-};
-const wchar_t* const kTallLogoKey = L"IDS_IDD1200_OlvanRikLogoSizeError";
-const wchar_t* const kSmallLogoKey = L"IDS_IDD1200_LogoSizeError";
-const SLogoModels kLogoModels[] = {
-    {{17, 25, 26, 27, 28, 29, 44}, {true, 480, 1024, kTallLogoKey}},
-    {{35, 36, 37, 46, 51, 56, 66, 68, 69}, {true, 480, 2000, kTallLogoKey}},
-    {{10, 11}, {false, 160, 128, kSmallLogoKey}},
-    {{55}, {false, 160, 156, kSmallLogoKey}},
-};
-const SLogoLimit kOtherCardLogo{false, 160, 200, kSmallLogoKey};
-const SLogoLimit kProcessorLogo{true, 480, 2000, kTallLogoKey};
-
-struct SFontModels {
-  std::initializer_list<int> models;
-  const wchar_t* file;
-};
-const SFontModels kSenderFonts[] = {
-    {{17, 25, 26, 27, 28, 29, 36, 37, 44}, L"UpgradePack\\SenderFont\\FontPack_Series2.bin"},
-    {{35, 46, 51, 56, 66, 68, 69}, L"UpgradePack\\SenderFont\\FontPack_Series3.bin"},
-};
-const wchar_t* const kOtherCardFont = L"UpgradePack\\SenderFont\\FontPack_Series1.hex";
-const wchar_t* const kProcessorFont = L"UpgradePack\\SenderFont\\FontPack_Series3.bin";
 
 struct SStepKey {
   int step;
@@ -153,8 +101,9 @@ const SStepKey kStepKeys[] = {
 
 // Steps that end with the upgrade OK/fail text; the read-back steps end with their own pair.
 bool EndsWithUpgradeText(int step) {
-  return In(step, {20, 29, 30, 33, 34, 35, 37, 84, 85, 94, 95, 128}) || InRange(step, 40, 51) ||
-         InRange(step, 54, 72);
+  return In(step, {STEP_WRITE, STEP_UPGRADE, STEP_ARM, STEP_SINGLEFPGA, STEP_MAINARM, STEP_MAINFPGA, STEP_MAINFPGA2,
+                   STEP_LOGO, STEP_FONT, STEP_FIBER1, STEP_FIBER2, STEP_MSTAR}) ||
+         InRange(step, STEP_FRONTARM, STEP_HDMI_LAST) || InRange(step, STEP_DVI_FIRST, STEP_DP_LAST);
 }
 
 struct SStatusKey {
@@ -257,39 +206,38 @@ bool IsBlank(const CString& text) { return text.IsEmpty() || text == L"NA"; }
 }  // namespace
 
 CString SenderTypeName(int typeCode) {
-  const int code = typeCode & 0xFF;
-  for (const SModelName& m : kModelNames)
-    if (m.code == code) return m.name;
-  return L"new";
+  const SSenderModelRow* row = FindSenderModel(DC_SENDER, typeCode & 0xFF);
+  return row && row->displayName ? row->displayName : L"new";
 }
 
 ELcdButtons LcdButtonsOfModel(int model) {
-  if (model == kFontOnlyModel) return ELcdButtons::FontOnly;
-  return In(model, kLcdModels) ? ELcdButtons::All : ELcdButtons::None;
-}
-
-bool SLogoLimit::Accepts(int pictureWidth, int pictureHeight) const {
-  if (width == 0) return true;
-  if (exactWidth) return pictureWidth == width && pictureHeight >= 1 && pictureHeight <= maxHeight;
-  return pictureWidth <= width && pictureHeight <= maxHeight;
+  const SSenderModelRow* row = FindSenderModel(DC_SENDER, model);
+  return row ? row->lcdButtons : ELcdButtons::None;
 }
 
 SLogoLimit LogoLimitOf(int category, int model) {
-  if (category == 4) return InRange(model, 0x20002, 0x20004) ? kProcessorLogo : SLogoLimit{};
-  if (category != 1 && category != 2) return {};
-  for (const SLogoModels& m : kLogoModels)
-    if (In(model, m.models)) return m.limit;
-  return kOtherCardLogo;
+  if (const SSenderModelRow* row = FindSenderModel(category, model)) return row->logo;
+  return category == DC_LEGACY || category == DC_SENDER ? kSmallLogo : kAnyLogo;
 }
 
-const wchar_t* SenderFontFileOf(int category, int model) {
-  if (category == 4) return kProcessorFont;
-  for (const SFontModels& f : kSenderFonts)
-    if (In(model, f.models)) return f.file;
-  return kOtherCardFont;
+const wchar_t* LogoRefusalKey(const SLogoLimit& limit) {
+  return limit.exactWidth ? L"IDS_IDD1200_OlvanRikLogoSizeError" : L"IDS_IDD1200_LogoSizeError";
 }
 
-bool WritesReceiverFont(int category, int model) { return category == 2 && model == kFontOnlyModel; }
+ESenderFont SenderFontOf(int category, int model) {
+  if (const SSenderModelRow* row = FindSenderModel(category, model)) return row->font;
+  return category == DC_MODULAR ? ESenderFont::Series3 : ESenderFont::Series1;
+}
+
+const wchar_t* SenderFontFile(ESenderFont font) {
+  switch (font) {
+    case ESenderFont::Series1: return L"UpgradePack\\SenderFont\\FontPack_Series1.hex";
+    case ESenderFont::Series2: return L"UpgradePack\\SenderFont\\FontPack_Series2.bin";
+    case ESenderFont::Series3: return L"UpgradePack\\SenderFont\\FontPack_Series3.bin";
+    case ESenderFont::ReceiverFont: return L"UpgradePack\\RcvFont\\TOTAL.bin";
+  }
+  return L"";
+}
 
 CString PackFileTitle(const CString& packPath) {
   CString name = packPath;
@@ -299,20 +247,9 @@ CString PackFileTitle(const CString& packPath) {
   return name;
 }
 
-EProgramChoice ProgramChoiceOf(int category, int model) {
-  if (category == 4) return EProgramChoice::ProcessorList;
-  if (category == 2 && !VersionProgramRowsOf(model).empty()) return EProgramChoice::VersionInfo;
-  return EProgramChoice::None;
-}
-
 EListLayout ListLayoutOf(int category, int model) {
-  if (category == 1 || category == 2) {
-    if (In(model, kSplitModels)) return EListLayout::Split;
-    if (In(model, kRecordedModels)) return EListLayout::Recorded;
-    return EListLayout::SenderOnly;
-  }
-  if (category == 4 && InRange(model, 0x20002, 0x20004)) return EListLayout::Recorded;
-  return EListLayout::Unchanged;
+  if (const SSenderModelRow* row = FindSenderModel(category, model)) return row->listLayout;
+  return category == DC_LEGACY || category == DC_SENDER ? EListLayout::SenderOnly : EListLayout::Unchanged;
 }
 
 const wchar_t* SenderStepKey(int step) {
@@ -323,7 +260,7 @@ const wchar_t* SenderStepKey(int step) {
 
 const wchar_t* SenderStepEndKey(int step, bool succeeded) {
   if (EndsWithUpgradeText(step)) return succeeded ? L"IDS_UpgradeOK" : L"IDS_UpgradeFail";
-  if (InRange(step, 87, 89)) return succeeded ? L"IDS_ReadOK" : L"IDS_ReadFail";
+  if (InRange(step, STEP_READBACK_FIRST, STEP_READBACK_LAST)) return succeeded ? L"IDS_ReadOK" : L"IDS_ReadFail";
   return nullptr;
 }
 

@@ -1,6 +1,7 @@
-// The sending-device page's fixed tables: model display names, LCD buttons and list layouts by model, step and
-// result texts, and the board rows made from a version table.
+// The sending-device page's fixed tables: model display names, LCD buttons and list layouts from the model rows,
+// step and result texts, and the board rows made from a version table.
 #pragma once
+#include "core/SenderModel.h"
 #include "core/TargetRecord.h"
 #include "mfc/CString.h"
 
@@ -11,40 +12,22 @@
 CString SenderTypeName(int typeCode);
 
 // Which LCD buttons (group 1205, logo 1206, font 1207) a model of category 1 or 2 shows.
-enum class ELcdButtons { None, FontOnly, All };
 ELcdButtons LcdButtonsOfModel(int model);
-
-// The logo pictures a sender accepts: an exact width or a largest one, and a largest height; the refusal names
-// the limits. A limit of 0 takes every picture.
-struct SLogoLimit {
-  bool exactWidth = false;
-  int width = 0;
-  int maxHeight = 0;
-  const wchar_t* refusalKey = nullptr;  // formatted with the height (exact width) or with width and height
-  bool Accepts(int pictureWidth, int pictureHeight) const;
-};
+// The logo pictures a sender takes, and the key of the refusal (formatted with the height for an exact width,
+// else with width and height). A model without a row: the small logo for categories 1 and 2, any for the others.
 SLogoLimit LogoLimitOf(int category, int model);
+const wchar_t* LogoRefusalKey(const SLogoLimit& limit);
 
-// The sender font pack of a sender, below the program folder.
-const wchar_t* SenderFontFileOf(int category, int model);
-// True for the sender that writes the receiving-card font instead of its own.
-bool WritesReceiverFont(int category, int model);
-inline constexpr const wchar_t* kReceiverFontFile = L"UpgradePack\\RcvFont\\TOTAL.bin";
+// The font pack of a sender and its file below the program folder. A model without a row: series 3 for modular
+// processors, series 1 for the others.
+ESenderFont SenderFontOf(int category, int model);
+const wchar_t* SenderFontFile(ESenderFont font);
 
 // The pack's file name without folder and extension, as the upgrade log names the version written.
 CString PackFileTitle(const CString& packPath);
 
-// Which dialog chooses the programs before an upgrade.
-enum class EProgramChoice { None, ProcessorList, VersionInfo };
-EProgramChoice ProgramChoiceOf(int category, int model);
-
-// How the page places its two lists for a sender.
-enum class EListLayout {
-  Split,      // board list shown, both lists meet half-way
-  Recorded,   // board list shown, both lists keep their template rectangles
-  SenderOnly, // board list hidden, sender list down to the board list's bottom
-  Unchanged,  // nothing moved
-};
+// How the page places its two lists for a sender; a model without a row: sender list only for categories 1 and
+// 2, nothing moved for the others.
 EListLayout ListLayoutOf(int category, int model);
 
 // Key of the step's text, or null for a code without one.

@@ -1,7 +1,7 @@
 // The two row layouts of the version-info dialog and the program-code lookups behind its OK.
 #include "sender/VersionProgramRows.h"
 
-#include <initializer_list>
+#include "core/SenderModel.h"
 
 namespace {
 
@@ -99,18 +99,11 @@ constexpr SVersionProgramRow kTwoInputRows[] = {
     {117, L"3IN1_2", nullptr, 26, -1, 54, 52},
 };
 
-struct SLayoutModels {
-  std::initializer_list<int> models;
-  std::span<const SVersionProgramRow> rows;
-};
-const SLayoutModels kLayouts[] = {
-    {{35, 44, 68}, kFourInputRows},
-    {{46}, kTwoInputRows},
-};
+const std::span<const SVersionProgramRow> kLayouts[] = {kFourInputRows, kTwoInputRows};
 
 const SVersionProgramRow* RowOfProgram(int code) {
-  for (const SLayoutModels& layout : kLayouts)
-    for (const SVersionProgramRow& row : layout.rows)
+  for (std::span<const SVersionProgramRow> layout : kLayouts)
+    for (const SVersionProgramRow& row : layout)
       if (row.code == code) return &row;
   return nullptr;
 }
@@ -118,9 +111,12 @@ const SVersionProgramRow* RowOfProgram(int code) {
 }  // namespace
 
 std::span<const SVersionProgramRow> VersionProgramRowsOf(int model) {
-  for (const SLayoutModels& layout : kLayouts)
-    for (int m : layout.models)
-      if (m == model) return layout.rows;
+  const SSenderModelRow* row = FindSenderModel(DC_SENDER, model);
+  switch (row ? row->programRows : EProgramRows::None) {
+    case EProgramRows::FourInput: return kFourInputRows;
+    case EProgramRows::TwoInput: return kTwoInputRows;
+    case EProgramRows::None: break;
+  }
   return {};
 }
 

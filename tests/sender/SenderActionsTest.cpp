@@ -48,20 +48,26 @@ TEST(SenderPageTables, FontFileAndProgramChoiceByModel) {
     const wchar_t* font;
     EProgramChoice choice;
   } cases[] = {
-      {2, 17, L"FontPack_Series2.bin", EProgramChoice::None},   {2, 36, L"FontPack_Series2.bin", EProgramChoice::None},
-      {2, 35, L"FontPack_Series3.bin", EProgramChoice::VersionInfo},
-      {2, 46, L"FontPack_Series3.bin", EProgramChoice::VersionInfo},
-      {2, 44, L"FontPack_Series2.bin", EProgramChoice::VersionInfo},
-      {2, 23, L"FontPack_Series1.hex", EProgramChoice::None},   {1, 10, L"FontPack_Series1.hex", EProgramChoice::None},
-      {4, 0x20003, L"FontPack_Series3.bin", EProgramChoice::ProcessorList},
+      {2, 17, L"SenderFont\\FontPack_Series2.bin", EProgramChoice::None},
+      {2, 36, L"SenderFont\\FontPack_Series2.bin", EProgramChoice::None},
+      {2, 35, L"SenderFont\\FontPack_Series3.bin", EProgramChoice::VersionInfo},
+      {2, 46, L"SenderFont\\FontPack_Series3.bin", EProgramChoice::VersionInfo},
+      {2, 44, L"SenderFont\\FontPack_Series2.bin", EProgramChoice::VersionInfo},
+      {2, 69, L"SenderFont\\FontPack_Series3.bin", EProgramChoice::None},
+      {2, 23, L"SenderFont\\FontPack_Series1.hex", EProgramChoice::None},
+      {1, 10, L"SenderFont\\FontPack_Series1.hex", EProgramChoice::None},
+      {2, 52, L"RcvFont\\TOTAL.bin", EProgramChoice::None},
+      {4, 0x20003, L"SenderFont\\FontPack_Series3.bin", EProgramChoice::ProcessorList},
+      {4, 0x20008, L"SenderFont\\FontPack_Series3.bin", EProgramChoice::ProcessorList},
   };
   for (const auto& c : cases) {
-    const std::wstring file = SenderFontFileOf(c.category, c.model);
-    EXPECT_EQ(file, std::wstring(L"UpgradePack\\SenderFont\\") + c.font) << c.model;
-    EXPECT_EQ(ProgramChoiceOf(c.category, c.model), c.choice) << c.model;
+    EXPECT_EQ(std::wstring(SenderFontFile(SenderFontOf(c.category, c.model))), std::wstring(L"UpgradePack\\") + c.font)
+        << c.model;
+    const SSenderModelRow* row = FindSenderModel(c.category, c.model);
+    ASSERT_NE(row, nullptr) << c.model;
+    EXPECT_EQ(row->programChoice, c.choice) << c.model;
   }
-  EXPECT_TRUE(WritesReceiverFont(2, 52));
-  EXPECT_FALSE(WritesReceiverFont(1, 52));
+  EXPECT_EQ(SenderFontOf(2, 250), ESenderFont::Series1) << "a model without a row";
 }
 
 class SenderActions : public SenderPageTest {
