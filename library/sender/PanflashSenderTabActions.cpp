@@ -251,8 +251,8 @@ void CPanflashSenderTab::OnBnClickedReadback() {
   CString name;
   name.Format(L"%s-%4d-%02d-%02d Readback", GetSenderTypeName(CurrentSender().model).GetString(), today.wYear,
               today.wMonth, today.wDay);
-  // A save dialog: the file is new, so it need not exist.
-  CFileDialog dialog(FALSE, L"*.hex", name, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kReadBackFilter, this);
+  // A save dialog: the file is new, so it need not exist; a name typed without extension becomes a .hex file.
+  CFileDialog dialog(FALSE, L"hex", name, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kReadBackFilter, this);
   if (dialog.DoModal() != IDOK) return;
   const CString path = dialog.GetPathName();
 

@@ -47,7 +47,6 @@ constexpr SCheckPackKey kCheckPackKeys[] = {
     {CP_MSTARHARDWARE, L"IDS_IDD1200_InvalidMstarPcbVersion"},
 };
 
-
 }  // namespace
 
 HRESULT CPanflashSenderTab::CheckDevicePassword(BYTE index) {

@@ -196,11 +196,11 @@ class SenderReadBack : public SenderActions {
 TEST_F(SenderReadBack, ImageIsReadInWholeKibibytesIntoTheChosenFile) {
   Open(Cards(1500000));
   ASSERT_TRUE(drv::ToggleCheck(List(), 0));
-  drv::AnswerFileDialog(Path("image.hex"));
+  drv::AnswerFileDialog(Path("image"));
   ASSERT_TRUE(drv::Click(Page(), IDC_SENDER_READ_BACK));
   EXPECT_TRUE(Messages().empty());
   const fs::path file = pf::ToFsPath(Path("image.hex"));
-  ASSERT_TRUE(fs::exists(file));
+  ASSERT_TRUE(fs::exists(file)) << "a name without extension gets .hex";
   EXPECT_EQ(fs::file_size(file), 1499136u);
   ExpectActionEnded();
 }
