@@ -134,6 +134,7 @@ TEST_F(ProcessorUpgradeList, TheRunShowsEachRowsResultRefusesToCloseAndIsNeverId
   });
   EXPECT_EQ(m_procedure.runs, 1);
   EXPECT_EQ(m_idle, (std::vector<bool>{false, true}));
+  EXPECT_NE(LogText().find("Proc V1.00"), std::string::npos) << "the run is logged with the device's version";
 }
 
 TEST_F(ProcessorUpgradeList, AFailedRunSaysSo) {
