@@ -1,9 +1,7 @@
 // CPU use of the wait for a device job with no input, on real time: process CPU time over wall time while a
 // write step waits for a simulated job of about a second, as a share of one core.
 #include "BenchFigures.h"
-#include "core/ProgramWriteStep.h"
-#include "core/ProgressInfo.h"
-#include "core/StepCode.h"
+#include "BenchWriteStep.h"
 #include "core/TargetRecord.h"
 #include "vyxdevice/SimControl.h"
 #include "win32/Clock.h"
@@ -25,13 +23,6 @@ double CpuSeconds() {
   return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
-struct CountingWatcher : IProgressWatcherEx2 {
-  int progress = 0;
-  int OnStepStart(int, int) override { return 0; }
-  int OnStepProgress(int, int, float, int) override { return ++progress, 0; }
-  int OnStepEnd(int, int, HRESULT, int, int) override { return 0; }
-};
-
 }  // namespace
 
 int main() {
@@ -41,16 +32,10 @@ int main() {
   vyx::sim::InstallFleet(b.Build());
   std::vector<BYTE> image(kImageBytes, 0x5A);
 
-  SProgramWriteStep step;
-  step.nStepCode = STEP_MAINFPGA;
-  step.bFpgaTable = TRUE;
-  step.bProgramCode = 16;
-  step.bLengthCheck = true;
-  step.budget = BUDGET_FPGA;
-  step.nFinishKind = FK_FPGA;
+  const SProgramWriteStep step = bench::MainFpgaStep();
 
   std::vector<double> shares, walls;
-  CountingWatcher watcher;
+  bench::CountingWatcher watcher;
   for (int round = 0; round < kRounds; ++round) {
     STargetRecord record{};
     int count = 1;

@@ -1,9 +1,7 @@
 // The program write step's own time per MiB (the whole step less the simulated device's share) at an unlimited
 // simulated rate, set against a plain memcpy of the same bytes, for images of 1, 64 and 256 MiB.
 #include "BenchFigures.h"
-#include "core/ProgramWriteStep.h"
-#include "core/ProgressInfo.h"
-#include "core/StepCode.h"
+#include "BenchWriteStep.h"
 #include "core/TargetRecord.h"
 #include "vyxdevice/SimControl.h"
 
@@ -15,13 +13,6 @@
 namespace {
 
 constexpr int kRounds = 7;
-
-struct CountingWatcher : IProgressWatcherEx2 {
-  int progress = 0;
-  int OnStepStart(int, int) override { return 0; }
-  int OnStepProgress(int, int, float, int) override { return ++progress, 0; }
-  int OnStepEnd(int, int, HRESULT, int, int) override { return 0; }
-};
 
 }  // namespace
 
@@ -39,17 +30,11 @@ int main() {
     for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<BYTE>(i * 2654435761u >> 24);
     std::vector<BYTE> copy(bytes, 1);
 
-    SProgramWriteStep step;  // the 48-byte request, which carries the CRC of the bytes sent
-    step.nStepCode = STEP_MAINFPGA;
-    step.bFpgaTable = TRUE;
-    step.bProgramCode = 16;
-    step.bLengthCheck = true;
-    step.budget = BUDGET_FPGA;
-    step.nFinishKind = FK_FPGA;
+    const SProgramWriteStep step = bench::MainFpgaStep();
 
     STargetRecord record{};
     int count = 1;
-    CountingWatcher watcher;
+    bench::CountingWatcher watcher;
     SProgressInfo progress;
     progress.pWatcher = &watcher;
 
