@@ -68,8 +68,9 @@ bool ComputeFileMd5(const wchar_t* path, CString& out) {
   std::unique_ptr<void, BOOL (*)(HANDLE)> fileGuard(file, CloseHandle);
   std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
   if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1) return false;
-  // Large blocks: the hash, not the reading, sets the pace; each block is hashed while it is still in the cache.
-  constexpr DWORD kBlock = 1u << 20;
+  // Large blocks, so that the hash and not the reading sets the pace, yet small enough to stay in the cache and to
+  // come from memory the process has already touched.
+  constexpr DWORD kBlock = 64u << 10;
   std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[kBlock]);
   if (!block) return false;
   for (;;) {
