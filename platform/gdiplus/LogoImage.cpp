@@ -4,6 +4,7 @@
 #include "win32/Module.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #pragma GCC diagnostic push
@@ -57,13 +58,12 @@ void ConvertLogoPixels(const uint8_t* rgba, int pw, int ph, BYTE* out, WORD widt
 }
 
 LogoPicture CheckLogoPicture(const CString& path, int* pictureWidth, int* pictureHeight) {
-  int w = 0, h = 0, channels = 0;
-  if (path.IsEmpty() || !stbi_info(pf::ToFsPath(path.GetString()).c_str(), &w, &h, &channels) || w <= 0 || h <= 0)
-    return LogoPicture::Unreadable;
-  if (pictureWidth) *pictureWidth = w;
-  if (pictureHeight) *pictureHeight = h;
-  if (w > kMaxLogoPictureSide || h > kMaxLogoPictureSide ||
-      static_cast<int64_t>(w) * h > kMaxLogoPicturePixels)
+  UINT w = 0, h = 0;
+  if (!GetPictureSize(path, &w, &h) || w == 0 || h == 0 || w > INT_MAX || h > INT_MAX) return LogoPicture::Unreadable;
+  if (pictureWidth) *pictureWidth = static_cast<int>(w);
+  if (pictureHeight) *pictureHeight = static_cast<int>(h);
+  constexpr UINT kSide = kMaxLogoPictureSide;
+  if (w > kSide || h > kSide || static_cast<int64_t>(w) * h > kMaxLogoPicturePixels)
     return LogoPicture::TooLarge;
   return LogoPicture::Ok;
 }
@@ -79,5 +79,14 @@ BOOL LoadLogoImage(CString path, BYTE* out, WORD width, WORD height) {
   if (!rgba) return FALSE;
   pf::ConvertLogoPixels(rgba, w, h, out, width, height);
   stbi_image_free(rgba);
+  return TRUE;
+}
+
+BOOL GetPictureSize(CString path, UINT* width, UINT* height) {
+  if (!width || !height || path.IsEmpty()) return FALSE;
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info(pf::ToFsPath(path.GetString()).c_str(), &w, &h, &channels)) return FALSE;
+  *width = static_cast<UINT>(w);
+  *height = static_cast<UINT>(h);
   return TRUE;
 }

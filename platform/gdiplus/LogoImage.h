@@ -12,6 +12,8 @@
 // left and the rest filled black. FALSE when the picture cannot be loaded, is beyond the picture bounds below
 // (see pf::CheckLogoPicture) or a size is 0.
 BOOL LoadLogoImage(CString path, BYTE* out, WORD width, WORD height);
+// The picture's size from its header, without decoding it; FALSE when the file is not a picture it can open.
+BOOL GetPictureSize(CString path, UINT* width, UINT* height);
 
 namespace pf {
 
