@@ -10,6 +10,8 @@
 #include <iterator>
 #include <limits>
 #include <sstream>
+#include <type_traits>
+#include <utility>
 
 namespace vyx {
 namespace detail {
