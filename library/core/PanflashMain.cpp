@@ -299,7 +299,7 @@ void CPanflashMain::ShowTopBarControls() {
   bool senderTab = m_eMode == CONNECTION_SENDERCARD && pageShowsDevices;
   ShowControl(IDC_MAIN_DETECT, devices);
   ShowControl(IDC_MAIN_SENDER, devices && !pageShowsDevices && m_bSeveralDevices);
-  // A page that lists its devices itself shows nothing without them, so the no-sender notice stays in sight.
+  // A page that shows its devices itself has none to show without a sender: the field says so there too.
   ShowControl(IDC_MAIN_SINGLE_DEVICE, devices && (!pageShowsDevices || m_bNoSender) && !m_bSeveralDevices);
   ShowControl(IDC_MAIN_IP, m_eMode == CONNECTION_SENDERCARD && m_IpCombo.GetCount() > 0);
   ShowControl(IDC_MAIN_PORT, !senderTab);

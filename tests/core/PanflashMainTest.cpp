@@ -270,11 +270,13 @@ TEST_F(PanflashMain, NoSenderShowsTheNoticeAndLeavesTheWindowIdle) {
   EXPECT_EQ(main.m_bIdle, 1);
   EXPECT_TRUE(drv::Enabled(Item(IDC_MAIN_DETECT)));
   EXPECT_TRUE(drv::MessageBoxes().empty());
-  // The sending-device page lists nothing itself, so the notice stays in sight on its tab too.
+  // The sending-device page has no device to show: the notice stays in sight there too, also after a detection
+  // from that tab, until one is found.
   drv::SelectTab(Item(IDC_MAIN_TAB), 1);
+  EXPECT_TRUE(drv::Visible(Item(IDC_MAIN_SINGLE_DEVICE)));
+  main.DetectAll();
   EXPECT_EQ(Single(), T(L"IDS_IDD1000_NoSender"));
   EXPECT_TRUE(drv::Visible(Item(IDC_MAIN_SINGLE_DEVICE)));
-  // Once a sender is found again the page shows it and the field goes.
   vyx::sim::InstallFleet(Senders(1));
   main.DetectAll();
   EXPECT_FALSE(drv::Visible(Item(IDC_MAIN_SINGLE_DEVICE)));

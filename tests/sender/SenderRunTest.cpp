@@ -150,6 +150,23 @@ TEST_F(SenderRun, ATargetNoLongerTickedIsNoTargetAndNeverWrittenTo) {
   }
 }
 
+TEST_F(SenderRun, LogoAndFontNeverWriteToADeviceNoLongerTicked) {
+  for (int action : {IDC_SENDER_LOGO, IDC_SENDER_FONT}) {
+    CPanflashSenderTab& page = Open(Dovras({"A", "B"}));
+    drv::ToggleCheck(List(), 1);
+    m_main->DetectAll();
+    const size_t opened = drv::OpenedDialogs().size();
+    if (action == IDC_SENDER_LOGO)
+      page.OnBnClickedLogo();
+    else
+      page.OnBnClickedFont();
+    EXPECT_EQ(page.GetTargetIndex(), -1) << action;
+    EXPECT_EQ(drv::OpenedDialogs().size(), opened) << action;
+    EXPECT_TRUE(vyx::sim::Jobs().empty()) << action;
+    m_main->DestroyWindow();
+  }
+}
+
 TEST_F(SenderRun, AModelWithoutProcedureSaysSoAndAnUnknownModelThatNothingWasDetected) {
   // A model of the tables whose class this build does not make yet, if one is left.
   int unbuilt = 0;
