@@ -155,6 +155,9 @@ HRESULT SimManager::StartProgramWrite(uint16_t device, SProgramWriteRequest* r) 
   rec.programCode = r->bProgramCode;
   rec.leadByte = r->bLead;
   rec.framed = r->bFramed;
+  rec.fastBytes[0] = r->bFast0;
+  rec.fastBytes[1] = r->bFast1;
+  rec.countField = r->nTargetCount;
   return hr;
 }
 
