@@ -80,7 +80,11 @@ std::vector<SDeviceShape> FleetModels(const vyx::SimFleet& fleet) {
   return models;
 }
 
-bool IsFpga(const CString& programName) { return programName.str().find(L"FPGA") != std::wstring::npos; }
+// FPGA images take the length of the device's FPGA entries; the output boards carry FPGA programs too.
+bool IsFpga(const CString& programName) {
+  const std::wstring& name = programName.str();
+  return name.find(L"FPGA") != std::wstring::npos || name.find(L"Output") != std::wstring::npos;
+}
 bool IsFront(const CString& programName) { return programName.str().find(L"Front") != std::wstring::npos; }
 
 // A component image: a fixed pattern per model and program with the simulator's version tag.

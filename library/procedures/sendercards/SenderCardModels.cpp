@@ -88,7 +88,7 @@ constexpr SSenderModelRow kRows[] = {
      .lcdButtons = kLcd, .listLayout = kSplit},
     {.modelId = 20, .procedure = &kTorbelDil, .formatter = &kTorbelDil, .displayName = L"TorbelDil",
      .lcdButtons = kLcd, .listLayout = kSplit},
-    {.modelId = 72, .procedure = &kTorbelDil},
+    {.modelId = 72, .procedure = &kTorbelDil, .formatter = &kTorbelDil},
     {.modelId = 21, .procedure = &kNewBrellPozZel, .textReader = &kNewBrellPozZel, .displayName = L"BrellPozZel",
      .extraPackModels = kPacksOf8},
     {.modelId = 54, .procedure = &kNewBrellPozZel, .textReader = &kNewBrellPozZel},
