@@ -26,7 +26,7 @@ inline std::vector<BYTE> Tagged(size_t n, vyx::SimVersion v, BYTE salt = 7) {
   return img;
 }
 
-// A w x h picture as a 24-bit BMP.
+// A w x h picture of grey pixels as a 24-bit BMP.
 inline std::string Bmp(int w, int h) {
   int row = (w * 3 + 3) / 4 * 4;
   std::string f(54 + static_cast<size_t>(row) * h, '\0');
