@@ -14,6 +14,9 @@ class IPackSectionSink {
   virtual bool HoldsSectionType(BYTE type) const = 0;
   // Replaces the section of this type with a copy of header and image; false when the copy cannot be had.
   virtual bool StoreSection(BYTE type, const SSectionHeader& header, const BYTE* image) = 0;
+  // True: a record of a type the pack does not hold is stepped over whatever its size word says (the 0xFF
+  // filler after a section).
+  virtual bool SkipsForeignSizeWords() const { return false; }
 
  protected:
   ~IPackSectionSink() = default;
@@ -24,6 +27,7 @@ struct SSectionImage {
   SSectionHeader* header;
   BYTE type;
   const BYTE* data;
+  uint32_t filler = 0;  // 0xFF bytes written after the data, outside the section
 };
 
 class CFileFwPack {
