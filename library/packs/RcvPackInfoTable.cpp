@@ -130,18 +130,23 @@ int CRcvPackInfoTable::GetLengthCount(BYTE type, int* count) const {
   return S_OK;
 }
 
-int CRcvPackInfoTable::GetLengthText(BYTE type, int index, CString* text) const {
+const SRcvLength* CRcvPackInfoTable::LengthAt(BYTE type, int index) const {
   const SRcvPackInfo* info = Last(type);
-  if (!info || !text || index < 0 || index >= info->Lengths.GetSize()) return E_FAIL;
-  *text = info->Lengths[index].Format();
+  return info && index >= 0 && index < info->Lengths.GetSize() ? &info->Lengths[index] : nullptr;
+}
+
+int CRcvPackInfoTable::GetLengthText(BYTE type, int index, CString* text) const {
+  const SRcvLength* length = LengthAt(type, index);
+  if (!length || !text) return E_FAIL;
+  *text = length->Format();
   return S_OK;
 }
 
 int CRcvPackInfoTable::GetLength(BYTE type, int index, WORD* realLength, WORD* fileLength) const {
-  const SRcvPackInfo* info = Last(type);
-  if (!info || !realLength || !fileLength || index < 0 || index >= info->Lengths.GetSize()) return E_FAIL;
-  *realLength = info->Lengths[index].RealLength;
-  *fileLength = info->Lengths[index].FileLength;
+  const SRcvLength* length = LengthAt(type, index);
+  if (!length || !realLength || !fileLength) return E_FAIL;
+  *realLength = length->RealLength;
+  *fileLength = length->FileLength;
   return S_OK;
 }
 

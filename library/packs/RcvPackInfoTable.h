@@ -48,6 +48,7 @@ class CRcvPackInfoTable {
  private:
   const SRcvPackInfo* First(BYTE type) const;
   const SRcvPackInfo* Last(BYTE type) const;
+  const SRcvLength* LengthAt(BYTE type, int index) const;
 
   CArray<SRcvPackInfo> m_entries;
 };
