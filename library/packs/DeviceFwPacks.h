@@ -12,6 +12,7 @@ class CPeskoFileFwPack : public CModelFileFwPack {
 class CDrumoMoxVayFileFwPack : public CModelFileFwPack {
  public:
   explicit CDrumoMoxVayFileFwPack(int model);
+  void ResetSectionLengths() { ResetLengths(); }
 };
 
 // Product class 5, every model byte: Main-FPGA then Main-ARM, both built with component id 255.

@@ -19,9 +19,11 @@ class CRcvFileFwPack : public CModelFileFwPack {
   void GetModelName(CString* out) override;
   void GetAuxText(CString* out) override;
 
+  // A header whose length differs from the data's is refused and the section stays as it was.
   BOOL SetSection0(SSectionHeader header, const BYTE* data, int length) {
     return SetSectionAt(0, header, data, length);
   }
+  void ResetSectionLengths() { ResetLengths(); }
   const CRcvPackInfoTable& PackInfo() const { return m_table; }
 
  private:

@@ -291,6 +291,21 @@ TEST(RcvFileFwPack, PlainWriterWritesHeaderDocumentProgramAndTrailer) {
   EXPECT_TRUE(std::equal(image.begin(), image.end(), file.begin() + 304 + 273 + 572));
 }
 
+TEST(RcvFileFwPack, SetSection0RefusesAHeaderThatDoesNotDescribeTheData) {
+  const Bytes image = Pattern(30, 1);
+  CRcvFileFwPack pack(46, 0, 0);
+  ASSERT_TRUE(pack.SetSection0(ProgramHeader(image), image.data(), 30));
+  SSectionHeader longer = ProgramHeader(Pattern(31, 2));
+  longer.versionMajor = 9;
+  EXPECT_FALSE(pack.SetSection0(longer, image.data(), 30));
+  EXPECT_FALSE(pack.SetSection0(ProgramHeader(image), nullptr, 30));
+  EXPECT_EQ(30, pack.SectionLength(0));
+  EXPECT_EQ(4, pack.SectionHeader(0).versionMajor);
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), pack.SectionData(0)));
+  pack.ResetSectionLengths();
+  EXPECT_EQ(0, pack.SectionLength(0));
+}
+
 // A card type with conversions: a copy per entry beside the saved pack, each read back through the container.
 TEST(RcvFileFwPack, ConversionCopiesAreWrittenBesideThePackAndReadBack) {
   ProgramFolder folder;
