@@ -97,8 +97,13 @@ namespace sim {
 void InstallFleet(const SimFleet& fleet);
 // Loads a fleet file; accepted writes are then written back to it. False (fleet unchanged) when unreadable.
 bool LoadFleetFile(const std::string& path, std::string* error = nullptr);
-// devices.json beside the program when present, else the default fleet. Done once on first use.
+// The fleet file named by this environment variable, else devices.json beside the program when present, else the
+// default fleet. Done once on first use. A named or present file that cannot be used gives an empty fleet.
+constexpr const char* kFleetFileVariable = "PANFLASH_DEVICES";
 void LoadStartupFleet();
+// Why the start-up fleet file could not be used ("<file>: <reason>", the parser's line and column included), or
+// empty.
+const std::string& StartupFleetProblem();
 // The live state of the fleet (versions, names, images after writes).
 const SimFleet& Fleet();
 

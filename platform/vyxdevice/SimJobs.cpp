@@ -343,6 +343,7 @@ void SimManager::CompleteJob() {
   Job& job = *m_job;
   job.ended = true;
   SimLink* l = LinkAt(job.link);
+  std::optional<SimLink> before = Before(job.link);
   HRESULT result = S_OK;
   if (job.preset) {
     result = *job.preset;
@@ -367,6 +368,7 @@ void SimManager::CompleteJob() {
       if (hr < 0 && result >= 0) result = hr;
     }
   }
+  if (l) result = Commit(job.link, std::move(before), result);
   job.result = result;
   SimJobRecord& rec = m_jobs[job.logIndex];
   rec.receivedCrc = job.data ? Crc32Of(job.data, job.length) : 0;
@@ -375,7 +377,6 @@ void SimManager::CompleteJob() {
   rec.ended = true;
   // What the job needed from the caller's buffer has been taken; drop the pointer.
   job.data = nullptr;
-  if (l) Changed(job.link);
   m_simMicros += std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
 }
 
