@@ -56,6 +56,7 @@ class CPanflashSenderTab : public CPanflashTab, public IProgressWatcherEx2, publ
   bool IsTargetTicked() const;
   // The page as the check-mark rules leave it with nothing ticked: no target, only detect and select-all enabled.
   void ShowNoTarget();
+  void RestoreButtonsAfterAction();
   // One result text per record in the record's device row, and the restart tip when every record succeeded.
   void ShowResults(const STargetRecord* records, int count);
 

@@ -161,6 +161,9 @@ TEST_F(SenderRun, LogoAndFontNeverWriteToADeviceNoLongerTicked) {
     else
       page.OnBnClickedFont();
     EXPECT_EQ(page.GetTargetIndex(), -1) << action;
+    EXPECT_FALSE(drv::Enabled(Item(IDC_SENDER_UPGRADE))) << action;
+    EXPECT_FALSE(drv::Enabled(Item(action))) << action;
+    EXPECT_TRUE(drv::Enabled(Item(IDC_SENDER_DETECT))) << action;
     EXPECT_EQ(drv::OpenedDialogs().size(), opened) << action;
     EXPECT_TRUE(vyx::sim::Jobs().empty()) << action;
     m_main->DestroyWindow();
