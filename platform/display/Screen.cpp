@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace pf::display {
@@ -29,6 +30,11 @@ Screen::~Screen() { Close(); }
 
 bool Screen::Open(const std::string& titleUtf8, int width, int height) {
   if (m_window) return true;
+  // The software renderer presents straight through the window system's framebuffer (no OpenGL: no GL driver and
+  // its worker threads loaded for nothing), unless the user's SDL_RENDER_DRIVER asks for a hardware renderer.
+  const char* driver = std::getenv("SDL_RENDER_DRIVER");
+  if (!driver || !*driver || std::string(driver) == "software")
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) return false;
   m_sdlInit = true;
   m_width = std::max(width, 1);
@@ -39,7 +45,7 @@ bool Screen::Open(const std::string& titleUtf8, int width, int height) {
     Close();
     return false;
   }
-  // Software unless the user's SDL_RENDER_DRIVER says otherwise: works under Xvfb and reads pixels back exactly.
+  // Software unless the user's SDL_RENDER_DRIVER says otherwise: works without a GPU and reads pixels back exactly.
   SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
   m_renderer = SDL_CreateRenderer(m_window, -1, 0);
   if (!m_renderer) {

@@ -2,6 +2,7 @@
 #pragma once
 #include "mfc/WinDefs.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,9 @@ CWnd* GetWindowObject(HWND hwnd);
 bool IsReachable(HWND hwnd);
 // The window that has the keyboard focus.
 HWND GetFocusWindow();
+// Counts requests to redraw (Invalidate, RedrawWindow, DrawMenuBar): a display draws again when it moves, also for
+// changes it cannot see in the tree (colours a handler answers from its own state).
+uint64_t RedrawRequests();
 
 // Text and background colours the parent chose for a control (WM_CTLCOLOR*), as a display draws them.
 struct ControlColors {

@@ -132,6 +132,12 @@ bool IsReachable(HWND hwnd) {
 
 HWND GetFocusWindow() { return T().focus; }
 
+namespace {
+uint64_t g_redrawRequests = 0;
+}  // namespace
+
+uint64_t RedrawRequests() { return g_redrawRequests; }
+
 ControlColors QueryControlColors(HWND control) {
   ControlColors c;
   Node* n = FindNode(control);
@@ -792,6 +798,7 @@ CMenu* CWnd::GetSystemMenu(BOOL revert) const {
 
 void CWnd::DrawMenuBar() {
   if (auto* s = State()) s->dirty = true;
+  ++pf::g_redrawRequests;
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -804,6 +811,7 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CWnd::Invalidate(BOOL) {
   if (auto* s = State()) s->dirty = true;
+  ++pf::g_redrawRequests;
 }
 
 void CWnd::InvalidateRect(LPCRECT, BOOL) { Invalidate(); }
