@@ -77,6 +77,20 @@ void TextIn(const RECT& r, const std::wstring& text, ImU32 col, Align align = Al
   g_dl->AddText(nullptr, 0.0f, ImVec2(std::floor(x), y), col, u.c_str(), nullptr, 0.0f, &clip);
 }
 
+// The text cut to fit `room` pixels, ending with "…" when it was cut.
+std::wstring Ellipsize(const std::wstring& text, int room) {
+  if (text.empty() || MeasureText(text) <= room) return text;
+  static const std::wstring kEllipsis = L"\u2026";
+  size_t lo = 0, hi = text.size();  // the longest prefix that fits with the mark lies in [lo, hi)
+  while (lo + 1 < hi) {
+    const size_t mid = (lo + hi) / 2;
+    if (MeasureText(text.substr(0, mid) + kEllipsis) <= room) lo = mid;
+    else hi = mid;
+  }
+  if (lo > 0 && text[lo - 1] >= 0xD800 && text[lo - 1] < 0xDC00) --lo;  // never half a surrogate pair
+  return text.substr(0, lo) + kEllipsis;
+}
+
 // Text from the top of a rectangle, wrapped to its width (statics, multi-line edits).
 void TextWrapped(const RECT& r, const std::wstring& text, ImU32 col, Align align) {
   if (text.empty() || IsEmptyRect(r)) return;
@@ -130,6 +144,20 @@ void ScrollBar(const RECT& area, int first, int visible, int total) {
 
 bool HasFocus(HWND h) { return GetFocusWindow() == h; }
 
+// The keyboard focus mark: a dotted rectangle.
+void FocusMark(const RECT& r) {
+  if (IsEmptyRect(r)) return;
+  constexpr ImU32 kDots = IM_COL32(0, 0, 0, 255);
+  for (LONG x = r.left; x < r.right; x += 2) {
+    g_dl->AddRectFilled(V(x, r.top), V(x + 1, r.top + 1), kDots);
+    g_dl->AddRectFilled(V(x, r.bottom - 1), V(x + 1, r.bottom), kDots);
+  }
+  for (LONG y = r.top; y < r.bottom; y += 2) {
+    g_dl->AddRectFilled(V(r.left, y), V(r.left + 1, y + 1), kDots);
+    g_dl->AddRectFilled(V(r.right - 1, y), V(r.right, y + 1), kDots);
+  }
+}
+
 ControlColors ColorsOf(HWND h) { return QueryControlColors(h); }
 
 // Controls
@@ -172,7 +200,7 @@ void DrawButton(HWND h, const InputRouter& input) {
     }
     TextIn(RECT{box.right + 4, r.top, r.right, r.bottom}, text,
            enabled ? (cc.textSet ? Col(cc.text) : kText) : kGrayText);
-    if (HasFocus(h)) Border(RECT{box.right + 2, r.top + 1, std::min<LONG>(r.right, box.right + 8 + MeasureText(text)), r.bottom - 1}, kGrid);
+    if (HasFocus(h)) FocusMark(RECT{box.right + 2, r.top + 1, std::min<LONG>(r.right, box.right + 8 + MeasureText(text)), r.bottom - 1});
     return;
   }
   const bool pressed = input.Pressed() == h;
@@ -182,6 +210,7 @@ void DrawButton(HWND h, const InputRouter& input) {
   Border(r, !enabled ? IM_COL32(191, 191, 191, 255) : (pressed || hot || isDefault) ? kAccent : kButtonBorder);
   if (isDefault && enabled) Border(Inset(r, 1), kAccent);
   TextIn(r, text, enabled ? kText : kGrayText, Align::Center);
+  if (HasFocus(h) && enabled) FocusMark(Inset(r, 3));
 }
 
 void DrawStatic(HWND h) {
@@ -307,7 +336,7 @@ void DrawListView(HWND h) {
   const bool enabled = IsReachable(h);
   const bool focus = HasFocus(h);
   Fill(r, kWhite);
-  Border(r, IM_COL32(130, 135, 144, 255));
+  Border(r, focus ? kAccent : IM_COL32(130, 135, 144, 255));
   ClampListScroll(h);
   const WindowState* s = S(h);
   const DWORD ex = s->listExStyle;
@@ -326,7 +355,8 @@ void DrawListView(HWND h) {
       VLine(cell.right - 1, cell.top + 2, cell.bottom - 2, kHeaderLine);
       const int fmt = s->columns[c].format & 0x3;
       PushClip(RECT{cell.left, cell.top, cell.right - 1, cell.bottom});
-      TextIn(cell, s->columns[c].text, kText, fmt == LVCFMT_RIGHT ? Align::Right : fmt == LVCFMT_CENTER ? Align::Center : Align::Left, 6);
+      TextIn(cell, Ellipsize(s->columns[c].text, cell.right - cell.left - 12), kText,
+             fmt == LVCFMT_RIGHT ? Align::Right : fmt == LVCFMT_CENTER ? Align::Center : Align::Left, 6);
       PopClip();
     }
   }
@@ -363,7 +393,7 @@ void DrawListView(HWND h) {
       const std::wstring t = static_cast<size_t>(c) < item.texts.size() ? item.texts[static_cast<size_t>(c)] : std::wstring();
       const int fmt = static_cast<size_t>(c) < s->columns.size() ? s->columns[static_cast<size_t>(c)].format & 0x3 : 0;
       PushClip(RECT{textLeft, cell.top, cell.right - 2, cell.bottom});
-      TextIn(RECT{textLeft, cell.top, cell.right, cell.bottom}, t, text,
+      TextIn(RECT{textLeft, cell.top, cell.right, cell.bottom}, Ellipsize(t, cell.right - textLeft - 12), text,
              fmt == LVCFMT_RIGHT ? Align::Right : fmt == LVCFMT_CENTER ? Align::Center : Align::Left, 6);
       PopClip();
     }
@@ -371,7 +401,7 @@ void DrawListView(HWND h) {
     if (!s) break;
     if (row < static_cast<int>(s->items.size()) && (s->items[static_cast<size_t>(row)].state & LVIS_FOCUSED) && focus) {
       RECT rowRect = ListCellRect(h, row, -1);
-      Border(RECT{rowRect.left, rowRect.top, spans.empty() ? rowRect.right : std::min<LONG>(rowRect.right, spans.back().first + spans.back().second), rowRect.bottom}, IM_COL32(153, 209, 255, 255));
+      FocusMark(RECT{rowRect.left, rowRect.top, spans.empty() ? rowRect.right : std::min<LONG>(rowRect.right, spans.back().first + spans.back().second), rowRect.bottom});
     }
   }
   s = S(h);
@@ -402,6 +432,7 @@ void DrawTab(HWND h) {
                   IM_COL32(217, 217, 217, 255));
     if (cur) HLine(t.left + 1, t.right - 1, t.bottom - 1, kWhite);
     TextIn(t, StripMnemonic(s->tabs[static_cast<size_t>(i)].text), enabled ? kText : kGrayText, Align::Center);
+    if (cur && HasFocus(h)) FocusMark(Inset(t, 3));
   }
 }
 
@@ -410,7 +441,7 @@ void DrawTree(HWND h) {
   const bool enabled = IsReachable(h);
   const bool focus = HasFocus(h);
   Fill(r, kWhite);
-  Border(r, IM_COL32(130, 135, 144, 255));
+  Border(r, focus ? kAccent : IM_COL32(130, 135, 144, 255));
   ClampListScroll(h);
   const WindowState* s = S(h);
   auto rows = TreeRows(h);

@@ -82,6 +82,9 @@ class ScreenDriver final : public DisplayDriver {
     }
     m_hook = AddPeekHook([this] { Poll(); }, true);  // handlers run from input pump again
     SetScreenDpi(96);
+    int unitX = 0, unitY = 0;
+    DialogBaseUnits(font, &unitX, &unitY);
+    SetDialogBaseUnits(unitX, unitY);
     return true;
   }
 
@@ -89,6 +92,7 @@ class ScreenDriver final : public DisplayDriver {
     if (m_hook) RemovePeekHook(m_hook);
     m_hook = 0;
     SetTextMeasure(nullptr);
+    SetDialogBaseUnits(6, 13);
     Router().Reset();
     ForgetViews();
     m_screen.Close();
@@ -193,7 +197,7 @@ class ScreenDriver final : public DisplayDriver {
         break;
       }
       case SDL_KEYDOWN:
-        if (UINT vk = VirtualKey(e.key.keysym.sym)) in.KeyDown(vk);
+        if (UINT vk = VirtualKey(e.key.keysym.sym)) in.KeyDown(vk, (e.key.keysym.mod & KMOD_SHIFT) != 0);
         break;
       case SDL_TEXTINPUT: in.Text(WideOfUtf8(e.text.text)); break;
       default: break;

@@ -138,6 +138,19 @@ uint64_t g_redrawRequests = 0;
 
 uint64_t RedrawRequests() { return g_redrawRequests; }
 
+namespace {
+int g_baseUnitX = 6;
+int g_baseUnitY = 13;
+}  // namespace
+
+void SetDialogBaseUnits(int averageCharWidth, int charHeight) {
+  g_baseUnitX = averageCharWidth > 0 ? averageCharWidth : 6;
+  g_baseUnitY = charHeight > 0 ? charHeight : 13;
+}
+
+int DialogUnitsToPixelsX(int du) { return du * g_baseUnitX / 4; }
+int DialogUnitsToPixelsY(int du) { return du * g_baseUnitY / 8; }
+
 ControlColors QueryControlColors(HWND control) {
   ControlColors c;
   Node* n = FindNode(control);
