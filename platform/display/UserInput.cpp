@@ -233,7 +233,7 @@ void InputRouter::ControlMouseDown(HWND target, POINT p, Mouse button, int click
       int i = ListBoxItemAt(target, p);
       if (i >= 0) pf::input::SelectListBoxItem(target, i);
       else pf::input::SetFocus(target);
-      if (clicks == 2 && i >= 0 && ::IsWindow(target)) pf::NotifyParentCommand(target, 2 /* LBN_DBLCLK */);
+      if (clicks == 2 && i >= 0 && ::IsWindow(target)) pf::NotifyParentCommand(target, LBN_DBLCLK);
       return;
     }
     case WndClass::ListView: {
