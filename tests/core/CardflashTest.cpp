@@ -158,12 +158,20 @@ TEST_F(Cardflash, ABusyWindowRefusesCancelAndTabChanges) {
   CPanflashMain* main = CCardflash::GetInstance()->GetMainWindow();
   main->ShowWindow(SW_SHOW);
   main->m_bIdle = 0;
+  HWND tab = drv::Item(*main, IDC_MAIN_TAB);
+  // Escape pressed on the window's own controls while busy reaches OnCancel, which refuses.
   drv::AnswerMessageBox(IDOK);
-  main->OnCancel();
+  ASSERT_TRUE(drv::Key(tab, VK_ESCAPE));
   ASSERT_EQ(drv::MessageBoxes().size(), 1u);
   EXPECT_EQ(drv::MessageBoxes()[0].text, g_LibTranslate.TranslateString(L"IDS_IDD1000_NoCancel").str());
   EXPECT_TRUE(drv::Visible(main->GetSafeHwnd()));
-  HWND tab = drv::Item(*main, IDC_MAIN_TAB);
+  // Enter is no OK, and an idle Escape leaves the window as it is.
+  ASSERT_TRUE(drv::Key(tab, VK_RETURN));
+  main->m_bIdle = 1;
+  ASSERT_TRUE(drv::Key(tab, VK_ESCAPE));
+  EXPECT_EQ(drv::MessageBoxes().size(), 1u);
+  EXPECT_TRUE(drv::Visible(main->GetSafeHwnd()));
+  main->m_bIdle = 0;
   drv::SelectTab(tab, 1);
   EXPECT_EQ(drv::CurSel(tab), 0);
   main->m_bIdle = 1;
