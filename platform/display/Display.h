@@ -18,6 +18,8 @@ bool SaveScreenshot(const std::string& path);
 // Frames drawn since Start. A frame is drawn only when input arrived or the window tree changed, at most about 60 a
 // second, also from inside handlers that pump messages; an unchanged window draws none.
 uint64_t FrameCount();
+// How long the last frame took to draw and present, in microseconds.
+double LastFrameMicros();
 // Runs after every drawn frame (tests read what it showed); an empty function removes it.
 void SetFrameObserver(std::function<void()> observer);
 

@@ -384,11 +384,11 @@ void DrawListView(HWND h) {
       if (c == 0 && checks) {
         RECT box = ListCheckBoxRect(h, row);
         textLeft = box.right + 2;
-        Fill(RECT{cell.left, cell.top, textLeft, cell.bottom}, colors.back == 0xFFFFFF ? kWhite : Col(colors.back));
-        Fill(RECT{textLeft, cell.top, cell.right, cell.bottom}, back);
+        if (colors.back != 0xFFFFFF && colors.back != CLR_DEFAULT) Fill(RECT{cell.left, cell.top, textLeft, cell.bottom}, Col(colors.back));
+        if (back != kWhite) Fill(RECT{textLeft, cell.top, cell.right, cell.bottom}, back);
         CheckBoxGlyph(box, s->IsChecked(row), enabled);
-      } else {
-        Fill(cell, back);
+      } else if (back != kWhite) {
+        Fill(cell, back);  // the list is already white under its rows
       }
       const std::wstring t = static_cast<size_t>(c) < item.texts.size() ? item.texts[static_cast<size_t>(c)] : std::wstring();
       const int fmt = static_cast<size_t>(c) < s->columns.size() ? s->columns[static_cast<size_t>(c)].format & 0x3 : 0;
@@ -561,8 +561,9 @@ void DrawFrame(const Frame& f) {
   const WindowState* s = S(f.hwnd);
   if (!s) return;
   if (f.main) {
+    // The frame is cleared to the face colour: only another colour is filled (software filling costs per pixel).
     const ControlColors cc = ColorsOf(f.hwnd);
-    Fill(f.client, cc.backSet && cc.bkMode == OPAQUE ? Col(cc.back) : kFace);
+    if (cc.backSet && cc.bkMode == OPAQUE && Col(cc.back) != kFace) Fill(f.client, Col(cc.back));
     return;
   }
   g_dl->AddRectFilled(Add(TL(f.outer), 4, 4), Add(BR(f.outer), 4, 4), kShadow);

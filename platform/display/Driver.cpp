@@ -142,6 +142,7 @@ class ScreenDriver final : public DisplayDriver {
   }
 
   uint64_t DrawnFrames() const { return m_frames; }
+  double LastFrameMicros() const { return m_lastFrameMicros; }
   void SetObserver(std::function<void()> observer) { m_observer = std::move(observer); }
 
  private:
@@ -220,9 +221,12 @@ class ScreenDriver final : public DisplayDriver {
     const bool autoShotNow =
         !m_autoShot.empty() && m_firstShown != 0 && SDL_GetTicks() - m_firstShown >= m_autoDelay && m_handling == 0;
     if (autoShotNow) m_screen.RequestShot(m_autoShot);
+    const Uint64 began = SDL_GetPerformanceCounter();
     m_screen.BeginFrame();
     DrawView(Router());
     m_screen.EndFrame();
+    m_lastFrameMicros = static_cast<double>(SDL_GetPerformanceCounter() - began) * 1e6 /
+                        static_cast<double>(SDL_GetPerformanceFrequency());
     m_lastFrame = SDL_GetTicks();
     m_lastFrameLayer = pf::NowMs();
     m_changed = false;
@@ -255,6 +259,7 @@ class ScreenDriver final : public DisplayDriver {
   int64_t m_lastPollLayer = -1;
   uint64_t m_drawnSignature = 0;
   uint64_t m_frames = 0;
+  double m_lastFrameMicros = 0;
   std::function<void()> m_observer;
   bool m_changed = true;
   bool m_inFrame = false;
@@ -298,6 +303,8 @@ bool IsRunning() { return g_driver != nullptr; }
 bool SaveScreenshot(const std::string& path) { return g_driver && g_driver->Shot(path); }
 
 uint64_t FrameCount() { return g_driver ? g_driver->DrawnFrames() : 0; }
+
+double LastFrameMicros() { return g_driver ? g_driver->LastFrameMicros() : 0.0; }
 
 void SetFrameObserver(std::function<void()> observer) {
   if (g_driver) g_driver->SetObserver(std::move(observer));

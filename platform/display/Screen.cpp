@@ -62,6 +62,10 @@ bool Screen::Open(const std::string& titleUtf8, int width, int height) {
   io.IniFilename = nullptr;  // no imgui.ini beside the program
   io.LogFilename = nullptr;
   ImGui::StyleColorsLight();
+  // Pixel-aligned shapes need no anti-aliased fringes; without them the software renderer has far fewer triangles.
+  ImGui::GetStyle().AntiAliasedLines = false;
+  ImGui::GetStyle().AntiAliasedLinesUseTex = false;
+  ImGui::GetStyle().AntiAliasedFill = false;
   m_font = LoadDialogFont(io.Fonts, g_ranges);
   ImGui_ImplSDL2_InitForSDLRenderer(m_window);
   ImGui_ImplSDLRenderer_Init(m_renderer);
