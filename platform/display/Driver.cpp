@@ -172,8 +172,30 @@ class ScreenDriver final : public DisplayDriver {
     if (gap || m_frames == 0) Frame();
   }
 
+  // Events that can change what the window shows: input, and the window system's own exposure and sizing.
+  bool Shows(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_MOUSEMOTION: {
+        // The window system repeats the pointer's place when the window moves or shows: no news.
+        const POINT at{e.motion.x, e.motion.y};
+        const bool moved = at.x != m_mouse.x || at.y != m_mouse.y;
+        m_mouse = at;
+        return moved;
+      }
+      case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: case SDL_MOUSEWHEEL:
+      case SDL_KEYDOWN: case SDL_TEXTINPUT: case SDL_QUIT:
+        return true;
+      case SDL_WINDOWEVENT:
+        return e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+               e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+               e.window.event == SDL_WINDOWEVENT_CLOSE;
+      default:
+        return false;
+    }
+  }
+
   void Handle(const SDL_Event& e) {
-    m_changed = true;
+    if (Shows(e)) m_changed = true;
     ++m_handling;
     InputRouter& in = Router();
     switch (e.type) {
@@ -260,6 +282,7 @@ class ScreenDriver final : public DisplayDriver {
   uint64_t m_drawnSignature = 0;
   uint64_t m_frames = 0;
   double m_lastFrameMicros = 0;
+  POINT m_mouse{-1, -1};
   std::function<void()> m_observer;
   bool m_changed = true;
   bool m_inFrame = false;
