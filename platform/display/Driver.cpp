@@ -166,6 +166,8 @@ class ScreenDriver final : public DisplayDriver {
     if (m_inFrame) return;
     if (!m_autoShot.empty() && m_firstShown != 0 && SDL_GetTicks() - m_firstShown >= m_autoDelay) m_changed = true;
     if (!m_changed && TreeSignature() != m_drawnSignature) m_changed = true;
+    if (!m_changed && m_represent && m_frames > 0) m_screen.Present();
+    m_represent = false;
     if (!m_changed) return;
     const bool gap = SDL_GetTicks() - m_lastFrame >= kFrameGapMs ||
                      (pf::IsVirtualTime() && pf::NowMs() - m_lastFrameLayer >= kFrameGapMs);
@@ -186,9 +188,11 @@ class ScreenDriver final : public DisplayDriver {
       case SDL_KEYDOWN: case SDL_TEXTINPUT: case SDL_QUIT:
         return true;
       case SDL_WINDOWEVENT:
-        return e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-               e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-               e.window.event == SDL_WINDOWEVENT_CLOSE;
+        // Uncovered or shown again, the window only needs the last frame put back on the screen.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED)
+          m_represent = true;
+        return e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_CLOSE;
       default:
         return false;
     }
@@ -283,6 +287,7 @@ class ScreenDriver final : public DisplayDriver {
   uint64_t m_frames = 0;
   double m_lastFrameMicros = 0;
   POINT m_mouse{-1, -1};
+  bool m_represent = false;
   std::function<void()> m_observer;
   bool m_changed = true;
   bool m_inFrame = false;

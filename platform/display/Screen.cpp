@@ -128,6 +128,10 @@ void Screen::EndFrame() {
   }
 }
 
+void Screen::Present() {
+  if (m_renderer && m_shown) SDL_RenderPresent(m_renderer);
+}
+
 void Screen::RequestShot(const std::string& path) { m_shotPath = path; }
 
 bool Screen::WriteShot(const std::string& path) {

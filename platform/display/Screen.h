@@ -32,6 +32,8 @@ class Screen {
   // One frame: BeginFrame, then ImGui drawing, then EndFrame presents it (and writes a requested shot first).
   void BeginFrame();
   void EndFrame();
+  // Puts the last frame on the screen again (the window was uncovered) without drawing a new one.
+  void Present();
   // The next EndFrame writes the frame to a PNG file at `path`.
   void RequestShot(const std::string& path);
   bool ShotPending() const { return !m_shotPath.empty(); }

@@ -192,8 +192,7 @@ TEST_F(OnScreenSenderUpgrade, ASlowWriteWithNoInputShowsItsProgressMovingInTheFr
   EXPECT_GE(progress.size(), 3u) << "frames drawn during the run: " << drawn.size();
 }
 
-// Disabled: under a fully loaded machine the window system still sends late events that draw frames.
-TEST_F(OnScreenSenderUpgrade, DISABLED_AnIdleWindowDrawsNoFramesAndAChangeDrawsOne) {
+TEST_F(OnScreenSenderUpgrade, AnIdleWindowDrawsNoFramesAndAChangeDrawsOne) {
   ClickAt(pf::display::TabItemRect(drv::Item(*m_main, IDC_MAIN_TAB), 1));
   // Settled: whatever the window system still had to say (exposure, focus) has been drawn.
   uint64_t seen = pf::display::FrameCount();
