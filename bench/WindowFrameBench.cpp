@@ -100,6 +100,7 @@ int Round() {
     std::fprintf(stderr, "no window could be opened (run under xvfb-run)\n");
     return 1;
   }
+  if (std::getenv("BENCH_PHASES")) std::fprintf(stderr, "display %.1f\n", Ms(Clock::now() - started));
   CDialog host;
   host.Create(kHostTemplate, nullptr);
   host.ShowWindow(SW_SHOW);
@@ -108,6 +109,7 @@ int Round() {
   main->SetCallbacker(&callbacker);
   main->Create(IDD_PANFLASH_MAIN, &host);
   main->ShowWindow(SW_SHOW);
+  if (std::getenv("BENCH_PHASES")) std::fprintf(stderr, "windows %.1f\n", Ms(Clock::now() - started));
   while (pf::display::FrameCount() == 0) pf::WaitForMessage(1);
   const double firstFrameMs = Ms(Clock::now() - started);
 

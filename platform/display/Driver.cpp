@@ -69,7 +69,6 @@ class ScreenDriver final : public DisplayDriver {
  public:
   bool Open() {
     if (!m_screen.Open("", 640, 480)) return false;
-    ImGui::GetIO().Fonts->Build();
     ImFont* font = m_screen.Font();
     SetTextMeasure([font](const std::wstring& text) {
       if (text.empty()) return 0;

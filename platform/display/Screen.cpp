@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,13 @@ Screen::~Screen() { Close(); }
 
 bool Screen::Open(const std::string& titleUtf8, int width, int height) {
   if (m_window) return true;
+  // The font's thousands of glyphs are rasterised on a worker while SDL and the window start.
+  auto fonts = std::async(std::launch::async, [] {
+    auto atlas = std::make_unique<ImFontAtlas>();
+    ImFont* font = LoadDialogFont(atlas.get(), g_ranges);
+    atlas->Build();
+    return std::make_pair(std::move(atlas), font);
+  });
   // The software renderer presents straight through the window system's framebuffer (no OpenGL: no GL driver and
   // its worker threads loaded for nothing), unless the user's SDL_RENDER_DRIVER asks for a hardware renderer.
   const char* driver = std::getenv("SDL_RENDER_DRIVER");
@@ -57,7 +66,9 @@ bool Screen::Open(const std::string& titleUtf8, int width, int height) {
     return false;
   }
   IMGUI_CHECKVERSION();
-  m_context = ImGui::CreateContext();
+  auto built = fonts.get();
+  m_atlas = std::move(built.first);
+  m_context = ImGui::CreateContext(m_atlas.get());
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // no imgui.ini beside the program
   io.LogFilename = nullptr;
@@ -66,7 +77,7 @@ bool Screen::Open(const std::string& titleUtf8, int width, int height) {
   ImGui::GetStyle().AntiAliasedLines = false;
   ImGui::GetStyle().AntiAliasedLinesUseTex = false;
   ImGui::GetStyle().AntiAliasedFill = false;
-  m_font = LoadDialogFont(io.Fonts, g_ranges);
+  m_font = built.second;
   ImGui_ImplSDL2_InitForSDLRenderer(m_window);
   ImGui_ImplSDLRenderer_Init(m_renderer);
   return true;
@@ -80,6 +91,7 @@ void Screen::Close() {
     m_context = nullptr;
     m_font = nullptr;
   }
+  m_atlas.reset();
   if (m_renderer) SDL_DestroyRenderer(m_renderer);
   m_renderer = nullptr;
   if (m_window) SDL_DestroyWindow(m_window);

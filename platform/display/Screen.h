@@ -1,10 +1,12 @@
 // The SDL window with its renderer and ImGui context that the display draws into, and PNG shots of its frames.
 #pragma once
+#include <memory>
 #include <string>
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct ImFont;
+struct ImFontAtlas;
 struct ImGuiContext;
 
 namespace pf::display {
@@ -49,6 +51,7 @@ class Screen {
 
   SDL_Window* m_window = nullptr;
   SDL_Renderer* m_renderer = nullptr;
+  std::unique_ptr<ImFontAtlas> m_atlas;  // shared with the context, which does not own it
   ImGuiContext* m_context = nullptr;
   ImFont* m_font = nullptr;
   int m_width = 0;
