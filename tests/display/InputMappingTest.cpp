@@ -254,6 +254,26 @@ TEST_F(InputMapping, EnterSwallowedByPreTranslateMessageDoesNotEndTheDialog) {
   }
 }
 
+TEST_F(InputMapping, SpacePressesTheFocusedButtonAndEnterTheDefaultOneOnlyWhileItIsEnabled) {
+  ProbeDialog dlg;
+  Open(dlg);
+  ASSERT_TRUE(pf::test::Focus(Item(dlg, kButton)));
+  Router().KeyDown(VK_SPACE);
+  pf::test::Pump();
+  EXPECT_TRUE(dlg.Clicked(kButton));
+  EXPECT_FALSE(dlg.Clicked(IDOK));
+  ASSERT_TRUE(pf::test::Focus(Item(dlg, kEdit)));
+  ::EnableWindow(Item(dlg, IDOK), FALSE);
+  Router().KeyDown(VK_RETURN);
+  pf::test::Pump();
+  EXPECT_FALSE(dlg.Clicked(IDOK)) << "a disabled default button takes no Enter";
+  ::EnableWindow(Item(dlg, IDOK), TRUE);
+  Router().KeyDown(VK_RETURN);
+  pf::test::Pump();
+  EXPECT_TRUE(dlg.Clicked(IDOK));
+  dlg.DestroyWindow();
+}
+
 TEST_F(InputMapping, ModalDialogTakesAllInputFromItsOwner) {
   ProbeDialog owner(kOwnerDialog);
   ASSERT_TRUE(owner.Create(kOwnerDialog));
