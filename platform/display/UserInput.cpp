@@ -457,6 +457,12 @@ void InputRouter::KeyDown(UINT vk, bool shift) {
       }
       break;
     }
+    case WndClass::Tab:
+      if ((vk == kVkLeft || vk == kVkRight) && !s->tabs.empty()) {
+        int next = std::clamp(s->curSel + (vk == kVkLeft ? -1 : 1), 0, static_cast<int>(s->tabs.size()) - 1);
+        if (next != s->curSel) pf::input::SelectTab(target, next);
+      }
+      break;
     case WndClass::ListBox:
       if ((vk == kVkUp || vk == kVkDown) && !s->strings.empty()) {
         int next = std::clamp(s->curSel + (vk == kVkUp ? -1 : 1), 0, static_cast<int>(s->strings.size()) - 1);
