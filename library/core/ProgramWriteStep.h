@@ -63,8 +63,8 @@ struct IUpgradeFinisher {
   ~IUpgradeFinisher() = default;
 };
 
-// Writes `image` (the pack section) as the step says. `count` is the caller's target count; the library gets its
-// address. Every exit after OnStepStart goes through OnStepEnd; the device lock is held for the whole step.
+// Writes `image` (the pack section) as the step says; the library reads the image itself while the job runs, so it
+// must stay as it is until the call returns. `count` is the caller's target count; the library gets its address. Every exit after OnStepStart goes through OnStepEnd; the device lock is held for the whole step.
 HRESULT RunProgramWriteStep(const SProgramWriteStep& step, uint16_t device, const BYTE* image, uint32_t length,
                             SProgressInfo* progress, STargetRecord* records, int& count, IUpgradeFinisher* finisher);
 

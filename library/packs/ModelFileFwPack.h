@@ -95,6 +95,7 @@ class CModelFileFwPack : public CFileFwPack, private IPackSectionSink {
 
   // The setter of every position: FALSE for null data, a length other than the header's or no memory, and then
   // nothing changes; else the header is copied (size word and type byte stay) and the data replaced by a copy.
+  // A loaded section is a view into the loaded file and is copied only here.
   BOOL SetSectionAt(int position, SSectionHeader header, const BYTE* data, int length);
 
   // What the procedures read of a position; a section is present when its length is not 0.
@@ -133,5 +134,5 @@ class CModelFileFwPack : public CFileFwPack, private IPackSectionSink {
   const SPackLayout& m_layout;
   int m_model;
   std::vector<SSectionHeader> m_sections;
-  std::vector<std::unique_ptr<BYTE[]>> m_data;
+  std::vector<std::shared_ptr<const BYTE>> m_data;
 };

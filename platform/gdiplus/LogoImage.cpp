@@ -68,3 +68,12 @@ BOOL LoadLogoImage(CString path, BYTE* out, WORD width, WORD height) {
   stbi_image_free(rgba);
   return TRUE;
 }
+
+BOOL GetPictureSize(CString path, UINT* width, UINT* height) {
+  if (!width || !height || path.IsEmpty()) return FALSE;
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info(pf::ToFsPath(path.GetString()).c_str(), &w, &h, &channels)) return FALSE;
+  *width = static_cast<UINT>(w);
+  *height = static_cast<UINT>(h);
+  return TRUE;
+}

@@ -11,6 +11,8 @@
 // target on either side is scaled down to fit inside it, keeping its proportions; the rest is filled black.
 // FALSE when the picture cannot be loaded or a size is 0.
 BOOL LoadLogoImage(CString path, BYTE* out, WORD width, WORD height);
+// The picture's size from its header, without decoding it; FALSE when the file is not a picture it can open.
+BOOL GetPictureSize(CString path, UINT* width, UINT* height);
 
 namespace pf {
 

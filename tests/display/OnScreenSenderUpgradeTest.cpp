@@ -7,6 +7,7 @@
 #include "display/Screen.h"
 #include "display/UserInput.h"
 #include "display/View.h"
+#include "mfc/FileDialog.h"
 #include "mfc/TestDriver.h"
 #include "sender/PanflashSenderTab.h"
 #include "sender/resource.h"
@@ -250,6 +251,40 @@ TEST_F(OnScreenSenderUpgrade, TabMovesTheFocusThroughTheEnabledControlsOfThePage
   drv::Pump();
   EXPECT_EQ(drv::ListRows(List()), 2);
   EXPECT_FALSE(drv::ListChecked(List(), 1));
+}
+
+TEST_F(OnScreenSenderUpgrade, ReadBackIsClickedThroughIntoTheFileTypedInTheSaveDialog) {
+  const fs::path image = m_dir / "readback.hex";
+  bool typed = false;
+  m_hook = pf::AddPeekHook([&] {
+    CWnd* modal = drv::ActiveModal();
+    if (m_inHook || typed || !modal) return;
+    if (pf::GetWindowState(modal->GetSafeHwnd())->templateId != pf::kFileDialogTemplateId) {
+      ADD_FAILURE() << "another dialog opened";
+      Router().KeyDown(VK_ESCAPE);
+      return;
+    }
+    m_inHook = true;
+    typed = true;
+    const HWND name = drv::Item(*modal, pf::kFileNameEditId);
+    ClickAt(pf::display::ViewRect(name));
+    Router().Text(std::wstring(drv::Text(name).size(), static_cast<wchar_t>(VK_BACK)));
+    Router().Text(pf::FromFsPath(image.string()));
+    ClickAt(pf::display::ViewRect(drv::Item(*modal, IDOK)));
+    m_inHook = false;
+  });
+  ClickAt(pf::display::TabItemRect(drv::Item(*m_main, IDC_MAIN_TAB), 1));
+  ASSERT_EQ(drv::ListRows(List()), 2);
+  ClickAt(pf::display::ListCheckBoxRect(List(), 0));
+  ASSERT_TRUE(drv::ListChecked(List(), 0));
+  ClickAt(pf::display::ViewRect(Item(IDC_SENDER_READ_BACK)));
+  EXPECT_TRUE(typed) << "the save dialog opened";
+  for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text);
+  ASSERT_TRUE(fs::exists(image));
+  EXPECT_EQ(fs::file_size(image), 524288u) << "the card's whole main FPGA image";
+  EXPECT_FALSE(Page().IsBusy());
+  EXPECT_EQ(m_main->m_bIdle, 1);
+  EXPECT_TRUE(drv::Enabled(Item(IDC_SENDER_READ_BACK)));
 }
 
 }  // namespace

@@ -10,20 +10,7 @@
 namespace sender_test {
 namespace {
 
-class SenderEndToEnd : public SenderPageTest {
- protected:
-  std::string LogText() const {
-    std::string text;
-    if (!std::filesystem::exists(m_dir + "/UpvantaLog")) return text;
-    for (const auto& entry : std::filesystem::directory_iterator(m_dir + "/UpvantaLog")) {
-      std::ifstream in(entry.path());
-      std::stringstream ss;
-      ss << in.rdbuf();
-      text += ss.str();
-    }
-    return text;
-  }
-};
+class SenderEndToEnd : public SenderPageTest {};
 
 TEST_F(SenderEndToEnd, OneDovraCardThenTheWholeCascadeEndWithResultsNewVersionsAndTheLog) {
   CPanflashSenderTab& page = Open(vyx::DefaultFleet());

@@ -10,6 +10,9 @@ constexpr auto kLcd = ELcdButtons::All;
 constexpr auto kFontOnly = ELcdButtons::FontOnly;
 constexpr auto kSplit = EListLayout::Split;
 constexpr auto kSenderOnly = EListLayout::SenderOnly;
+constexpr SLogoLimit kLogo480x2000{true, 480, 2000};
+constexpr SLogoLimit kLogo160x128{false, 160, 128};
+constexpr SLogoLimit kLogo160x156{false, 160, 156};
 
 // Procedure classes; a class without a maker is not built yet and the facade refuses its models.
 constexpr SSenderProcedureClass kBrellKav{"CBrellKavManagement"};
@@ -47,9 +50,9 @@ constexpr SSenderModelRow kRows[] = {
     {.modelId = 7, .procedure = &kBrellMot, .textReader = &kBrellKav, .displayName = L"BrellMot"},
     {.modelId = 47, .procedure = &kBrellMot, .displayName = L"Ostek_BrellMot"},
     {.modelId = 10, .procedure = &kWembra, .formatter = &kWembra, .displayName = L"Wembra", .lcdButtons = kLcd,
-     .listLayout = kSplit},
+     .listLayout = kSplit, .logo = kLogo160x128},
     {.modelId = 11, .procedure = &kBrellMotZel, .formatter = &kWembra, .displayName = L"BrellMotZel",
-     .lcdButtons = kLcd, .listLayout = kSplit},
+     .lcdButtons = kLcd, .listLayout = kSplit, .logo = kLogo160x128},
     {.modelId = 16, .procedure = &kOlvanTeb, .formatter = &kOlvanTeb, .displayName = L"OlvanTeb",
      .lcdButtons = kLcd, .listLayout = kSplit},
     {.modelId = 63, .procedure = &kOlvanTeb, .formatter = &kOlvanTeb, .displayName = L"OlvanTeb(Bis)",
@@ -97,17 +100,17 @@ constexpr SSenderModelRow kRows[] = {
     {.modelId = 50, .procedure = &kBrellVog, .formatter = &kBrellVog, .displayName = L"BrellVog",
      .lcdButtons = kLcd, .listLayout = kSplit},
     {.modelId = 51, .procedure = &kTorbelWem, .formatter = &kTorbelWem, .displayName = L"TorbelWem",
-     .lcdButtons = kLcd, .listLayout = kSplit},
+     .lcdButtons = kLcd, .listLayout = kSplit, .logo = kLogo480x2000, .font = ESenderFont::Series3},
     {.modelId = 56, .procedure = &kTorbelWem, .formatter = &kTorbelWem, .displayName = L"TorbelWem",
-     .lcdButtons = kLcd, .listLayout = kSplit},
+     .lcdButtons = kLcd, .listLayout = kSplit, .logo = kLogo480x2000, .font = ESenderFont::Series3},
     {.modelId = 66, .procedure = &kTorbelWem, .formatter = &kTorbelWem, .displayName = L"TorbelNolNox",
-     .lcdButtons = kLcd, .listLayout = kSplit},
+     .lcdButtons = kLcd, .listLayout = kSplit, .logo = kLogo480x2000, .font = ESenderFont::Series3},
     {.modelId = 69, .procedure = &kTorbelWem, .formatter = &kTorbelWem, .displayName = L"TorbelGubNox",
-     .lcdButtons = kLcd, .listLayout = kSplit},
+     .lcdButtons = kLcd, .listLayout = kSplit, .logo = kLogo480x2000, .font = ESenderFont::Series3},
     {.modelId = 52, .procedure = &kRcvHdmi, .formatter = &kRcvHdmi, .displayName = L"FendraMav",
-     .lcdButtons = kFontOnly, .listLayout = kSplit, .resetsReceiverBuffer = true},
+     .lcdButtons = kFontOnly, .listLayout = kSplit, .resetsReceiverBuffer = true, .font = ESenderFont::ReceiverFont},
     {.modelId = 55, .procedure = &kPallox, .formatter = &kPallox, .displayName = L"Pallox", .lcdButtons = kLcd,
-     .listLayout = kSenderOnly},
+     .listLayout = kSenderOnly, .logo = kLogo160x156},
     {.modelId = 59, .procedure = &kBrellVogZel, .formatter = &kBrellVogZel, .lcdButtons = kLcd,
      .listLayout = kSplit},
     {.modelId = 150, .procedure = &kWyven},
