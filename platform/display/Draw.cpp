@@ -77,20 +77,6 @@ void TextIn(const RECT& r, const std::wstring& text, ImU32 col, Align align = Al
   g_dl->AddText(nullptr, 0.0f, ImVec2(std::floor(x), y), col, u.c_str(), nullptr, 0.0f, &clip);
 }
 
-// The text cut to fit `room` pixels, ending with "…" when it was cut.
-std::wstring Ellipsize(const std::wstring& text, int room) {
-  if (text.empty() || MeasureText(text) <= room) return text;
-  static const std::wstring kEllipsis = L"\u2026";
-  size_t lo = 0, hi = text.size();  // the longest prefix that fits with the mark lies in [lo, hi)
-  while (lo + 1 < hi) {
-    const size_t mid = (lo + hi) / 2;
-    if (MeasureText(text.substr(0, mid) + kEllipsis) <= room) lo = mid;
-    else hi = mid;
-  }
-  if (lo > 0 && text[lo - 1] >= 0xD800 && text[lo - 1] < 0xDC00) --lo;  // never half a surrogate pair
-  return text.substr(0, lo) + kEllipsis;
-}
-
 // Text from the top of a rectangle, wrapped to its width (statics, multi-line edits).
 void TextWrapped(const RECT& r, const std::wstring& text, ImU32 col, Align align) {
   if (text.empty() || IsEmptyRect(r)) return;
@@ -355,7 +341,7 @@ void DrawListView(HWND h) {
       VLine(cell.right - 1, cell.top + 2, cell.bottom - 2, kHeaderLine);
       const int fmt = s->columns[c].format & 0x3;
       PushClip(RECT{cell.left, cell.top, cell.right - 1, cell.bottom});
-      TextIn(cell, Ellipsize(s->columns[c].text, cell.right - cell.left - 12), kText,
+      TextIn(cell, FitText(s->columns[c].text, cell.right - cell.left - 12), kText,
              fmt == LVCFMT_RIGHT ? Align::Right : fmt == LVCFMT_CENTER ? Align::Center : Align::Left, 6);
       PopClip();
     }
@@ -393,7 +379,7 @@ void DrawListView(HWND h) {
       const std::wstring t = static_cast<size_t>(c) < item.texts.size() ? item.texts[static_cast<size_t>(c)] : std::wstring();
       const int fmt = static_cast<size_t>(c) < s->columns.size() ? s->columns[static_cast<size_t>(c)].format & 0x3 : 0;
       PushClip(RECT{textLeft, cell.top, cell.right - 2, cell.bottom});
-      TextIn(RECT{textLeft, cell.top, cell.right, cell.bottom}, Ellipsize(t, cell.right - textLeft - 12), text,
+      TextIn(RECT{textLeft, cell.top, cell.right, cell.bottom}, FitText(t, cell.right - textLeft - 12), text,
              fmt == LVCFMT_RIGHT ? Align::Right : fmt == LVCFMT_CENTER ? Align::Center : Align::Left, 6);
       PopClip();
     }
@@ -638,6 +624,20 @@ std::string Utf8(const std::wstring& text) {
 }
 
 int MeasureText(const std::wstring& text) { return TextWidth(text); }
+
+// The text cut to fit `room` pixels, ending with "…" when it was cut.
+std::wstring FitText(const std::wstring& text, int room) {
+  if (text.empty() || MeasureText(text) <= room) return text;
+  static const std::wstring kEllipsis = L"\u2026";
+  size_t lo = 0, hi = text.size();  // the longest prefix that fits with the mark lies in [lo, hi)
+  while (lo + 1 < hi) {
+    const size_t mid = (lo + hi) / 2;
+    if (MeasureText(text.substr(0, mid) + kEllipsis) <= room) lo = mid;
+    else hi = mid;
+  }
+  if (lo > 0 && text[lo - 1] >= 0xD800 && text[lo - 1] < 0xDC00) --lo;  // never half a surrogate pair
+  return text.substr(0, lo) + kEllipsis;
+}
 
 void DrawView(const InputRouter& input) {
   g_dl = ImGui::GetBackgroundDrawList();

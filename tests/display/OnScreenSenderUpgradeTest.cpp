@@ -168,6 +168,24 @@ TEST_F(OnScreenSenderUpgrade, ClickedThroughTabDetectCheckUpgradeAndPackMenuTheC
   EXPECT_GT(dark, 20) << "the result text is drawn in the row";
 }
 
+TEST_F(OnScreenSenderUpgrade, EveryButtonLabelOfEveryPageFitsInsideItsButton) {
+  std::vector<HWND> pending{m_main->GetSafeHwnd()};
+  int buttons = 0;
+  while (!pending.empty()) {
+    HWND h = pending.back();
+    pending.pop_back();
+    const pf::WindowState* s = pf::GetWindowState(h);
+    for (HWND c : s->children) pending.push_back(c);
+    const DWORD type = s->style & BS_TYPEMASK;
+    if (s->kind != pf::WndClass::Button || (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON) || s->text.empty())
+      continue;
+    ++buttons;
+    const std::wstring label = pf::display::StripMnemonic(s->text);
+    EXPECT_LE(pf::display::TextWidth(label) + 6, s->rect.right - s->rect.left) << pf::FromWide(label);
+  }
+  EXPECT_GT(buttons, 10);
+}
+
 TEST_F(OnScreenSenderUpgrade, ASlowWriteWithNoInputShowsItsProgressMovingInTheFrames) {
   vyx::SimFleet fleet = vyx::DefaultFleet();
   for (auto& link : fleet.links)
