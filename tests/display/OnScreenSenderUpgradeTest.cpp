@@ -18,6 +18,7 @@
 #include "win32/MessageQueue.h"
 #include "win32/Module.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <unistd.h>
@@ -119,7 +120,7 @@ class OnScreenSenderUpgrade : public ::testing::Test {
         Router().KeyDown(VK_ESCAPE);
       }
       m_inHook = false;
-    });
+    }, true);  // also from the menu loop when the press came in through the display's own look at its input
   }
 
   fs::path m_dir;
@@ -201,7 +202,23 @@ TEST_F(OnScreenSenderUpgrade, ASlowWriteWithNoInputShowsItsProgressMovingInTheFr
     if (m_tookPack && !Router().Tracking()) drawn.push_back(drv::ListText(List(), 1, 2));
   });
   AnswerPackMenuWithTheMouse();
-  ClickAt(pf::display::ViewRect(Item(IDC_SENDER_UPGRADE)));
+  // The press comes from the window system, so the run starts from the display's own look at its input, inside the
+  // message loop's peek, as in the program.
+  const RECT upgrade = pf::display::ViewRect(Item(IDC_SENDER_UPGRADE));
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = 1;
+    e.button.x = (upgrade.left + upgrade.right) / 2;
+    e.button.y = (upgrade.top + upgrade.bottom) / 2;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  for (int turn = 0; turn < 2000 && !m_tookPack; ++turn) {
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    usleep(1000);
+  }
   pf::display::SetFrameObserver({});
   ASSERT_TRUE(m_tookPack);
   EXPECT_EQ(drv::ListText(List(), 1, 2), g_LibTranslate.TranslateString(L"IDS_UpgradeOK").str());
