@@ -362,7 +362,8 @@ void InputRouter::Wheel(POINT p, int notches) {
 HWND InputRouter::KeyTarget() const {
   HWND top = InputTop();
   HWND focus = GetFocusWindow();
-  return focus && IsDescendantOrSelf(focus, top) ? focus : top;
+  // A focused control that was disabled or hidden meanwhile takes no keys: the top window gets them.
+  return focus && IsDescendantOrSelf(focus, top) && IsReachable(focus) ? focus : top;
 }
 
 std::vector<HWND> TabOrder(HWND top) {
@@ -414,9 +415,9 @@ void InputRouter::KeyDown(UINT vk, bool shift) {
     return;
   }
   HWND target = KeyTarget();
-  if (!target || !IsReachable(target)) return;
-  pf::input::KeyDown(target, vk);
+  if (target && IsReachable(target)) pf::input::KeyDown(target, vk);
   if (vk == VK_TAB) return MoveFocus(shift);
+  if (!target || !IsReachable(target)) return;
   if (!::IsWindow(target) || GetFocusWindow() != target) return;
   const WindowState* s = S(target);
   // What the focused control itself does with the key once the dialog has let it through.
