@@ -109,6 +109,9 @@ class SenderPageTest : public TempFolderTest {
   // The main window on the fleet after its first detection, with the sending-device tab shown.
   CPanflashSenderTab& Open(const vyx::SimFleet& fleet) {
     vyx::sim::InstallFleet(fleet);
+    return OpenOnTheInstalledFleet();
+  }
+  CPanflashSenderTab& OpenOnTheInstalledFleet() {
     m_main = std::make_unique<CPanflashMain>(&m_host);
     m_main->SetCallbacker(&m_callbacker);
     EXPECT_TRUE(m_main->Create(IDD_PANFLASH_MAIN, &m_host));
