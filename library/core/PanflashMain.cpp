@@ -91,11 +91,16 @@ constexpr uint32_t kLegacyTypeNeedingSource = 3;
 CString Translate(const wchar_t* key) { return g_LibTranslate.TranslateString(key); }
 
 CString PortText(int n) {
-  if (n == 1) return Translate(L"IDS_IDD1000_Port1");
-  if (n == 2) return Translate(L"IDS_IDD1000_Port2");
   CString text;
   text.Format(Translate(L"IDS_IDD1000_Port"), n);
   return text;
+}
+
+// Play boxes name their first two ports with keys of their own.
+CString PlayBoxPortText(int n) {
+  if (n == 1) return Translate(L"IDS_IDD1000_Port1");
+  if (n == 2) return Translate(L"IDS_IDD1000_Port2");
+  return PortText(n);
 }
 
 CString DottedAddress(uint32_t ipv4) {
@@ -382,7 +387,7 @@ void CPanflashMain::DetectAll() {
   if (m_pFiberTab) m_pFiberTab->ResetView();
   if (GetCurrentTab() == 1) {
     ShowControl(IDC_MAIN_SENDER, false);
-    ShowControl(IDC_MAIN_SINGLE_DEVICE, false);
+    ShowControl(IDC_MAIN_SINGLE_DEVICE, m_bNoSender);
   }
   EnableControl(IDC_MAIN_DETECT, true);
 }
@@ -607,7 +612,7 @@ void CPanflashMain::FillPortCombo() {
     const SPlayBoxPorts& row = PlayBoxPortsOf(m_strPlayBoxModel);
     if (row.resetsPort) m_PortIndex = 0;
     if (row.allOnFirstTab && firstTab) add(Translate(L"IDS_IDD1000_PortAll"), kAllPorts);
-    for (int n = 1; n <= row.lastPort; ++n) add(PortText(n), static_cast<DWORD_PTR>(n - 1));
+    for (int n = 1; n <= row.lastPort; ++n) add(PlayBoxPortText(n), static_cast<DWORD_PTR>(n - 1));
   } else {
     m_PortCombo.SetWindowText(Translate(L"IDS_NetPort_Title"));
     if (firstTab) add(Translate(L"IDS_IDD1000_PortAll"), kAllPorts);
