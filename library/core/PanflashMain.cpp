@@ -751,15 +751,19 @@ int CPanflashMain::OnStepEnd(int, int, HRESULT, int, int) {
 // ---- cancel and keys ----
 
 void CPanflashMain::OnCancel() {
-  if (m_bIdle) {
-    CDialog::OnCancel();
-    return;
-  }
+  // Idle, Cancel has nothing to stop; the window ends only with the host, never by Escape.
+  if (m_bIdle) return;
   MsgBox(this, Translate(L"IDS_IDD1000_NoCancel"), Translate(L"IDS_MsgBox_Title"), 64, 0, 5, nullptr, nullptr);
 }
 
 BOOL CPanflashMain::PreTranslateMessage(MSG* msg) {
-  // Enter and Escape would end the window as a dialog; it ends only with the host.
-  if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) return TRUE;
+  // Escape goes on to the dialog keys and so to OnCancel; Enter presses a focused push button and is otherwise
+  // swallowed, so that it never ends the window as OK would.
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
+    CWnd* focus = CWnd::GetFocus();
+    const auto* s = focus ? pf::GetWindowState(focus->GetSafeHwnd()) : nullptr;
+    const bool pushButton = s && s->kind == pf::WndClass::Button && (s->style & BS_TYPEMASK) <= BS_DEFPUSHBUTTON;
+    if (!pushButton) return TRUE;
+  }
   return CDialog::PreTranslateMessage(msg);
 }
