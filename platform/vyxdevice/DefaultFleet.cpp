@@ -41,6 +41,41 @@ void AddCascade(FleetBuilder& b, int count, int modelId, std::initializer_list<u
   for (int i = 0; i < count; ++i) AddCard(b, modelId, armKinds, fpgaKeys, versionText);
 }
 
+constexpr uint32_t kRcvProgramAt = 0x100000;
+
+SimReceiverCard RcvCard(int port, uint8_t type, int family, uint32_t sizeCode, bool sdram) {
+  SimReceiverCard c;
+  c.port = port;
+  c.type = type;
+  c.ver = {4, 6, 0};
+  c.family = family;
+  c.sizeCode = sizeCode;
+  c.flashAddr = kRcvProgramAt;
+  c.sdram = sdram;
+  c.packets = 1000000;
+  return c;
+}
+
+// Receiving cards behind the first cascade: the first device's cards (one family, an image with odd bytes) take
+// the SDRAM path, the last card of its second port never confirms; the second device's cards (another family)
+// are written straight to flash and carry add-on firmware.
+void AddReceivers(SimLink& link) {
+  constexpr uint32_t kOvriTekSize = 512 * 1024 + 6;
+  constexpr uint32_t kOvriBomSize = 1024 * 1024;
+  SimSenderCard& first = link.devices.at(0);
+  first.portCount = 2;
+  for (int i = 0; i < 3; ++i) first.receivers.push_back(RcvCard(0, 25, 1, kOvriTekSize, true));
+  first.receivers[1].errors = 12;
+  for (int i = 0; i < 2; ++i) first.receivers.push_back(RcvCard(1, 25, 1, kOvriTekSize, true));
+  first.receivers.back().completeAfterMs = -1;
+  SimSenderCard& second = link.devices.at(1);
+  for (int i = 0; i < 2; ++i) second.receivers.push_back(RcvCard(0, 27, 2, kOvriBomSize, false));
+  second.receivers[0].fontFlag = true;
+  second.receivers[0].addons.lcd = SimVersion{1, 2, 0};
+  second.receivers[1].addons.arm = SimVersion{2, 5, 0};
+  second.receivers[1].completeAfterMs = 4000;
+}
+
 }  // namespace
 
 SimFleet DefaultFleet() {
@@ -122,6 +157,7 @@ SimFleet DefaultFleet() {
   AddCascade(b, 1, 72, {0, 160}, {{0, 0}}, "TorbelDil V%v");
   b.Mstar(101, 0, kMstarSize, 16384);
   b.Device().flags.fast = 1;
+  AddReceivers(b.Fleet().links.front());
   return b.Build();
 }
 

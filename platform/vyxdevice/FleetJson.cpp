@@ -508,6 +508,92 @@ const Table<SimVersion>& NetworkTable() {
   return t;
 }
 
+// --- Receiving cards behind the ports.
+
+template <class R, class Get>
+Field<R> OptionalVersion(const char* name, Get get) {
+  return {name,
+          [get](const Json::Value& v, R& r, ReadContext& c) {
+            SimVersion ver;
+            if (!ReadVersionText(v, ver, c)) return false;
+            get(r) = ver;
+            return true;
+          },
+          [get](const R& r) { return get(r) ? Json::Value(VerText(*get(r))) : Json::Value(); }};
+}
+
+const Table<SimReceiverAddons>& AddonTable() {
+  static const Table<SimReceiverAddons> t = {
+      OptionalVersion<SimReceiverAddons>("grivo", AT(grivo)),
+      OptionalVersion<SimReceiverAddons>("lcd", AT(lcd)),
+      OptionalVersion<SimReceiverAddons>("arm", AT(arm)),
+      OptionalVersion<SimReceiverAddons>("marvane", AT(marvane)),
+      OptionalVersion<SimReceiverAddons>("arm2", AT(arm2)),
+  };
+  return t;
+}
+
+struct SideFileEntry {
+  int kind = 0;
+  uint32_t crc = 0;
+  uint32_t length = 0;
+};
+
+Field<SimReceiverCard> SideFiles() {
+  static const Table<SideFileEntry> table = {
+      Int<SideFileEntry>("kind", AT(kind), 0, 255),
+      Int<SideFileEntry>("crc", AT(crc), Style::HexText),
+      Int<SideFileEntry>("length", AT(length)),
+  };
+  return {"sideFiles",
+          [](const Json::Value& v, SimReceiverCard& r, ReadContext& c) {
+            if (!v.isArray()) return c.Fail("expected an array");
+            r.sideFiles.clear();
+            for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
+              ReadContext::Step step(c, "[" + std::to_string(i) + "]");
+              SideFileEntry e;
+              if (!ReadRecord(v[i], e, table, c)) return false;
+              r.sideFiles[e.kind] = SimStoredImage{e.crc, e.length, {}};
+            }
+            return true;
+          },
+          [](const SimReceiverCard& r) {
+            if (r.sideFiles.empty()) return Json::Value();
+            Json::Value a(Json::arrayValue);
+            for (const auto& [kind, img] : r.sideFiles) a.append(WriteRecord(SideFileEntry{kind, img.crc, img.length}, table));
+            return a;
+          }};
+}
+
+const Table<SimReceiverCard>& ReceiverTable() {
+  static const Table<SimReceiverCard> t = {
+      Int<SimReceiverCard>("port", AT(port), 0, 254),
+      Int<SimReceiverCard>("type", AT(type)),
+      Version<SimReceiverCard>("ver", AT(ver)),
+      Bool<SimReceiverCard>("plusVariant", AT(plusVariant)),
+      Int<SimReceiverCard>("family", AT(family), 1, 3),
+      Int<SimReceiverCard>("sizeCode", AT(sizeCode), 0, 0xFFFFFF),
+      Int<SimReceiverCard>("flashAddr", AT(flashAddr), 0, 0xFFFF00, Style::HexText),
+      Int<SimReceiverCard>("programKind", AT(programKind)),
+      Bool<SimReceiverCard>("sdram", AT(sdram)),
+      Bool<SimReceiverCard>("backup", AT(backup)),
+      Int<SimReceiverCard>("backupFlag", AT(backupFlag)),
+      Int<SimReceiverCard>("backupAddr", AT(backupAddr)),
+      Bool<SimReceiverCard>("valid", AT(valid)),
+      Bool<SimReceiverCard>("upgradable", AT(upgradable)),
+      Bool<SimReceiverCard>("fontFlag", AT(fontFlag)),
+      Int<SimReceiverCard>("packets", AT(packets)),
+      Int<SimReceiverCard>("errors", AT(errors)),
+      Object<SimReceiverCard>("addons", AT(addons), AddonTable()),
+      Int<SimReceiverCard>("completeAfterMs", AT(completeAfterMs), -1, kIntMax),
+      Int<SimReceiverCard>("resetMs", AT(resetMs), 0, 600000),
+      Bool<SimReceiverCard>("complete", AT(complete)),
+      Images<SimReceiverCard>("images", AT(images), false),
+      SideFiles(),
+  };
+  return t;
+}
+
 const Table<SimSenderCard>& CardTable() {
   static const Table<SimSenderCard> t = {
       Int<SimSenderCard>("modelId", AT(modelId), 0, kIntMax),
@@ -542,6 +628,7 @@ const Table<SimSenderCard>& CardTable() {
       Object<SimSenderCard>("legacy", AT(legacy), LegacyTable()),
       Bool<SimSenderCard>("pictureStored", AT(pictureStored)),
       Images<SimSenderCard>("images", AT(images), false),
+      List<SimSenderCard>("receivers", AT(receivers), ReceiverTable(), true),
   };
   return t;
 }

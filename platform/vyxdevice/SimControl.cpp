@@ -2,7 +2,7 @@
 #include "vyxdevice/SimControl.h"
 
 #include "vyxdevice/SimManager.h"
-#include "vyxdevice/SimOtherKinds.h"
+#include "vyxdevice/SimReceivers.h"
 #include "win32/FileApi.h"
 #include "win32/Module.h"
 
@@ -28,7 +28,6 @@ std::string& StartupProblem() {
 void InstallFleet(const SimFleet& fleet) {
   StartupProblem().clear();
   M().Install(fleet, std::string(), Json::Value());
-  detail::OtherKinds().CardInfoReads().clear();
 }
 
 bool LoadFleetFile(const std::string& path, std::string* error) {
@@ -184,7 +183,7 @@ void ClearFaults() {
 const std::vector<SimJobRecord>& Jobs() { return M().JobLog(); }
 const std::vector<SimFollowUp>& FollowUps() { return M().FollowUpLog(); }
 const std::vector<SimLegacyCommand>& LegacyCommands() { return M().LegacyCommandLog(); }
-const std::vector<SimCardInfoRead>& CardInfoReads() { return detail::OtherKinds().CardInfoReads(); }
+const std::vector<SimCardInfoRead>& CardInfoReads() { return detail::Receivers().CardInfoReads(); }
 SimLockStats LockStats() { return M().LockStatistics(); }
 bool IsLocked() { return M().Locked(); }
 bool IsJobRunning() { return M().JobRunning(); }

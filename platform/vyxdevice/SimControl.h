@@ -19,10 +19,16 @@ struct SimMatch {
 
 // Table of SimMatch for older (category 1) cards.
 constexpr int SIM_TABLE_LEGACY = 6;
+// Table of SimMatch for receiving-card jobs: device = the sending device, kind = ESimReceiverJob, sub = port.
+constexpr int SIM_TABLE_RECEIVER = 7;
+enum ESimReceiverJob : int {
+  SRJ_SDRAM_WRITE = 0, SRJ_FLASH_WRITE = 1, SRJ_SDRAM_READ = 2, SRJ_FILE_SEND = 3, SRJ_SMALL_FILE = 4,
+  SRJ_SIZED_FILE = 5
+};
 
 enum class SimJobOp {
   ProgramWrite, FpgaWrite, ModularWrite, ModularForcedWrite, ModularDataWrite, PlayBoxWrite,
-  LegacyWrite, LegacyDeviceWrite, LegacySectionWrite
+  LegacyWrite, LegacyDeviceWrite, LegacySectionWrite, ReceiverJob
 };
 
 // One job as it reached the library.
@@ -56,6 +62,19 @@ struct SimCardInfoRead {
   int port = 0;
   uint8_t kind = 0;
   uint32_t count = 0;
+};
+
+// A command, selection or reset on the receiver channel, as it reached the library.
+struct SimReceiverCommand {
+  enum class Kind { Broadcast, Send, Select, Reset } kind = Kind::Broadcast;
+  int sender = 0;
+  int port = 0;
+  int card = 0;
+  uint8_t cardCode = 0;
+  uint32_t value = 0;                 // the command's CRC
+  uint32_t payload[2] = {0, 0};       // {address, length}
+  std::vector<uint8_t> bitmap;        // selection: the 256 bytes
+  int64_t atMs = 0;
 };
 
 struct SimLockStats {
@@ -129,6 +148,12 @@ const std::vector<SimFollowUp>& FollowUps();
 const std::vector<SimLegacyCommand>& LegacyCommands();
 // Card-information reads on the receiver channel since the fleet was installed.
 const std::vector<SimCardInfoRead>& CardInfoReads();
+// Commands, selections and resets on the receiver channel since the fleet was installed.
+const std::vector<SimReceiverCommand>& ReceiverCommands();
+// The live receiving card `index` behind `port` of a sending device, or null.
+const SimReceiverCard* ReceiverCard(int link, int device, int port, int index);
+// Makes a card answer the card-information read with this state from now on (tests of mid-run changes).
+SimReceiverCard* MutableReceiverCard(int link, int device, int port, int index);
 SimLockStats LockStats();
 bool IsLocked();
 bool IsJobRunning();

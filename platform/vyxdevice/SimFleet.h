@@ -80,6 +80,44 @@ struct SimLegacyCard {
   std::map<SimLegacyTarget, Written> written;
 };
 
+// Add-on firmware a receiving card carries; absent ones have no version.
+struct SimReceiverAddons {
+  std::optional<SimVersion> grivo, lcd, arm, marvane, arm2;
+};
+
+// One receiving card behind a port of a sending device. The port-card entry and the card record are built from
+// these fields; `sizeCode` is the program length in bytes (whole 256-byte pages and odd bytes).
+struct SimReceiverCard {
+  int port = 0;
+  uint8_t type = 0;
+  SimVersion ver{1, 0, 0};
+  bool plusVariant = false;
+  int family = 1;               // 1..3: which of the record's family bytes is set
+  uint32_t sizeCode = 0;
+  uint32_t flashAddr = 0;       // multiple of 256
+  uint8_t programKind = 0;      // entry byte 14
+  bool sdram = true;            // entry byte 15 and record byte 206
+  bool backup = false;          // entry byte 16
+  uint8_t backupFlag = 0;       // entry byte 18
+  uint8_t backupAddr = 0;       // entry byte 19
+  bool valid = true;            // entry byte 12
+  bool upgradable = true;       // record byte 207 bit 0
+  bool fontFlag = false;        // record byte 204 bit 4
+  uint32_t packets = 0, errors = 0;
+  SimReceiverAddons addons;
+  int32_t completeAfterMs = 1000;  // after the commit command whose CRC matches; -1: the card never confirms
+  uint32_t resetMs = 8000;         // card information cannot be read this long after a reset
+  bool complete = false;           // record byte 188 bit 0
+  std::map<uint32_t, SimStoredImage> images;  // flash, by byte address
+  std::map<int, SimStoredImage> sideFiles;    // by job kind: 20 font, 101 LCD program, 200 logo, 201 LCD font, add-on K
+  // Memory only: what the last write job brought, and the pending confirmation and reboot.
+  std::optional<SimStoredImage> received;
+  uint32_t receivedAddress = 0;
+  bool receivedInSdram = false;
+  int64_t completeAtMs = -1;
+  int64_t rebootUntilMs = -1;
+};
+
 // A sending card or controller (category 1 or 2).
 struct SimSenderCard {
   int modelId = 0;
@@ -103,6 +141,7 @@ struct SimSenderCard {
   SimLegacyCard legacy;
   bool pictureStored = false;
   std::map<uint32_t, SimStoredImage> images;  // by flash byte address
+  std::vector<SimReceiverCard> receivers;     // in port order as the card chain answers
 };
 
 struct SimModularProgram {
@@ -195,6 +234,10 @@ class FleetBuilder {
   FleetBuilder& LegacyVersions(SimVersion fpga, SimVersion arm, uint8_t hw = 1);
   FleetBuilder& LegacyFront(SimVersion ver);
   FleetBuilder& LegacyFpga(uint32_t size, bool fixedAddress = false);
+  // A receiving card behind `port` of the last sending device.
+  FleetBuilder& Receiver(int port, uint8_t type, SimVersion ver, uint32_t sizeCode, uint32_t flashAddr = 0,
+                         int family = 1);
+  SimReceiverCard& Card() { return Device().receivers.back(); }
   FleetBuilder& Modular(uint32_t modelId, const std::string& deviceText = "", uint32_t rateBytesPerSec = 0);
   FleetBuilder& Board(int category, int code, int slot);
   FleetBuilder& Program(int kind, int index, uint16_t regionKiB, uint32_t flash, SimVersion ver = {1, 0, 0},

@@ -3,6 +3,7 @@
 
 #include "vyxdevice/DeviceErrors.h"
 #include "vyxdevice/SimOtherKinds.h"
+#include "vyxdevice/SimReceivers.h"
 #include "vyxdevice/WriteRequests.h"
 #include "win32/Clock.h"
 #include "win32/CodePage.h"
@@ -247,7 +248,7 @@ struct LinkObjects {
       if (l && l->topologyModelId >= 0) return l->topologyModelId;
       return o.sender.GetModelId();
     }
-    IReceiverTable* GetReceiverTable() override { return OtherKinds().ReceiverTable(); }
+    IReceiverTable* GetReceiverTable() override { return Receivers().ReceiverTable(); }
   } topology{*this};
 
   struct List final : IDeviceList {
@@ -272,7 +273,7 @@ struct LinkObjects {
       if (l->category == 4) return device < static_cast<int>(l->modular.size()) && l->modular[device].online;
       return device < static_cast<int>(l->devices.size()) && l->devices[device].online;
     }
-    bool HasCard(int sender, int port) override { return OtherKinds().HasCard(o.link, sender, port); }
+    bool HasCard(int sender, int port) override { return Receivers().HasCard(o.link, sender, port); }
     bool IsPresent() override {
       SimLink* l = o.L();
       if (!l) return false;
@@ -458,7 +459,7 @@ struct LinkObjects {
     LinkObjects& o;
     explicit Protocols(LinkObjects& owner) : o(owner) {}
     IProtocolSelector* GetSenderProtocols() override { return &o.selector; }
-    IReceiverChannel* GetReceiverChannel() override { return OtherKinds().ReceiverChannel(); }
+    IReceiverChannel* GetReceiverChannel() override { return Receivers().ReceiverChannel(); }
     IFiberChannel* GetFiberChannel() override { return OtherKinds().FiberChannel(); }
     IFunctionCardChannel* GetFunctionCardChannel() override { return OtherKinds().FunctionCardChannel(); }
   } protocols{*this};
@@ -557,6 +558,7 @@ void SimManager::Install(const SimFleet& fleet, const std::string& path, const J
   m_noTransfer = false;
   m_lockStats = {};
   m_simMicros = 0;
+  Receivers().Reset();
   m_linkType = 0;
   m_family = 1;
   m_selected = 0;
@@ -830,9 +832,18 @@ IModularTransfer* SimManager::GetModularTransfer() {
   return &m_engines->modularTransfer;
 }
 
-IReceiverTransfer* SimManager::GetReceiverTransfer() { return OtherKinds().ReceiverTransfer(); }
-IReceiverTable* SimManager::GetReceiverTable() { return OtherKinds().ReceiverTable(); }
-IReceiverChannel* SimManager::GetModuleChannel() { return OtherKinds().ReceiverChannel(); }
+IReceiverTransfer* SimManager::GetReceiverTransfer() {
+  EnsureLoaded();
+  return Receivers().ReceiverTransfer();
+}
+IReceiverTable* SimManager::GetReceiverTable() {
+  EnsureLoaded();
+  return Receivers().ReceiverTable();
+}
+IReceiverChannel* SimManager::GetModuleChannel() {
+  EnsureLoaded();
+  return Receivers().ReceiverChannel();
+}
 IPlayBoxStatus* SimManager::GetPlayBoxStatus() { return OtherKinds().PlayBoxStatus(); }
 IPlayBoxChannel* SimManager::GetPlayBoxChannel() { return OtherKinds().PlayBoxChannel(); }
 IFiberChannel* SimManager::GetFiberChannel() { return OtherKinds().FiberChannel(); }

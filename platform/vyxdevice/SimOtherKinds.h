@@ -1,4 +1,4 @@
-// Internal: the device kinds whose behaviour later work fills in (receivers, modules, function cards, fiber, play
+// Internal: the device kinds whose behaviour later work fills in (modules, function cards, fiber, play
 // boxes' network side and USB write). Each answers "nothing there" or refuses with E_FAIL until then.
 #pragma once
 #include "vyxdevice/DeviceLibrary.h"
@@ -10,10 +10,6 @@ namespace vyx::detail {
 
 class OtherKindsHub {
  public:
-  IReceiverTable* ReceiverTable();
-  IReceiverChannel* ReceiverChannel();
-  std::vector<SimCardInfoRead>& CardInfoReads();
-  IReceiverTransfer* ReceiverTransfer();
   IFiberChannel* FiberChannel();
   IFiberTransfer* FiberTransfer();
   IFunctionCardChannel* FunctionCardChannel();
@@ -21,7 +17,6 @@ class OtherKindsHub {
   IFunctionCardTransfer* FunctionCardTransfer();
   IPlayBoxStatus* PlayBoxStatus();
   IPlayBoxChannel* PlayBoxChannel();
-  bool HasCard(int link, int sender, int port);
   HRESULT SendPlayBoxParameters(uint16_t device, SPlayBoxUpgradeCommand* command);
   HRESULT StartLegacyPlayBoxWrite(int index, SPlayBoxWriteRequest* request);  // ILegacyTransfer::StartPlayBoxWrite
 };
