@@ -2,6 +2,7 @@
 #include "core/SenderModel.h"
 #include "procedures/sendercards/BrellMotTovManagement.h"
 #include "procedures/sendercards/DovraManagement.h"
+#include "procedures/sendercards/LegacyCardManagement.h"
 
 namespace {
 
@@ -15,10 +16,12 @@ constexpr SLogoLimit kLogo160x128{false, 160, 128};
 constexpr SLogoLimit kLogo160x156{false, 160, 156};
 
 // Procedure classes; a class without a maker is not built yet and the facade refuses its models.
-constexpr SSenderProcedureClass kBrellKav{"CBrellKavManagement"};
-constexpr SSenderProcedureClass kBrellMot{"CBrellMotManagement"};
-constexpr SSenderProcedureClass kWembra{"CWembraManagement"};
-constexpr SSenderProcedureClass kBrellMotZel{"CBrellMotZelManagement"};
+constexpr SSenderProcedureClass kBrellKav{"CBrellKavManagement", NewBrellKavManagement, CM_UNCHANGED, nullptr,
+                                          CLegacyCardManagement::FormatVersionText};
+constexpr SSenderProcedureClass kBrellMot{"CBrellMotManagement", NewBrellMotManagement};
+constexpr SSenderProcedureClass kWembra{"CWembraManagement", NewWembraManagement, CM_UNCHANGED,
+                                        CLegacyCardManagement::FormatVersions};
+constexpr SSenderProcedureClass kBrellMotZel{"CBrellMotZelManagement", NewBrellMotZelManagement};
 constexpr SSenderProcedureClass kOlvanTeb{"COlvanTebManagement"};
 constexpr SSenderProcedureClass kTorbelBek{"CTorbelBekManagement"};
 constexpr SSenderProcedureClass kTorbelDil{"CTorbelDilManagement"};
