@@ -75,6 +75,9 @@ SimFleet DefaultFleet() {
   b.Device().versionText = "BrellKav V%f ARM:%v";
   b.SenderLink(1, "usb").LegacySender(7, kRate).LegacyVersions({1, 0, 0}, {1, 0, 1}).LegacyFpga(262144, true);
   b.Device().versionText = "BrellMot V%f ARM:%v";
+  // The sending card that is itself an HDMI receiving card, with its receiving card on port 0.
+  AddCascade(b, 1, 52, {0}, {{0, 0}}, "FendraMav V%v");
+  b.Receiver(0, 1, kFpgaSize);
 
   // The modular processor on the network.
   b.Modular(0x20003, "Proc-1", kRate);

@@ -107,7 +107,15 @@ bool CSenderCardManagement::CheckProgramVersion(BYTE index, int deviceCount, BOO
   const BYTE model = first->u8(SDeviceInfo::kModelId);
   if (outModel) *outModel = model;
   BYTE hardware = outHardware ? *outHardware : 0;
-  int e = FindEntry(*first, fpga, programKind, subIndex);
+  // The kind-only variant takes the first FPGA entry of the kind whatever its sub-index.
+  const bool anySub = fpga && m_model.fpgaKindOnly;
+  auto matches = [&](const SDeviceInfo& r, size_t at) {
+    return r.u16(at + SDeviceInfo::kEntryKind) == programKind &&
+           (!fpga || anySub || r.u8(at + SDeviceInfo::kEntrySub) == subIndex);
+  };
+  int e = -1;
+  for (int i = 0; e < 0 && i < EntryCount(*first, fpga); ++i)
+    if (matches(*first, EntryAt(fpga, i))) e = i;
   if (e >= 0) hardware = HardwareOf(*first, fpga, e);
   if (outHardware) *outHardware = hardware;
   if (index != 255 || deviceCount <= 1) return true;
@@ -116,9 +124,7 @@ bool CSenderCardManagement::CheckProgramVersion(BYTE index, int deviceCount, BOO
     if (!r || r->u8(SDeviceInfo::kModelId) != model) return false;
     for (int i = 0; i < EntryCount(*r, fpga); ++i) {
       size_t at = EntryAt(fpga, i);
-      if (r->u16(at + SDeviceInfo::kEntryKind) != programKind) continue;
-      if (fpga && r->u8(at + SDeviceInfo::kEntrySub) != subIndex) continue;
-      if (r->u8(at + SDeviceInfo::kEntryHw) != hardware) return false;
+      if (matches(*r, at) && r->u8(at + SDeviceInfo::kEntryHw) != hardware) return false;
     }
   }
   return true;
@@ -203,9 +209,10 @@ HRESULT CSenderCardManagement::UpgradeAll(SUpgradeProgress progress, CString pac
       write.bFast = m_bFast != 0;
     }
     int n = count;
-    last = RunProgramWriteStep(write, StepDevice(index), pack->SectionData(pos),
-                               static_cast<uint32_t>(std::max(pack->SectionLength(pos), 0)), progress.pInfo, records,
-                               n, &finisher);
+    const uint32_t length = static_cast<uint32_t>(std::max(pack->SectionLength(pos), 0));
+    last = step.ownRoutine ? RunOwnStep(step, pack->SectionData(pos), length, progress.pInfo, records, count)
+                           : RunProgramWriteStep(write, StepDevice(index), pack->SectionData(pos), length,
+                                                 progress.pInfo, records, n, &finisher);
     last = AfterStep(step, last);
     ++ran;
     if (last < 0 && std::find(failedSlots.begin(), failedSlots.end(), slotOf(i)) == failedSlots.end())

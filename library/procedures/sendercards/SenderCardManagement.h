@@ -33,6 +33,7 @@ struct SSenderCardStep {
   EFlagGate dpAtHdmi = FG_ANY;   // the DP-at-HDMI flag: with it set, a second pass writes DP programs to the HDMI cards
   EFlagGate altMainFpga2 = FG_ANY;  // the alternate Main-FPGA2 flag picks the row of the Main-FPGA2 group
   bool rereadsRecord = false;    // the Main-FPGA2 group reads the record again first; a lost record ends the run
+  bool ownRoutine = false;       // written by the class's RunOwnStep, not by the program write step
 };
 
 enum EResultStyle : int {
@@ -55,6 +56,7 @@ struct SSenderCardModel {
   std::span<const SVersionSlot> versionSlots;
   bool keepsDeviceIndex = true;             // the class stores the 16-bit device index
   bool fastCapable = false;                 // the class keeps a fast-mode flag
+  bool fpgaKindOnly = false;                // CheckProgramVersion matches FPGA entries by kind alone
   BYTE mainArmType = 4;                     // CheckPack: hardware of this section against ARM kind 0 (3)
   BYTE frontArmType = 0;                    // then this one against ARM kind 160 (4); 0: no front board
   WORD logoWidth = 0, logoHeight = 0;       // 0: the model takes no picture
@@ -97,6 +99,11 @@ class CSenderCardManagement : public CSenderManagement {
   // Runs after each written step with its result and gives the result the step counts with (a class that must
   // wait for its board after a write hooks in here).
   virtual HRESULT AfterStep(const SSenderCardStep& /*step*/, HRESULT result) { return result; }
+  // A step of the table marked ownRoutine; the image is the step's section.
+  virtual HRESULT RunOwnStep(const SSenderCardStep& /*step*/, const BYTE* /*image*/, uint32_t /*length*/,
+                             SProgressInfo* /*progress*/, STargetRecord* /*records*/, int /*count*/) {
+    return E_FAIL;
+  }
 
   void StoreIndex(BYTE index) {
     if (m_model.keepsDeviceIndex) m_nDeviceIndex = index == 255 ? 0xFFFF : index;

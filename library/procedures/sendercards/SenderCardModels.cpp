@@ -3,6 +3,7 @@
 #include "procedures/sendercards/BrellMotTovManagement.h"
 #include "procedures/sendercards/DovraManagement.h"
 #include "procedures/sendercards/LegacyCardManagement.h"
+#include "procedures/sendercards/RCV_HDMIManagement.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ constexpr SSenderProcedureClass kDovra{"CDovraManagement", NewDovraManagement, C
 constexpr SSenderProcedureClass kTorbelKesRovPav{"CTorbelKesRovPavManagement", nullptr, CM_MODELID};
 constexpr SSenderProcedureClass kBrellVog{"CBrellVogManagement", nullptr, CM_ZERO};
 constexpr SSenderProcedureClass kTorbelWem{"CTorbelWemManagement", nullptr, CM_ZERO};
-constexpr SSenderProcedureClass kRcvHdmi{"CRCV_HDMIManagement"};
+constexpr SSenderProcedureClass kRcvHdmi{"CRCV_HDMIManagement", NewRCV_HDMIManagement, CM_UNCHANGED,
+                                        CRCV_HDMIManagement::FormatVersions};
 constexpr SSenderProcedureClass kPallox{"CPalloxManagement"};
 constexpr SSenderProcedureClass kBrellVogZel{"CBrellVogZelManagement"};
 constexpr SSenderProcedureClass kWyven{"CWyvenManagemant", nullptr, CM_ZERO};
