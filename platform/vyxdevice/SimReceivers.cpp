@@ -13,11 +13,11 @@ namespace {
 
 SimManager& M() { return SimManager::Instance(); }
 
-// The sending cards a call addresses: all of them for -1, 255 and 0xFFFF, else the one index.
+// The sending cards a call addresses: all of them for -1, 255, 0x0FFF (every card) and 0xFFFF, else the one index.
 std::vector<int> Senders(const SimLink& l, int sender) {
   std::vector<int> out;
   const int n = static_cast<int>(l.devices.size());
-  if (sender == -1 || sender == 255 || sender == 0xFFFF) {
+  if (sender == -1 || sender == 255 || sender == 0x0FFF || sender == 0xFFFF) {
     for (int i = 0; i < n; ++i) out.push_back(i);
   } else if (sender >= 0 && sender < n) {
     out.push_back(sender);
@@ -231,6 +231,8 @@ struct ReceiverTransferImpl final : IReceiverTransfer {
     for (SimReceiverCard* c : cards) {
       c->pending = SimStoredImage{call.crc, call.length, std::vector<uint8_t>(job->pData, job->pData + call.length)};
       c->staged = false;
+      // Until the send command burns it, the card has not taken a write.
+      c->confirmed = false;
     }
     return State().Log(call, S_OK);
   }

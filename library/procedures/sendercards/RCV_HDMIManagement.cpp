@@ -57,6 +57,12 @@ const SSenderCardModel kRcvHdmiModel{.modelIds = kIds,
                                      .versionSlots = kSlots,
                                      .fpgaKindOnly = true};
 
+uint32_t CRCV_HDMIManagement::ReceiverProgramSize(const SPortCardEntry& entry) {
+  // Byte 24 counts 4-byte units of which only the low 8 bits of the product count.
+  return entry.u8(SPortCardEntry::kLength) * 65536u + entry.u8(SPortCardEntry::kLength + 1) * 256u +
+         ((entry.u8(SPortCardEntry::kOddQuads) * 4u) & 0xFFu);
+}
+
 HRESULT CRCV_HDMIManagement::RunOwnStep(const SSenderCardStep&, const BYTE* image, uint32_t length, SProgressInfo*,
                                         STargetRecord* records, int count) {
   return UpgradeReceiverFpga(image, length, records, count);
@@ -84,10 +90,7 @@ HRESULT CRCV_HDMIManagement::UpgradeReceiverFpga(const BYTE* image, uint32_t len
     setStatus0(TS_NOTFOUND);
     return E_FAIL;
   }
-  // The card tells its program size as byte 22 x 65536 + byte 23 x 256 + byte 24 x 4.
-  const uint32_t size = entry.u8(SPortCardEntry::kLength) * 65536u + entry.u8(SPortCardEntry::kLength + 1) * 256u +
-                        entry.u8(SPortCardEntry::kOddQuads) * 4u;
-  if (size != length) {
+  if (ReceiverProgramSize(entry) != length) {
     setStatus0(TS_INVALIDFILE);
     return E_FAIL;
   }

@@ -3,6 +3,7 @@
 #pragma once
 #include "packs/ThreeSectionFwPacks.h"
 #include "procedures/sendercards/SenderCardManagement.h"
+#include "vyxdevice/DeviceRecords.h"
 
 extern const SSenderCardModel kRcvHdmiModel;
 
@@ -20,6 +21,8 @@ class CRCV_HDMIManagement : public CTableSenderCardManagement<CRCV_HDMIFileFwPac
   // Asks card `cardIndex` whether it took the image; `record` (never outside the caller's records) gets 1 when it
   // did and 5 when it did not.
   HRESULT CheckReceiverCard(uint16_t cardIndex, STargetRecord* record);
+  // The program size a port-card entry reports: byte 22 x 65536 + byte 23 x 256 + the low 8 bits of byte 24 x 4.
+  static uint32_t ReceiverProgramSize(const SPortCardEntry& entry);
 
  protected:
   HRESULT RunOwnStep(const SSenderCardStep& step, const BYTE* image, uint32_t length, SProgressInfo* progress,
