@@ -1,5 +1,6 @@
 // The page's main road in a copy of the program folder: the default fleet upgraded from its shipped ready pack,
-// chosen in the pack menu, first one Dovra card, then the whole cascade.
+// chosen in the pack menu, first one Dovra card, then the whole cascade; then each older card and the HDMI
+// receiving-card sender on its own link.
 #include "../TempFolder.h"
 #include "core/LibTranslate.h"
 #include "core/PanflashMain.h"
@@ -53,7 +54,9 @@ class ReadyPackRoad : public TempFolderTest {
     // The library's own English texts from the copied folder, as the entry object picks them.
     const std::wstring lang = Folder() + L"\\Language\\Hw\\Upgrade\\Multi_eng.ini";
     g_LibTranslate.SetLangPath(lang.c_str(), lang.c_str());
-    vyx::sim::InstallFleet(vyx::DefaultFleet());
+    vyx::SimFleet fleet = vyx::DefaultFleet();
+    fleet.usbLink = UsbLink();
+    vyx::sim::InstallFleet(fleet);
     ASSERT_TRUE(m_host.Create(kHostTemplate, nullptr));
     m_host.ShowWindow(SW_SHOW);
     m_main = std::make_unique<CPanflashMain>(&m_host);
@@ -72,6 +75,8 @@ class ReadyPackRoad : public TempFolderTest {
     pf::UseRealTime();
     TempFolderTest::TearDown();
   }
+  // Which "usb" link of the default fleet answers.
+  virtual int UsbLink() const { return 0; }
   CPanflashSenderTab& Page() const { return *m_main->GetSenderTab(); }
   HWND Item(int id) const { return drv::Item(Page(), id); }
   HWND List() const { return Item(IDC_SENDER_LIST); }
@@ -141,5 +146,58 @@ TEST_F(ReadyPackRoad, OneCardThenTheCascadeTakeTheShippedPackFromTheMenu) {
   EXPECT_NE(both.find("Device 1:Dovra V1.00 to dovra_V1.01 succeeded"), std::string::npos) << both;
   EXPECT_NE(both.find("Device 2:Dovra V1.01 to dovra_V1.01 succeeded"), std::string::npos) << both;
 }
+
+struct SOneCardCase {
+  int model;
+  const wchar_t* before;  // the device row's text
+  const wchar_t* after;
+  bool boards;            // the board list shows its programs (ARM column, FPGA column)
+};
+
+// The default fleet's "usb" link whose first device is of this model.
+int UsbLinkOf(int model) {
+  int usb = 0;
+  for (const vyx::SimLink& link : vyx::DefaultFleet().links) {
+    if (link.family != vyx::SimFamily::Sender || link.address != "usb") continue;
+    if (!link.devices.empty() && link.devices[0].modelId == model) return usb;
+    ++usb;
+  }
+  return -1;
+}
+
+class OneCardRoad : public ReadyPackRoad, public ::testing::WithParamInterface<SOneCardCase> {
+ protected:
+  int UsbLink() const override { return UsbLinkOf(GetParam().model); }
+};
+
+TEST_P(OneCardRoad, TheCardTakesItsShippedPackAndShowsTheNewVersions) {
+  const SOneCardCase& c = GetParam();
+  ASSERT_GE(UsbLink(), 0);
+  ASSERT_EQ(drv::ListRows(List()), 1);
+  EXPECT_EQ(drv::ListText(List(), 0, 1), c.before);
+  ASSERT_TRUE(drv::ToggleCheck(List(), 0));
+  UpgradeWithReadyPack();
+  EXPECT_EQ(drv::ListText(List(), 0, 2), T(L"IDS_UpgradeOK"));
+  EXPECT_EQ(drv::ListText(List(), 0, 1), c.after);
+  EXPECT_EQ(drv::Text(Item(IDC_SENDER_TIP)), T(L"IDS_IDD1100_RestartTip"));
+  const HWND boards = Item(IDC_SENDER_BOARDS);
+  if (c.boards) {
+    drv::ClickRow(List(), 0);
+    ASSERT_GT(drv::ListRows(boards), 0);
+    EXPECT_EQ(drv::ListText(boards, 0, 1).substr(0, 4), L"1.01");
+    EXPECT_EQ(drv::ListText(boards, 0, 2).substr(0, 4), L"1.01");
+  }
+  const vyx::SimSenderCard& card = vyx::sim::Fleet().links.at(static_cast<size_t>(UsbLink())).devices.at(0);
+  for (const vyx::SimReceiverCard& r : card.receivers) EXPECT_EQ(r.ver, (vyx::SimVersion{1, 1, 0}));
+  EXPECT_NE(LogText().find("succeeded"), std::string::npos) << LogText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OlderCardsAndTheHdmiReceiver, OneCardRoad,
+    ::testing::Values(SOneCardCase{6, L"BrellKav V1.00 (ARM: 1.0(1) FPGA: 1.0)", L"BrellKav V1.01 (ARM: 1.01(0) FPGA: 1.01)", false},
+                      SOneCardCase{7, L"BrellMot V1.00 (ARM: 1.0(1) FPGA: 1.0)", L"BrellMot V1.01 (ARM: 1.01(0) FPGA: 1.01)", false},
+                      SOneCardCase{10, L"Wembra V1.00", L"Wembra V1.01", true},
+                      SOneCardCase{11, L"BrellMotZel V1.00", L"BrellMotZel V1.01", true},
+                      SOneCardCase{52, L"FendraMav V1.00", L"FendraMav V1.01", true}));
 
 }  // namespace
