@@ -200,4 +200,23 @@ INSTANTIATE_TEST_SUITE_P(
                       SOneCardCase{11, L"BrellMotZel V1.00", L"BrellMotZel V1.01", true},
                       SOneCardCase{52, L"FendraMav V1.00", L"FendraMav V1.01", true}));
 
+class HdmiReceiverRoad : public ReadyPackRoad {
+ protected:
+  int UsbLink() const override { return UsbLinkOf(52); }
+};
+
+TEST_F(HdmiReceiverRoad, TheFontButtonSendsTheReceivingCardFontToTheCard) {
+  ASSERT_EQ(drv::ListRows(List()), 1);
+  ASSERT_TRUE(drv::ToggleCheck(List(), 0));
+  EXPECT_TRUE(drv::Visible(Item(IDC_SENDER_FONT)));
+  EXPECT_FALSE(drv::Visible(Item(IDC_SENDER_LOGO)));
+  ASSERT_TRUE(drv::Click(Page(), IDC_SENDER_FONT));
+  for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text, CP_UTF8);
+  const auto font = fs::file_size(m_dir + "/UpgradePack/RcvFont/TOTAL.bin");
+  const vyx::SimSenderCard& card = vyx::sim::Fleet().links.at(static_cast<size_t>(UsbLink())).devices.at(0);
+  ASSERT_EQ(card.receivers.size(), 1u);
+  EXPECT_EQ(card.receivers[0].font.length, font);
+  EXPECT_FALSE(Page().IsBusy());
+}
+
 }  // namespace
