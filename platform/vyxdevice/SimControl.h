@@ -45,6 +45,8 @@ struct SimJobRecord {
   uint8_t programCode = 0;
   uint8_t leadByte = 0;
   uint8_t framed = 0;
+  uint8_t fastBytes[2] = {0, 0};  // bytes 38 and 39 of the 48-byte request
+  int32_t countField = 0;         // its target count at 44
   uint16_t targetWord = 0;  // older cards' job record
   int64_t startMs = 0;
   int64_t endMs = 0;

@@ -155,6 +155,9 @@ HRESULT SimManager::StartProgramWrite(uint16_t device, SProgramWriteRequest* r) 
   rec.programCode = r->bProgramCode;
   rec.leadByte = r->bLead;
   rec.framed = r->bFramed;
+  rec.fastBytes[0] = r->bFast0;
+  rec.fastBytes[1] = r->bFast1;
+  rec.countField = r->nTargetCount;
   return hr;
 }
 
@@ -288,7 +291,10 @@ HRESULT SimManager::CompleteSenderTarget(Job& job, SimLink& l, int device) {
   e.program->ver.minor = v.minor;
   if (changed) e.program->ver.build = v.build;
   e.program->confirmed = !TakeFault(FaultRule::Kind::Withhold, match, false);
-  if (e.table != kTableArm && card.flags.fpgaReadyWait) e.program->fpgaReady = card.flags.readyAfterMs == 0;
+  if (e.table != kTableArm && card.flags.fpgaReadyWait) {
+    e.program->fpgaReady = card.flags.readyAfterMs == 0;
+    e.program->readyAtMs = e.program->fpgaReady ? -1 : pf::NowMs() + card.flags.readyAfterMs;
+  }
   return S_OK;
 }
 

@@ -5,6 +5,7 @@
 #include "vyxdevice/SimOtherKinds.h"
 #include "vyxdevice/SimReceivers.h"
 #include "vyxdevice/WriteRequests.h"
+#include "win32/Clock.h"
 #include "win32/CodePage.h"
 #include "win32/FileApi.h"
 #include "win32/Module.h"
@@ -652,6 +653,9 @@ void SimManager::RefreshLink(int index) {
       FillLegacyInfo(l->devices[d], *s.legacy[d]);
       s.info[d]->clear();
     } else {
+      // A written FPGA that waits for its board reports ready on the first re-read after its time.
+      for (SimProgram& p : l->devices[d].fpga)
+        if (!p.fpgaReady && p.readyAtMs >= 0 && pf::NowMs() >= p.readyAtMs) p.fpgaReady = true;
       FillDeviceInfo(l->devices[d], *s.info[d]);
       s.legacy[d]->clear();
     }

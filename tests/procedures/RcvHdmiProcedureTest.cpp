@@ -60,6 +60,10 @@ TEST_F(RcvHdmiTest, ThreeStepsWriteMainFpgaReceiverFpgaAndMainArm) {
   EXPECT_EQ(Card().image.crc, Crc(receiver, receiver.size()));
   EXPECT_EQ(Card().ver, (SimVersion{3, 2, 0}));
   EXPECT_TRUE(Card().confirmed);
+  SVersionTable versions;
+  ASSERT_TRUE(CRCV_HDMIManagement::FormatVersions(0, &versions, nullptr));
+  EXPECT_TRUE(versions[44].str().ends_with(L" 3.02")) << versions[44].ToUtf8() << " names the receiving card";
+  EXPECT_EQ(versions[1].str().substr(0, 4), L"2.02");
 
   // The job carries the image; the commands its CRC and length, 3 s apart; the card check 2 s after them.
   const auto sdram = Calls(SimReceiverOp::SdramWrite);

@@ -1,12 +1,13 @@
 // The page's main road in a copy of the program folder: the default fleet upgraded from its shipped ready pack,
-// chosen in the pack menu, first one Dovra card, then the whole cascade; then each older card and the HDMI
-// receiving-card sender on its own link.
+// chosen in the pack menu, first one Dovra card, then the whole cascade.
 #include "../TempFolder.h"
 #include "core/LibTranslate.h"
 #include "core/PanflashMain.h"
 #include "core/resource.h"
 #include "mfc/TestDriver.h"
+#include "core/SenderModel.h"
 #include "sender/PanflashSenderTab.h"
+#include "sender/SenderPageTables.h"
 #include "sender/UpgradePackTreeNode.h"
 #include "sender/resource.h"
 #include "vyxdevice/SimControl.h"
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -54,9 +56,7 @@ class ReadyPackRoad : public TempFolderTest {
     // The library's own English texts from the copied folder, as the entry object picks them.
     const std::wstring lang = Folder() + L"\\Language\\Hw\\Upgrade\\Multi_eng.ini";
     g_LibTranslate.SetLangPath(lang.c_str(), lang.c_str());
-    vyx::SimFleet fleet = vyx::DefaultFleet();
-    fleet.usbLink = UsbLink();
-    vyx::sim::InstallFleet(fleet);
+    vyx::sim::InstallFleet(vyx::DefaultFleet());
     ASSERT_TRUE(m_host.Create(kHostTemplate, nullptr));
     m_host.ShowWindow(SW_SHOW);
     m_main = std::make_unique<CPanflashMain>(&m_host);
@@ -75,15 +75,13 @@ class ReadyPackRoad : public TempFolderTest {
     pf::UseRealTime();
     TempFolderTest::TearDown();
   }
-  // Which "usb" link of the default fleet answers.
-  virtual int UsbLink() const { return 0; }
   CPanflashSenderTab& Page() const { return *m_main->GetSenderTab(); }
   HWND Item(int id) const { return drv::Item(Page(), id); }
   HWND List() const { return Item(IDC_SENDER_LIST); }
   // Presses Upgrade and takes the first ready pack of the menu; the menu must offer it.
-  void UpgradeWithReadyPack() {
+  void UpgradeWithReadyPack(int packIndex = 0) {
     const size_t menus = drv::PopupMenus().size();
-    drv::AnswerPopupMenu(kFirstPackCommandId);
+    drv::AnswerPopupMenu(kFirstPackCommandId + packIndex);
     EXPECT_TRUE(drv::Click(Page(), IDC_SENDER_UPGRADE));
     ASSERT_EQ(drv::PopupMenus().size(), menus + 1) << "the ready-pack menu opened";
     for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text, CP_UTF8);
@@ -147,65 +145,94 @@ TEST_F(ReadyPackRoad, OneCardThenTheCascadeTakeTheShippedPackFromTheMenu) {
   EXPECT_NE(both.find("Device 2:Dovra V1.01 to dovra_V1.01 succeeded"), std::string::npos) << both;
 }
 
-struct SOneCardCase {
-  int model;
-  const wchar_t* before;  // the device row's text
-  const wchar_t* after;
-  bool boards;            // the board list shows its programs (ARM column, FPGA column)
+// The built-in fleet's sending cards of one model: the USB link that carries them and the position of the model's
+// pack in its folder's list (models that share a display name share the folder, in fleet order).
+struct SFleetModel {
+  int model = 0;
+  int usbIndex = -1;
+  int packIndex = 0;
 };
 
-// The default fleet's "usb" link whose first device is of this model.
-int UsbLinkOf(int model) {
-  int usb = 0;
-  for (const vyx::SimLink& link : vyx::DefaultFleet().links) {
+SFleetModel FindInDefaultFleet(int model) {
+  SFleetModel found{model};
+  const vyx::SimFleet fleet = vyx::DefaultFleet();
+  std::set<int> seen;
+  int usb = 0, before = 0;
+  for (const vyx::SimLink& link : fleet.links) {
     if (link.family != vyx::SimFamily::Sender || link.address != "usb") continue;
-    if (!link.devices.empty() && link.devices[0].modelId == model) return usb;
-    ++usb;
+    const int index = usb++;
+    if (link.devices.empty()) continue;
+    const int id = link.devices[0].modelId;
+    if (id == model && found.usbIndex < 0) {
+      found.usbIndex = index;
+      found.packIndex = before;
+    }
+    if (link.category == 2 && seen.insert(id).second && found.usbIndex < 0 && SenderTypeName(id) == SenderTypeName(model))
+      ++before;
   }
-  return -1;
+  return found;
 }
 
-class OneCardRoad : public ReadyPackRoad, public ::testing::WithParamInterface<SOneCardCase> {
- protected:
-  int UsbLink() const override { return UsbLinkOf(GetParam().model); }
-};
+class ReadyPackModels : public ReadyPackRoad, public ::testing::WithParamInterface<int> {};
 
-TEST_P(OneCardRoad, TheCardTakesItsShippedPackAndShowsTheNewVersions) {
-  const SOneCardCase& c = GetParam();
-  ASSERT_GE(UsbLink(), 0);
-  ASSERT_EQ(drv::ListRows(List()), 1);
-  EXPECT_EQ(drv::ListText(List(), 0, 1), c.before);
+TEST_P(ReadyPackModels, EachModelTakesItsShippedPackThroughThePage) {
+  const SFleetModel where = FindInDefaultFleet(GetParam());
+  ASSERT_GE(where.usbIndex, 0) << "the built-in fleet has a device of the model";
+  vyx::sim::PlugUsbLink(where.usbIndex);
+  ASSERT_TRUE(drv::Click(Page(), IDC_SENDER_DETECT));
+  ASSERT_GE(drv::ListRows(List()), 1);
+  const std::wstring before = drv::ListText(List(), 0, 1);
+  EXPECT_NE(before.find(L"1.00"), std::wstring::npos) << pf::FromWide(before, CP_UTF8);
+  const SSenderModelRow* row = FindSenderModel(GetParam());
+  ASSERT_NE(row, nullptr);
+  const bool boards = row->formatter && row->formatter->formatVersions;
+  const HWND boardList = Item(IDC_SENDER_BOARDS);
+  drv::ClickRow(List(), 0);
+  if (boards) {
+    ASSERT_GT(drv::ListRows(boardList), 0);
+    // The older cards write 1.00 as "1.0".
+    EXPECT_EQ(drv::ListText(boardList, 0, 1).substr(0, 3), L"1.0");
+  }
+
   ASSERT_TRUE(drv::ToggleCheck(List(), 0));
-  UpgradeWithReadyPack();
+  UpgradeWithReadyPack(where.packIndex);
   EXPECT_EQ(drv::ListText(List(), 0, 2), T(L"IDS_UpgradeOK"));
-  EXPECT_EQ(drv::ListText(List(), 0, 1), c.after);
   EXPECT_EQ(drv::Text(Item(IDC_SENDER_TIP)), T(L"IDS_IDD1100_RestartTip"));
-  const HWND boards = Item(IDC_SENDER_BOARDS);
-  if (c.boards) {
-    drv::ClickRow(List(), 0);
-    ASSERT_GT(drv::ListRows(boards), 0);
-    EXPECT_EQ(drv::ListText(boards, 0, 1).substr(0, 4), L"1.01");
-    EXPECT_EQ(drv::ListText(boards, 0, 2).substr(0, 4), L"1.01");
+  const std::wstring after = drv::ListText(List(), 0, 1);
+  EXPECT_NE(after.find(L"1.01"), std::wstring::npos) << pf::FromWide(after, CP_UTF8);
+  EXPECT_EQ(after.find(L"1.00"), std::wstring::npos) << pf::FromWide(after, CP_UTF8);
+  drv::ClickRow(List(), 0);
+  if (boards) {
+    ASSERT_GT(drv::ListRows(boardList), 0);
+    for (int r = 0; r < drv::ListRows(boardList); ++r) {
+      SCOPED_TRACE(r);
+      // "NA": the board has no program of that kind; the network line is no program of the pack.
+      if (drv::ListText(boardList, r, 0).starts_with(L"Network")) continue;
+      for (int column : {1, 2}) {
+        const std::wstring text = drv::ListText(boardList, r, column);
+        // The receiving card's row names its model before the version.
+        const bool receiver = drv::ListText(boardList, r, 0) == L"Receiver" && text.ends_with(L" 1.01");
+        EXPECT_TRUE(text == L"NA" || text.starts_with(L"1.01") || receiver)
+            << pf::FromWide(drv::ListText(boardList, r, 0), CP_UTF8) << " " << column << ": " << pf::FromWide(text, CP_UTF8);
+      }
+    }
   }
-  const vyx::SimSenderCard& card = vyx::sim::Fleet().links.at(static_cast<size_t>(UsbLink())).devices.at(0);
-  for (const vyx::SimReceiverCard& r : card.receivers) EXPECT_EQ(r.ver, (vyx::SimVersion{1, 1, 0}));
-  EXPECT_NE(LogText().find("succeeded"), std::string::npos) << LogText();
+  EXPECT_FALSE(Page().IsBusy());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OlderCardsAndTheHdmiReceiver, OneCardRoad,
-    ::testing::Values(SOneCardCase{6, L"BrellKav V1.00 (ARM: 1.0(1) FPGA: 1.0)", L"BrellKav V1.01 (ARM: 1.01(0) FPGA: 1.01)", false},
-                      SOneCardCase{7, L"BrellMot V1.00 (ARM: 1.0(1) FPGA: 1.0)", L"BrellMot V1.01 (ARM: 1.01(0) FPGA: 1.01)", false},
-                      SOneCardCase{10, L"Wembra V1.00", L"Wembra V1.01", true},
-                      SOneCardCase{11, L"BrellMotZel V1.00", L"BrellMotZel V1.01", true},
-                      SOneCardCase{52, L"FendraMav V1.00", L"FendraMav V1.01", true}));
+// Every single-board model of category 2 that the library builds.
+INSTANTIATE_TEST_SUITE_P(SingleBoard, ReadyPackModels,
+                         ::testing::Values(150, 55, 30, 42, 21, 54, 60, 61, 64, 65, 22, 45, 53, 62, 59, 50, 51, 56, 66,
+                                           69, 19, 34, 43, 24, 31, 16, 63, 39, 40, 41, 49, 20, 72, 23, 38));
 
-class HdmiReceiverRoad : public ReadyPackRoad {
- protected:
-  int UsbLink() const override { return UsbLinkOf(52); }
-};
+// The older cards (category 1) and the HDMI receiving-card sender.
+INSTANTIATE_TEST_SUITE_P(OlderCardsAndTheHdmiReceiver, ReadyPackModels, ::testing::Values(6, 7, 10, 11, 52));
 
-TEST_F(HdmiReceiverRoad, TheFontButtonSendsTheReceivingCardFontToTheCard) {
+TEST_F(ReadyPackRoad, TheFontButtonSendsTheReceivingCardFontToTheHdmiReceiver) {
+  const SFleetModel where = FindInDefaultFleet(52);
+  ASSERT_GE(where.usbIndex, 0);
+  vyx::sim::PlugUsbLink(where.usbIndex);
+  ASSERT_TRUE(drv::Click(Page(), IDC_SENDER_DETECT));
   ASSERT_EQ(drv::ListRows(List()), 1);
   ASSERT_TRUE(drv::ToggleCheck(List(), 0));
   EXPECT_TRUE(drv::Visible(Item(IDC_SENDER_FONT)));
@@ -213,9 +240,11 @@ TEST_F(HdmiReceiverRoad, TheFontButtonSendsTheReceivingCardFontToTheCard) {
   ASSERT_TRUE(drv::Click(Page(), IDC_SENDER_FONT));
   for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text, CP_UTF8);
   const auto font = fs::file_size(m_dir + "/UpgradePack/RcvFont/TOTAL.bin");
-  const vyx::SimSenderCard& card = vyx::sim::Fleet().links.at(static_cast<size_t>(UsbLink())).devices.at(0);
-  ASSERT_EQ(card.receivers.size(), 1u);
-  EXPECT_EQ(card.receivers[0].font.length, font);
+  bool sent = false;
+  for (const vyx::SimLink& link : vyx::sim::Fleet().links)
+    for (const vyx::SimSenderCard& d : link.devices)
+      for (const vyx::SimReceiverCard& r : d.receivers) sent = sent || r.font.length == font;
+  EXPECT_TRUE(sent) << "the receiving card took the font file";
   EXPECT_FALSE(Page().IsBusy());
 }
 

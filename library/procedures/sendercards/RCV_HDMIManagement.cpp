@@ -6,6 +6,7 @@
 #include "core/SenderView.h"
 #include "core/SharedServices.h"
 #include "core/StepCode.h"
+#include "devices/ReceiverModelNames.h"
 #include "vyxdevice/DeviceLibrary.h"
 #include "win32/Clock.h"
 
@@ -24,12 +25,21 @@ constexpr int kCommandPauses = 10;
 constexpr DWORD kCommandPauseMs = 300;
 constexpr uint32_t kCardInfoCapacity = 1024;
 constexpr uint32_t kCardConfirmed = 0x01;
+constexpr int kReceiverSlot = 44;
+constexpr int kReceiverNameWidth = 60;
+
+// A step of the class's own, outside the program write step.
+constexpr SSenderCardStep OwnStep(const char* name, BYTE type) {
+  SSenderCardStep step{name, type, type, -1, {}};
+  step.ownRoutine = true;
+  return step;
+}
 
 constexpr SSenderCardStep kSteps[] = {
     {"UpgradeMainFpga", 3, 3, -1,
      {.nStepCode = STEP_MAINFPGA, .bFpgaTable = TRUE, .bKind = 0, .bProgramCode = 16, .bLengthCheck = true,
       .nPreMark = CI_MAIN_FPGA1, .budget = BUDGET_FPGA, .nFinishKind = FK_FPGA}},
-    {"UpgradeReceiverFpga", kReceiverFpgaType, kReceiverFpgaType, -1, {}, -1, 0, 0, FG_ANY, FG_ANY, false, true},
+    OwnStep("UpgradeReceiverFpga", kReceiverFpgaType),
     {"UpgradeMainArm", 4, 4, -1,
      {.nStepCode = STEP_MAINARM, .bKind = 0, .bProgramCode = 1, .nPreMark = CI_MAIN_ARM, .budget = BUDGET_MAINARM,
       .nFinishKind = FK_ARM}},
@@ -55,7 +65,24 @@ const SSenderCardModel kRcvHdmiModel{.modelIds = kIds,
                                      .steps = kSteps,
                                      .resultStyle = RESULT_COUNTING,
                                      .versionSlots = kSlots,
-                                     .fpgaKindOnly = true};
+                                     .fpgaVersionByKindOnly = true};
+
+BOOL CRCV_HDMIManagement::FormatVersions(BYTE index, SVersionTable* versions, CString* hardware) {
+  if (!FormatModelVersions(kRcvHdmiModel, index, versions, hardware)) return FALSE;
+  CDeviceLock lock;
+  SSenderView view(lock);
+  IReceiverTable* table = view.topology ? view.topology->GetReceiverTable() : nullptr;
+  const BYTE* card = table ? table->GetCardAt(index, 0, 0) : nullptr;
+  if (!card) return TRUE;
+  SReceiverCardInfo info;
+  std::memcpy(info.bytes.data(), card, info.bytes.size());
+  const std::string name = GetReceiverModelName(info.u8(SReceiverCardInfo::kType), info.u8(SReceiverCardInfo::kMajor),
+                                                info.u8(SReceiverCardInfo::kMinor), 0,
+                                                (info.u8(SReceiverCardInfo::kPlus) & 1) != 0);
+  CString text(NarrowToWide(name));
+  (*versions)[kReceiverSlot] = text.Left(kReceiverNameWidth);
+  return TRUE;
+}
 
 uint32_t CRCV_HDMIManagement::ReceiverProgramSize(const SPortCardEntry& entry) {
   // Byte 24 counts 4-byte units of which only the low 8 bits of the product count.
@@ -192,5 +219,3 @@ HRESULT CRCV_HDMIManagement::UploadRcvFont(BYTE index, int subIndex, BYTE* data,
   job.pTargets = records;
   return transfer->StartFileSend(index, subIndex, -1, &job);
 }
-
-CSenderManagement* NewRCV_HDMIManagement(int) { return new (std::nothrow) CRCV_HDMIManagement(); }

@@ -13,6 +13,9 @@ class CRCV_HDMIManagement : public CTableSenderCardManagement<CRCV_HDMIFileFwPac
   HRESULT UploadRcvFont(BYTE index, int subIndex, BYTE* data, int length, int value, STargetRecord* records,
                         SProgressInfo* progress) override;
 
+  // The main ARM and FPGA (slots 0 and 1) and the receiving card's model name (slot 44).
+  static BOOL FormatVersions(BYTE index, SVersionTable* versions, CString* hardware);
+
   // The receiver FPGA: card list, size check, SDRAM job, the commands and the card check; statuses in record 0
   // (and in the record of each card checked).
   HRESULT UpgradeReceiverFpga(const BYTE* image, uint32_t length, STargetRecord* records, int count);
@@ -28,5 +31,3 @@ class CRCV_HDMIManagement : public CTableSenderCardManagement<CRCV_HDMIFileFwPac
   HRESULT RunOwnStep(const SSenderCardStep& step, const BYTE* image, uint32_t length, SProgressInfo* progress,
                      STargetRecord* records, int count) override;
 };
-
-CSenderManagement* NewRCV_HDMIManagement(int modelId);
