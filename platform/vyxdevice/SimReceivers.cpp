@@ -218,14 +218,11 @@ struct ReceiverTransferImpl final : IReceiverTransfer {
   // Takes the image into the SDRAM of every card on the port at once; the commands that follow decide.
   HRESULT StartSdramWrite(int sender, int port, uint16_t card, SRcvSdramWriteJob* job) override {
     SimReceiverCall call{SimReceiverOp::SdramWrite, sender, port, card};
-    if (!job || !job->pData || job->nLength <= 0) return State().Log(call, E_FAIL);
-    call.length = static_cast<uint32_t>(job->nLength);
-    call.crc = Crc32Of(job->pData, call.length);
-    call.count = job->nTargetCount;
-    if (HRESULT f = State().Fault(SimReceiverOp::SdramWrite, sender); f < 0) return State().Log(call, f);
-    SimLink* l = CurrentSenderLink();
-    auto cards = l ? CardsOf(*l, sender, port) : std::vector<SimReceiverCard*>();
-    if (cards.empty()) return State().Log(call, E_FAIL);
+    std::vector<SimReceiverCard*> cards;
+    if (HRESULT hr = TakeJob(call, job ? job->pData : nullptr, job ? job->nLength : 0,
+                             job ? job->nTargetCount : 0, cards);
+        hr < 0)
+      return State().Log(call, hr);
     for (SimReceiverCard* c : cards)
       if (c->programSize != call.length) return State().Log(call, E_FAIL);
     for (SimReceiverCard* c : cards) {
@@ -242,20 +239,32 @@ struct ReceiverTransferImpl final : IReceiverTransfer {
   // The font file goes to every card of the addressed sending cards' port.
   HRESULT StartFileSend(int sender, int port, int card, SRcvFileJob* job) override {
     SimReceiverCall call{SimReceiverOp::FileSend, sender, port, card};
-    if (!job || !job->pData || job->nLength <= 0) return State().Log(call, E_FAIL);
-    call.length = static_cast<uint32_t>(job->nLength);
-    call.crc = Crc32Of(job->pData, call.length);
-    call.count = job->nCount;
-    if (HRESULT f = State().Fault(SimReceiverOp::FileSend, sender); f < 0) return State().Log(call, f);
+    std::vector<SimReceiverCard*> cards;
+    if (HRESULT hr = TakeJob(call, job ? job->pData : nullptr, job ? job->nLength : 0, job ? job->nCount : 0, cards);
+        hr < 0)
+      return State().Log(call, hr);
     const int link = M().CurrentLink();
-    SimLink* l = CurrentSenderLink();
-    auto cards = l ? CardsOf(*l, sender, port) : std::vector<SimReceiverCard*>();
-    if (cards.empty()) return State().Log(call, E_FAIL);
     std::optional<SimLink> before = M().Before(link);
     for (SimReceiverCard* c : cards) c->font = SimStoredImage{call.crc, call.length, {}};
     return State().Log(call, M().Commit(link, std::move(before), S_OK));
   }
   HRESULT StartSmallFileSend(int, int, int, SRcvSmallFileJob*) override { return E_FAIL; }
+
+ private:
+  // A job's data, length and count into the call; the cards of the addressed port, or why there are none.
+  static HRESULT TakeJob(SimReceiverCall& call, const BYTE* data, int length, int count,
+                         std::vector<SimReceiverCard*>& cards) {
+    if (!data || length <= 0) return E_FAIL;
+    call.length = static_cast<uint32_t>(length);
+    call.crc = Crc32Of(data, call.length);
+    call.count = count;
+    if (HRESULT f = State().Fault(call.op, call.sender); f < 0) return f;
+    SimLink* l = CurrentSenderLink();
+    if (l) cards = CardsOf(*l, call.sender, call.port);
+    return cards.empty() ? E_FAIL : S_OK;
+  }
+
+ public:
   HRESULT StartSizedFileSend(int, int, int, SRcvSizedFileJob*) override { return E_FAIL; }
   HRESULT StartModuleWrite(int, int, uint16_t, int, int, SModuleWriteRequest*) override { return E_FAIL; }
 };

@@ -51,18 +51,6 @@ class LegacyCardTest : public ProcedureFixture {
     }
     Install(b.Build());
   }
-  template <typename Pack>
-  std::wstring Save(std::vector<SectionSpec> sections, Pack pack) {
-    for (const SectionSpec& s : sections) {
-      SSectionHeader h;
-      h.length = static_cast<uint32_t>(s.image.size());
-      h.hardware = s.hardware;
-      EXPECT_TRUE(pack.SetSectionAt(pack.PositionOfType(s.type), h, s.image.data(), static_cast<int>(s.image.size())));
-    }
-    std::wstring path = pf::FromFsPath(m_dir + "/p.fw");
-    EXPECT_TRUE(pack.Save(path.c_str()));
-    return path;
-  }
   HRESULT Run(CSenderManagement& procedure, const std::wstring& pack, BYTE index = 255) {
     EXPECT_EQ(procedure.EnumTargets(index, records, &count), S_OK);
     return procedure.UpgradeAll(&progress, CString(pack), index, records, count);
@@ -85,7 +73,7 @@ TEST_F(LegacyCardTest, WembraArmBudgetCountsTheTargetsAndItsFinishGetsTheTimes) 
   Cards(10, 2);
   Recording<CWembraManagement> wembra;
   const auto image = Tagged(65537, {1, 7, 9});
-  ASSERT_EQ(Run(wembra, Save({{4, image, 3}}, CWembraFileFwPack())), S_OK);
+  ASSERT_EQ(Run(wembra, SavePack("p.fw", {{4, image, 3}}, CWembraFileFwPack())), S_OK);
   // T = 200 x 257 + 1000 x 2 + 3000 + 1500 x 2 = 59,400; the job ends at 53,400.
   const int first = FirstReport(53700, 59400);
   ASSERT_GE(first, 0);
@@ -115,7 +103,7 @@ TEST_F(LegacyCardTest, WembraArmBudgetCountsTheTargetsAndItsFinishGetsTheTimes) 
 TEST_F(LegacyCardTest, BrellMotZelArmBudgetHasNoCountTermAndItsFinishNoContext) {
   Cards(11, 2);
   Recording<CBrellMotZelManagement> zel;
-  ASSERT_EQ(Run(zel, Save({{4, Tagged(65537, {1, 7, 9}), 3}}, CBrellMotZelFileFwPack())), S_OK);
+  ASSERT_EQ(Run(zel, SavePack("p.fw", {{4, Tagged(65537, {1, 7, 9}), 3}}, CBrellMotZelFileFwPack())), S_OK);
   EXPECT_GE(FirstReport(53700, 56400), 0);
   ASSERT_EQ(zel.finishes.size(), 1u);
   EXPECT_FALSE(zel.finishes[0].context);
@@ -129,7 +117,7 @@ TEST_F(LegacyCardTest, TheSettleTimeBlocksWithoutServingTheQueue) {
   CWembraManagement wembra;
   std::vector<int64_t> peeks;
   const int hook = pf::AddPeekHook([&] { peeks.push_back(pf::NowMs()); });
-  HRESULT hr = Run(wembra, Save({{4, Tagged(200000, {1, 2, 0}), 3}}, CWembraFileFwPack()));
+  HRESULT hr = Run(wembra, SavePack("p.fw", {{4, Tagged(200000, {1, 2, 0}), 3}}, CWembraFileFwPack()));
   pf::RemovePeekHook(hook);
   ASSERT_EQ(hr, S_OK);
   const auto commits = Commands(SimLegacyCommand::Kind::Commit);
@@ -188,7 +176,7 @@ TEST_F(LegacyCardTest, BrellMotWritesItsFpgaAtTheFixedAddressWithoutASizeCheck) 
   Cards(7, 1, 1048576, true);
   CBrellMotManagement mot;
   const auto image = Tagged(1000000, {2, 3, 0});
-  ASSERT_EQ(Run(mot, Save({{3, image, 3}}, CBrellMotFileFwPack(0)), 0), S_OK);
+  ASSERT_EQ(Run(mot, SavePack("p.fw", {{3, image, 3}}, CBrellMotFileFwPack(0)), 0), S_OK);
   ASSERT_EQ(sim::Jobs().size(), 1u);
   EXPECT_EQ(sim::Jobs()[0].op, vyx::SimJobOp::LegacyWrite);
   EXPECT_EQ(sim::Jobs()[0].address, 0x2C0000u);
@@ -215,8 +203,8 @@ TEST_F(LegacyCardTest, DeviceAndSectionWritesCheckTheSizeFromBothParts) {
     Cards(c.type, 1, kSize);
     std::unique_ptr<CSenderManagement> p(c.type == 6 ? NewBrellKavManagement(6) : NewWembraManagement(10));
     const auto fpga = Tagged(kSize, {4, 5, 0});
-    const std::wstring pack = c.type == 6 ? Save({{3, fpga, 3}}, CBrellKavFileFwPack())
-                                          : Save({{3, fpga, 3}}, CWembraFileFwPack());
+    const std::wstring pack = c.type == 6 ? SavePack("p.fw", {{3, fpga, 3}}, CBrellKavFileFwPack())
+                                          : SavePack("p.fw", {{3, fpga, 3}}, CWembraFileFwPack());
     ASSERT_EQ(Run(*p, pack, 0), S_OK);
     ASSERT_EQ(sim::Jobs().size(), 1u);
     EXPECT_EQ(sim::Jobs()[0].op, c.op);
@@ -226,8 +214,8 @@ TEST_F(LegacyCardTest, DeviceAndSectionWritesCheckTheSizeFromBothParts) {
 
     // An image one byte longer is refused before any job.
     const auto longer = Tagged(kSize + 1, {4, 5, 0});
-    const std::wstring bad = c.type == 6 ? Save({{3, longer, 3}}, CBrellKavFileFwPack())
-                                         : Save({{3, longer, 3}}, CWembraFileFwPack());
+    const std::wstring bad = c.type == 6 ? SavePack("p.fw", {{3, longer, 3}}, CBrellKavFileFwPack())
+                                         : SavePack("p.fw", {{3, longer, 3}}, CWembraFileFwPack());
     EXPECT_LT(Run(*p, bad, 0), 0);
     EXPECT_EQ(records[0].status, TS_INVALIDFILE);
     EXPECT_EQ(sim::Jobs().size(), 1u);
@@ -239,9 +227,9 @@ TEST_F(LegacyCardTest, BrellMotZelFailsOnlyWhenEveryStepFailedButNeverLooksUpgra
   CBrellMotZelManagement zel;
   sim::FailJob({-1, -1, kLegacyTable, -1, -1}, E_FAIL, 1.0, -1);
   const auto arm = Tagged(4096, {1, 1, 0});
-  EXPECT_EQ(Run(zel, Save({{4, arm, 3}}, CBrellMotZelFileFwPack()), 0), S_OK);
+  EXPECT_EQ(Run(zel, SavePack("p.fw", {{4, arm, 3}}, CBrellMotZelFileFwPack()), 0), S_OK);
   EXPECT_EQ(records[0].status, TS_PARTLYFAILED);
-  const std::wstring all = Save({{4, arm, 3}, {6, Tagged(4096, {1, 1, 0}), 3}, {3, Tagged(262144, {1, 1, 0}), 3}},
+  const std::wstring all = SavePack("p.fw", {{4, arm, 3}, {6, Tagged(4096, {1, 1, 0}), 3}, {3, Tagged(262144, {1, 1, 0}), 3}},
                                 CBrellMotZelFileFwPack());
   EXPECT_EQ(Run(zel, all, 0), E_FAIL);
   EXPECT_EQ(sim::Jobs().size(), 4u) << "every step runs after a failure";
@@ -251,7 +239,7 @@ TEST_F(LegacyCardTest, StopAtFirstFailureAndNoFinalCommandAfterIt) {
   Cards(6, 1);
   std::unique_ptr<CSenderManagement> kav(NewBrellKavManagement(6));
   sim::FailJob({-1, -1, kLegacyTable, -1, -1}, E_FAIL);
-  const std::wstring pack = Save({{4, Tagged(4096, {1, 1, 0}), 3}, {3, Tagged(262144, {1, 1, 0}), 3}},
+  const std::wstring pack = SavePack("p.fw", {{4, Tagged(4096, {1, 1, 0}), 3}, {3, Tagged(262144, {1, 1, 0}), 3}},
                                  CBrellKavFileFwPack());
   EXPECT_EQ(Run(*kav, pack, 0), E_FAIL);
   EXPECT_EQ(sim::Jobs().size(), 1u) << "the ARM step does not run after the failed FPGA";
@@ -262,9 +250,9 @@ TEST_F(LegacyCardTest, CheckPackComparesEveryProgramTheFactoryPackBrings) {
   Cards(10, 1);
   CWembraManagement wembra;
   const auto img = Tagged(4096, {1, 1, 0});
-  EXPECT_EQ(wembra.CheckPack(CString(Save({{4, img, 3}, {3, img, 3}, {6, img, 4}}, CWembraFileFwPack())), 0, 3), 1);
-  EXPECT_EQ(wembra.CheckPack(CString(Save({{4, img, 3}, {3, img, 3}, {6, img, 3}}, CWembraFileFwPack())), 0, 3), 0);
-  EXPECT_EQ(wembra.CheckPack(CString(Save({{4, img, 3}}, CWembraFileFwPack())), 0, 3), 0);
+  EXPECT_EQ(wembra.CheckPack(CString(SavePack("p.fw", {{4, img, 3}, {3, img, 3}, {6, img, 4}}, CWembraFileFwPack())), 0, 3), 1);
+  EXPECT_EQ(wembra.CheckPack(CString(SavePack("p.fw", {{4, img, 3}, {3, img, 3}, {6, img, 3}}, CWembraFileFwPack())), 0, 3), 0);
+  EXPECT_EQ(wembra.CheckPack(CString(SavePack("p.fw", {{4, img, 3}}, CWembraFileFwPack())), 0, 3), 0);
 }
 
 TEST_F(LegacyCardTest, EnumTargetsAndCheckProgramVersionReadTheLegacyRecords) {
