@@ -1,4 +1,4 @@
-// Makes the ready packs of the default fleet: one folder per sending-device model under <program folder>/UpgradePack,
+// Makes the ready packs of the default fleet and the controller fleet: one folder per sending-device model under <program folder>/UpgradePack,
 // named after the model's display name, with its packs and their "packcfg.xml".
 // Usage: MakeReadyPacks <program folder> <folder for the component images>
 #include "core/FileFwPack.h"
@@ -11,6 +11,7 @@
 #include "vyxdevice/VersionTag.h"
 #include "win32/Module.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -79,7 +80,10 @@ std::vector<SDeviceShape> FleetModels(const vyx::SimFleet& fleet) {
   return models;
 }
 
-bool IsFpga(const CString& programName) { return programName.str().find(L"FPGA") != std::wstring::npos; }
+// The output board's program is the network outputs' FPGA image.
+bool IsFpga(const CString& programName) {
+  return programName.str().find(L"FPGA") != std::wstring::npos || programName.str() == L"Output Board";
+}
 bool IsFront(const CString& programName) { return programName.str().find(L"Front") != std::wstring::npos; }
 
 // A component image: a fixed pattern per model and program with the simulator's version tag.
@@ -191,7 +195,11 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::create_directories(images, ec);
   int made = 0;
-  for (const SDeviceShape& shape : FleetModels(vyx::DefaultFleet())) {
+  std::vector<SDeviceShape> models = FleetModels(vyx::DefaultFleet());
+  for (const SDeviceShape& shape : FleetModels(vyx::ControllerFleet()))
+    if (std::none_of(models.begin(), models.end(), [&](const SDeviceShape& m) { return m.modelId == shape.modelId; }))
+      models.push_back(shape);
+  for (const SDeviceShape& shape : models) {
     const fs::path folder = tree / pf::ToFsPath(ModelName(shape.modelId));
     fs::create_directories(folder, ec);
     const std::wstring pack = MakePack(shape, folder, images);

@@ -52,6 +52,7 @@ struct SProgramWriteStep {
   bool bFramed = false;          // image sent as u32 length, image, u32 CRC
   bool bWriteFastBytes = false;  // the class has a fast-mode flag: offsets 38, 39 and 44
   bool bFast = false;
+  int nFinishStartCut = -1;      // the ARM finish starts at the budget less this; -1: less 1500 per target
 };
 
 // The model's FinishUpgrade, which confirms the program on the targets and sends the follow-up commands.

@@ -10,6 +10,7 @@
 #include "vyxdevice/DeviceLibrary.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -51,6 +52,43 @@ BYTE HardwareOf(const SDeviceInfo& r, bool fpga, int i) {
 
 void SetStatusAll(STargetRecord* records, int count, uint16_t status) {
   for (int i = 0; records && i < count; ++i) records[i].status = status;
+}
+
+constexpr int kNetworkLineSlot = 25;
+
+// The component-aware confirmation of one record: walks the table's entries, each naming its component (a kind
+// without one keeps the last named); the first confirmed entry of the program sets the record and its component
+// (status 1 only after a good refresh), an unconfirmed one marks its component 5. True when confirmed.
+bool ConfirmComponent(const SDeviceInfo& r, bool fpga, int programKind, int subIndex, bool refreshed,
+                      STargetRecord& record) {
+  int component = 0;
+  for (int i = 0; i < EntryCount(r, fpga); ++i) {
+    const size_t e = EntryAt(fpga, i);
+    const int kind = r.u16(e + SDeviceInfo::kEntryKind);
+    const int sub = r.u8(e + SDeviceInfo::kEntrySub);
+    if (fpga) {
+      if (kind == 0 && sub == 0) component = CI_MAIN_FPGA1;
+      else if (kind == 0 && sub == 1) component = CI_MAIN_FPGA2;
+      else if (kind == 1) component = CI_DVI_FPGA;
+      else if (kind == 16) component = CI_HDMI_FPGA;
+      else if (kind == 144) component = CI_NETWORK;
+      else if (kind == 240) component = CI_BACK_FPGA;
+    } else {
+      if (kind == 0) component = CI_MAIN_ARM;
+      else if (kind == 16) component = CI_HDMI_ARM;
+      else if (kind == 160) component = CI_FRONT_ARM;
+    }
+    if ((kind & 0xFF) != (programKind & 0xFF) || (fpga && sub != subIndex)) continue;
+    if (r.u8(e + SDeviceInfo::kEntryFlags) & SDeviceInfo::kFlagConfirmed) {
+      if (refreshed) {
+        record.status = TS_SUCCESS;
+        record.componentStatus[component] = TS_SUCCESS;
+      }
+      return true;
+    }
+    record.componentStatus[component] = TS_VERIFYFAILED;
+  }
+  return false;
 }
 
 // The model's FinishUpgrade as the write step calls it.
@@ -144,6 +182,13 @@ int CSenderCardManagement::CheckPack(CString packPath, BYTE index, BYTE /*hardwa
         HardwareOf(*record, false, e) != pack->SectionHeader(frontPos).hardware)
       return CP_FRONTHARDWARE;
   }
+  const bool dpAtHdmi = record->u8(SDeviceInfo::kDpAtHdmi) != 0;
+  for (const SBoardArmCheck& check : m_model.boardArmChecks) {
+    int e = FindEntry(*record, false, check.nArmKind, 0);
+    int pos = pack->PositionOfType(dpAtHdmi && check.dpSectionType ? check.dpSectionType : check.sectionType);
+    if (e >= 0 && pack->SectionLength(pos) > 0 && HardwareOf(*record, false, e) != pack->SectionHeader(pos).hardware)
+      return CP_MAINHARDWARE;
+  }
   return CP_FITS;
 }
 
@@ -171,6 +216,8 @@ HRESULT CSenderCardManagement::UpgradeAll(SUpgradeProgress progress, CString pac
   if (m_model.fastCapable && record->u8(SDeviceInfo::kFastMode)) m_bFast = 1;
   // The gates read a copy: a finish rescans the devices and leaves the library's records new.
   auto snapshot = std::make_unique<SDeviceInfo>(*record);
+  if (m_model.zeroesComponents)
+    for (int i = 0; records && i < count; ++i) std::fill(std::begin(records[i].componentStatus), std::end(records[i].componentStatus), 0);
   SVersionTable versions;
   FormatModelVersions(m_model, device, &versions, nullptr);
 
@@ -278,9 +325,13 @@ HRESULT CSenderCardManagement::FinishUpgrade(int kind, BYTE index, int programKi
   int confirmed = 0;
   for (int i = 0; records && i < count; ++i) {
     records[i].status = TS_VERIFYFAILED;
+    if (m_model.componentFinish)
+      std::fill(std::begin(records[i].componentStatus), std::end(records[i].componentStatus), 0);
     const SDeviceInfo* r = table->GetRecord(records[i].index);
     if (!r) continue;
-    if (kind == FK_FPGA || kind == FK_ARM || kind == FK_FRONTARM) {
+    if (m_model.componentFinish && (kind == FK_FPGA || kind == FK_ARM || kind == FK_FRONTARM)) {
+      if (ConfirmComponent(*r, kind == FK_FPGA, programKind, subIndex, rc >= 0, records[i])) ++confirmed;
+    } else if (kind == FK_FPGA || kind == FK_ARM || kind == FK_FRONTARM) {
       if (!IsConfirmed(*r, kind == FK_FPGA, programKind, subIndex)) continue;
       ++confirmed;
       if (rc >= 0) records[i].status = TS_SUCCESS;
@@ -299,11 +350,18 @@ BOOL CSenderCardManagement::FormatModelVersions(const SSenderCardModel& model, B
   IDeviceInfoTable* table = SSenderView(lock).InfoTable();
   const SDeviceInfo* r = table ? table->GetRecord(index) : nullptr;
   if (!r || !versions) return FALSE;
+  const bool alternate = r->u8(SDeviceInfo::kAltMainFpga2) != 0;
   auto slotOf = [&](bool fpga, int kind, int sub) {
     for (const SVersionSlot& s : model.versionSlots)
-      if (s.bFpga == fpga && s.nKind == kind && (!fpga || s.nSubIndex == sub)) return s.nSlot;
+      if (s.bFpga == fpga && s.nKind == kind && (!fpga || s.nSubIndex == sub) &&
+          (s.altMainFpga2 == FG_ANY || alternate == (s.altMainFpga2 == FG_SET)))
+        return s.nSlot;
     return -1;
   };
+  if (model.networkLine && r->u8(SDeviceInfo::kNetworkPresent)) {
+    (*versions)[kNetworkLineSlot].Format(L"Network:%d.%02d(%d)\n", r->u8(SDeviceInfo::kNetMajor),
+                                         r->u8(SDeviceInfo::kNetMinor), r->u16(SDeviceInfo::kNetBuild));
+  }
   for (bool fpga : {true, false}) {
     for (int i = 0; i < EntryCount(*r, fpga); ++i) {
       size_t e = EntryAt(fpga, i);

@@ -46,6 +46,15 @@ struct SVersionSlot {
   int nKind;
   int nSubIndex;
   int nSlot;
+  EFlagGate altMainFpga2 = FG_ANY;  // the entry fills the slot only while the alternate Main-FPGA2 flag is so
+};
+
+// A CheckPack test of an input board's ARM (3 when it differs): the section's hardware against the device's first
+// ARM entry of the kind; with the DP-at-HDMI flag set the DP card's section is tested instead.
+struct SBoardArmCheck {
+  int nArmKind;
+  BYTE sectionType;
+  BYTE dpSectionType;  // 0: the same section whatever the flag
 };
 
 struct SSenderCardModel {
@@ -60,6 +69,10 @@ struct SSenderCardModel {
   WORD logoWidth = 0, logoHeight = 0;       // 0: the model takes no picture
   uint32_t logoAddress = 0;
   uint32_t dataAddress = 0;                 // 0: the model takes no data
+  bool networkLine = false;                 // FormatVersions puts the network block into slot 25
+  std::span<const SBoardArmCheck> boardArmChecks = {};  // CheckPack's tests after the front board
+  bool zeroesComponents = false;            // UpgradeAll clears the component statuses of every record first
+  bool componentFinish = false;             // FinishUpgrade also sets the component status of the program
 };
 
 class CSenderCardManagement : public CSenderManagement {
