@@ -80,9 +80,11 @@ std::vector<SDeviceShape> FleetModels(const vyx::SimFleet& fleet) {
   return models;
 }
 
-// The output board's program is the network outputs' FPGA image.
+// The output board's program is the network outputs' FPGA image; the one program a layout leaves unnamed
+// ("Unknown": TorbelNolIlk's DVIx2 row) is an FPGA image too.
 bool IsFpga(const CString& programName) {
-  return programName.str().find(L"FPGA") != std::wstring::npos || programName.str() == L"Output Board";
+  return programName == L"Unknown" || programName.str().find(L"FPGA") != std::wstring::npos ||
+         programName.str() == L"Output Board";
 }
 bool IsFront(const CString& programName) { return programName.str().find(L"Front") != std::wstring::npos; }
 

@@ -70,8 +70,9 @@ uint32_t ArmRoom(const SFleetDevice& d) {
   return room;
 }
 
+// As the tool decides: the output board's image and an unnamed program are FPGA images.
 bool IsFpgaProgram(const CString& name) {
-  return name.str().find(L"FPGA") != std::wstring::npos || name.str() == L"Output Board";
+  return name == L"Unknown" || name.str().find(L"FPGA") != std::wstring::npos || name.str() == L"Output Board";
 }
 
 TEST(ReadyPacks, EveryModelFolderListsIntactPacksTheFleetTakes) {
