@@ -123,12 +123,20 @@ bool CPanflashSenderTab::CheckLcdSupport() {
 
 void CPanflashSenderTab::OnBnClickedLogo() {
   WriteLogo();
-  EnableButtons(true);
+  RestoreButtonsAfterAction();
 }
 
 void CPanflashSenderTab::OnBnClickedFont() {
   WriteFont();
-  EnableButtons(true);
+  RestoreButtonsAfterAction();
+}
+
+void CPanflashSenderTab::RestoreButtonsAfterAction() {
+  // A write refused for want of a ticked target leaves the page in its no-target state.
+  if (IsTargetTicked())
+    EnableButtons(true);
+  else
+    ShowNoTarget();
 }
 
 void CPanflashSenderTab::WriteFont() {

@@ -89,9 +89,10 @@ namespace pf {
 using Dispatcher = std::function<LRESULT(const MSG&)>;
 // The window layer routes dispatched messages to windows through this.
 void SetMessageDispatcher(Dispatcher d);
-// Called by PeekMessageW before it looks at the queue (timers, display frames, device jobs).
+// Called by PeekMessageW before it looks at the queue (timers, display frames, device jobs). Hooks never run from
+// inside a hook, except a nested one: it runs from loops inside any hook, itself included, and guards itself.
 using PeekHook = std::function<void()>;
-int AddPeekHook(PeekHook hook);
+int AddPeekHook(PeekHook hook, bool nested = false);
 void RemovePeekHook(int id);
 // Number of messages waiting (tests).
 size_t PendingMessageCount();
@@ -112,5 +113,10 @@ void ClearTimers();
 using IdleWait = std::function<void(int64_t maxWaitMs)>;
 void SetIdleWait(IdleWait wait);
 void WaitForMessage(int64_t maxWaitMs);
+// The wait of a loop that works between its own polls (a device job, a settle time): returns when a message is
+// waiting, input arrived, a timer is due or the layer clock reached deadlineMs; through the idle wait, so a display
+// draws what changed meanwhile. It returns at once when the deadline has passed or time is virtual: virtual time is
+// moved by what the loop polls, never by waiting.
+void WaitForMessageUntil(int64_t deadlineMs);
 
 }  // namespace pf

@@ -20,18 +20,18 @@ constexpr auto kSeries2 = ESenderFont::Series2;
 constexpr auto kSeries3 = ESenderFont::Series3;
 
 // Procedure classes; a class without a maker is not built yet and the facade refuses its models.
-constexpr SSenderProcedureClass kOlvanRik{"COlvanRikManagement", NewOlvanRikManagement, CM_UNCHANGED,
-                                          COlvanRikManagement::FormatVersions};
-constexpr SSenderProcedureClass kOlvanRikKel{"COlvanRikKelManagement", NewOlvanRikKelManagement, CM_UNCHANGED,
-                                             COlvanRikKelManagement::FormatVersions};
-constexpr SSenderProcedureClass kTorbelGub{"CTorbelGubManagement", NewTorbelGubManagement, CM_UNCHANGED,
-                                           CTorbelGubManagement::FormatVersions};
-constexpr SSenderProcedureClass kTorbelNol{"CTorbelNolManagement", NewTorbelNolManagement, CM_MODELID,
-                                           CTorbelNolManagement::FormatVersions};
-constexpr SSenderProcedureClass kTorbelNolOra{"CTorbelNolOraManagement", NewTorbelNolOraManagement, CM_UNCHANGED,
-                                              CTorbelNolOraManagement::FormatVersions};
-constexpr SSenderProcedureClass kTorbelNolIlk{"CTorbelNolIlkManagement", NewTorbelNolIlkManagement, CM_UNCHANGED,
-                                              CTorbelNolIlkManagement::FormatVersions};
+constexpr SSenderProcedureClass kOlvanRik{"COlvanRikManagement", NewSenderCardProcedure<COlvanRikManagement>,
+                                          CM_UNCHANGED, COlvanRikManagement::FormatVersions};
+constexpr SSenderProcedureClass kOlvanRikKel{"COlvanRikKelManagement", NewSenderCardProcedure<COlvanRikKelManagement>,
+                                             CM_UNCHANGED, COlvanRikKelManagement::FormatVersions};
+constexpr SSenderProcedureClass kTorbelGub{"CTorbelGubManagement", NewSenderCardProcedure<CTorbelGubManagement>,
+                                           CM_UNCHANGED, CTorbelGubManagement::FormatVersions};
+constexpr SSenderProcedureClass kTorbelNol{"CTorbelNolManagement", NewSenderCardProcedure<CTorbelNolManagement>,
+                                           CM_MODELID, CTorbelNolManagement::FormatVersions};
+constexpr SSenderProcedureClass kTorbelNolOra{"CTorbelNolOraManagement", NewSenderCardProcedure<CTorbelNolOraManagement>,
+                                              CM_UNCHANGED, CTorbelNolOraManagement::FormatVersions};
+constexpr SSenderProcedureClass kTorbelNolIlk{"CTorbelNolIlkManagement", NewSenderCardProcedure<CTorbelNolIlkManagement>,
+                                              CM_UNCHANGED, CTorbelNolIlkManagement::FormatVersions};
 constexpr SSenderProcedureClass kOlvanRikGrand{"COlvanRikGrandManagement"};
 constexpr SSenderProcedureClass kTorbelNolAce{"CTorbelNolAceManagement"};
 

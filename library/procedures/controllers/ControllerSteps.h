@@ -123,11 +123,4 @@ constexpr std::array<SVersionSlot, (N + ...)> JoinSlots(const std::array<SVersio
   return out;
 }
 
-// The pack class made for one model byte whatever the device's model.
-template <typename TPack, BYTE kModelByte>
-class CPackOfModel : public TPack {
- public:
-  CPackOfModel() : TPack(kModelByte) {}
-};
-
 }  // namespace controller

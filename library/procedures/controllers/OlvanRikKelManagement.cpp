@@ -4,8 +4,6 @@
 
 #include "procedures/controllers/ControllerSteps.h"
 
-#include <new>
-
 namespace {
 
 using namespace controller;
@@ -49,8 +47,7 @@ const SSenderCardModel kOlvanRikKelModel{.modelIds = kIds,
                                          .logoHeight = 1024,
                                          .logoAddress = 0x180000,
                                          .dataAddress = 0x20000,
+                                         .zeroComponents = true,
                                          .boardArmChecks = kArmChecks,
-                                         .zeroesComponents = true,
                                          .componentFinish = true};
 
-CSenderManagement* NewOlvanRikKelManagement(int) { return new (std::nothrow) COlvanRikKelManagement(); }

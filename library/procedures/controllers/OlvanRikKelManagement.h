@@ -6,5 +6,3 @@
 extern const SSenderCardModel kOlvanRikKelModel;
 
 class COlvanRikKelManagement : public CTableSenderCardManagement<COlvanRikKelFileFwPack, kOlvanRikKelModel> {};
-
-CSenderManagement* NewOlvanRikKelManagement(int modelId);

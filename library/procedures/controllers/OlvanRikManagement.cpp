@@ -4,8 +4,6 @@
 
 #include "procedures/controllers/ControllerSteps.h"
 
-#include <new>
-
 namespace {
 
 using namespace controller;
@@ -68,9 +66,10 @@ const SSenderCardModel kOlvanRikModel{.modelIds = kIds,
                                       .logoHeight = 1024,
                                       .logoAddress = 0x180000,
                                       .dataAddress = 0x20000,
-                                      .networkLine = true,
+                                      .networkSlot = 25,
+                                      .networkKeepsSlot = true,
+                                      .zeroComponents = true,
+                                      .packModel = 17,
                                       .boardArmChecks = kArmChecks,
-                                      .zeroesComponents = true,
                                       .componentFinish = true};
 
-CSenderManagement* NewOlvanRikManagement(int) { return new (std::nothrow) COlvanRikManagement(); }

@@ -1,11 +1,8 @@
 // COlvanRikManagement: the procedure of the OlvanRik controller and its Ace variant, both on packs of model 17.
 #pragma once
 #include "packs/ControllerFwPacks.h"
-#include "procedures/controllers/ControllerSteps.h"
 #include "procedures/sendercards/SenderCardManagement.h"
 
 extern const SSenderCardModel kOlvanRikModel;
 
-class COlvanRikManagement : public CTableSenderCardManagement<controller::CPackOfModel<COlvanRikFileFwPack, 17>, kOlvanRikModel> {};
-
-CSenderManagement* NewOlvanRikManagement(int modelId);
+class COlvanRikManagement : public CTableSenderCardManagement<COlvanRikFileFwPack, kOlvanRikModel> {};

@@ -3,8 +3,6 @@
 
 #include "procedures/controllers/ControllerSteps.h"
 
-#include <new>
-
 namespace {
 
 using namespace controller;
@@ -43,8 +41,8 @@ const SSenderCardModel kTorbelGubModel{.modelIds = kIds,
                                        .logoHeight = 1024,
                                        .logoAddress = 0x180000,
                                        .dataAddress = 0x20000,
-                                       .networkLine = true,
-                                       .zeroesComponents = true,
+                                       .networkSlot = 25,
+                                       .networkKeepsSlot = true,
+                                       .zeroComponents = true,
                                        .componentFinish = true};
 
-CSenderManagement* NewTorbelGubManagement(int) { return new (std::nothrow) CTorbelGubManagement(); }

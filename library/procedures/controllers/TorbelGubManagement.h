@@ -6,5 +6,3 @@
 extern const SSenderCardModel kTorbelGubModel;
 
 class CTorbelGubManagement : public CTableSenderCardManagement<CTorbelGubFileFwPack, kTorbelGubModel> {};
-
-CSenderManagement* NewTorbelGubManagement(int modelId);

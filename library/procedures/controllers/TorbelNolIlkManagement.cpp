@@ -4,8 +4,6 @@
 
 #include "procedures/controllers/ControllerSteps.h"
 
-#include <new>
-
 namespace {
 
 using namespace controller;
@@ -66,7 +64,7 @@ const SSenderCardModel kTorbelNolIlkModel{.modelIds = kIds,
                                           .logoHeight = 1024,
                                           .logoAddress = 0x180000,
                                           .dataAddress = 0x20000,
-                                          .networkLine = true,
+                                          .networkSlot = 25,
+                                          .networkKeepsSlot = true,
                                           .boardArmChecks = kArmChecks};
 
-CSenderManagement* NewTorbelNolIlkManagement(int) { return new (std::nothrow) CTorbelNolIlkManagement(); }

@@ -6,5 +6,3 @@
 extern const SSenderCardModel kTorbelNolIlkModel;
 
 class CTorbelNolIlkManagement : public CTableSenderCardManagement<CTorbelNolIlkFileFwPack, kTorbelNolIlkModel> {};
-
-CSenderManagement* NewTorbelNolIlkManagement(int modelId);

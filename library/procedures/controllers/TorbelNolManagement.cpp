@@ -3,8 +3,6 @@
 
 #include "procedures/controllers/ControllerSteps.h"
 
-#include <new>
-
 namespace {
 
 using namespace controller;
@@ -63,9 +61,10 @@ const SSenderCardModel kTorbelNolModel{.modelIds = kIds,
                                        .logoHeight = 1024,
                                        .logoAddress = 0x180000,
                                        .dataAddress = 0x20000,
-                                       .networkLine = true,
+                                       .networkSlot = 25,
+                                       .networkKeepsSlot = true,
+                                       .zeroComponents = true,
+                                       .packModel = 27,
                                        .boardArmChecks = kArmChecks,
-                                       .zeroesComponents = true,
                                        .componentFinish = true};
 
-CSenderManagement* NewTorbelNolManagement(int) { return new (std::nothrow) CTorbelNolManagement(); }

@@ -3,8 +3,6 @@
 
 #include "procedures/controllers/ControllerSteps.h"
 
-#include <new>
-
 namespace {
 
 using namespace controller;
@@ -48,7 +46,7 @@ const SSenderCardModel kTorbelNolOraModel{.modelIds = kIds,
                                           .logoHeight = 1024,
                                           .logoAddress = 0x180000,
                                           .dataAddress = 0x20000,
-                                          .networkLine = true,
+                                          .networkSlot = 25,
+                                          .networkKeepsSlot = true,
                                           .componentFinish = true};
 
-CSenderManagement* NewTorbelNolOraManagement(int) { return new (std::nothrow) CTorbelNolOraManagement(); }

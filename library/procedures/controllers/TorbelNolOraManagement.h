@@ -6,5 +6,3 @@
 extern const SSenderCardModel kTorbelNolOraModel;
 
 class CTorbelNolOraManagement : public CTableSenderCardManagement<CTorbelNolOraFileFwPack, kTorbelNolOraModel> {};
-
-CSenderManagement* NewTorbelNolOraManagement(int modelId);
