@@ -281,7 +281,8 @@ TEST_P(ControllerReadyPackRoad, TheControllerTakesItsShippedPackAndItsBoardListS
 }
 
 INSTANTIATE_TEST_SUITE_P(Controllers, ControllerReadyPackRoad,
-                         ::testing::Values(SControllerRoad{0, L"TorbelNolOra", 14}, SControllerRoad{1, L"TorbelNolIlk", 16},
+                         ::testing::Values(SControllerRoad{0, L"TorbelNolOra", 14},
+                                           SControllerRoad{1, L"TorbelNolIlk", 16},
                                            SControllerRoad{2, L"TorbelNol", 15}, SControllerRoad{3, L"TorbelGub", 10},
                                            SControllerRoad{4, L"OlvanRikKel", 9}, SControllerRoad{5, L"OlvanRik", 14}),
                          [](const auto& info) { return pf::FromWide(info.param.name, CP_UTF8); });

@@ -28,10 +28,12 @@ constexpr SSenderProcedureClass kTorbelGub{"CTorbelGubManagement", NewSenderCard
                                            CM_UNCHANGED, CTorbelGubManagement::FormatVersions};
 constexpr SSenderProcedureClass kTorbelNol{"CTorbelNolManagement", NewSenderCardProcedure<CTorbelNolManagement>,
                                            CM_MODELID, CTorbelNolManagement::FormatVersions};
-constexpr SSenderProcedureClass kTorbelNolOra{"CTorbelNolOraManagement", NewSenderCardProcedure<CTorbelNolOraManagement>,
-                                              CM_UNCHANGED, CTorbelNolOraManagement::FormatVersions};
-constexpr SSenderProcedureClass kTorbelNolIlk{"CTorbelNolIlkManagement", NewSenderCardProcedure<CTorbelNolIlkManagement>,
-                                              CM_UNCHANGED, CTorbelNolIlkManagement::FormatVersions};
+constexpr SSenderProcedureClass kTorbelNolOra{"CTorbelNolOraManagement",
+                                              NewSenderCardProcedure<CTorbelNolOraManagement>, CM_UNCHANGED,
+                                              CTorbelNolOraManagement::FormatVersions};
+constexpr SSenderProcedureClass kTorbelNolIlk{"CTorbelNolIlkManagement",
+                                              NewSenderCardProcedure<CTorbelNolIlkManagement>, CM_UNCHANGED,
+                                              CTorbelNolIlkManagement::FormatVersions};
 constexpr SSenderProcedureClass kOlvanRikGrand{"COlvanRikGrandManagement"};
 constexpr SSenderProcedureClass kTorbelNolAce{"CTorbelNolAceManagement"};
 

@@ -1,4 +1,5 @@
-// The TorbelNol step table: board-slot gates, the DP-at-HDMI second pass, the Main-FPGA2 group, 20 result slots.
+// The TorbelNol step table: board-slot gates, the DP-at-HDMI second pass, the Main-FPGA2 group, 20 result slots;
+// packs of model 27 for both models.
 #include "TorbelNolManagement.h"
 
 #include "procedures/controllers/ControllerSteps.h"
@@ -8,63 +9,31 @@ namespace {
 using namespace controller;
 
 constexpr int kIds[] = {27, 37};
-constexpr BYTE kHdmi1Fpga = 8, kHdmi1Arm = 9, kDp1Arm = 13, kDp1Fpga = 14;
 
-constexpr SSenderCardStep kSteps[] = {
-    Arm48("UpgradeHdmi1Arm", kHdmi1Arm, kStepHdmi1Arm, 16, 10, 8, 1, CI_HDMI_ARM, FG_CLEAR),
-    Fpga32("UpgradeHdmi1Fpga", kHdmi1Fpga, kStepHdmi1Fpga, 16, 7, 2, CI_HDMI_FPGA, FG_CLEAR),
-    Fpga32("UpgradeDvi1Fpga", 10, kStepDvi1Fpga, 1, 17, 3, CI_DVI_FPGA),
-    Network(1, 4), Network(2, 4), Network(3, 4), Network(4, 4),
-    BackFpga(5),
-    MainFpga2(6), MainFpga2Kind64(6),
-    MainFpga1(7),
-    FrontArm(8, BUDGET_FRONT50),
-    MainArm(9),
-    Fpga32("UpgradeSDIFpga1", 18, kStepSdiFpga1, 32, 34, 10),
-    Fpga32("UpgradeSDIFpga2", 19, kStepSdiFpga2, 33, 35, 11),
-    DpArm(1, kDp1Arm, 48, 26, 12),
-    DpFpga(1, kDp1Fpga, 48, 27, 13),
-    DpArm(1, kDp1Arm, 16, 8, 14, FG_SET),
-    DpFpga(1, kDp1Fpga, 16, 7, 15, FG_SET),
-    // The DVIx2 image goes to its first FPGA only, under the DVI FPGA's step code.
-    Fpga32("UpgradeDviFpga", 43, kStepDviFpga, 128, 45, 16, CI_DVI_FPGA),
-    Fpga32("Upgrade4IN1_1Fpga", 44, kStep4In1First, 112, 49, 17, CI_DVI_FPGA),
-    Fpga32("Upgrade4IN1_2Fpga", 45, kStep4In1First + 1, 113, 50, 18, CI_DVI_FPGA),
-    Fpga32("Upgrade3IN1_1Fpga", 48, kStep3In1First, 120, 53, 19, CI_DVI_FPGA),
-    Fpga32("Upgrade3IN1_2Fpga", 49, kStep3In1First + 1, 121, 54, 20, CI_DVI_FPGA),
-};
+constexpr auto kSteps =
+    Join(Hdmi1(1), Rows(Fpga32("UpgradeDvi1Fpga", kDviFpgaType, kStepDvi1Fpga, 1, 17, 3, CI_DVI_FPGA)),
+         MainBoards(4, BUDGET_FRONT50),
+         Rows(Fpga32("UpgradeSDIFpga1", kSdiFpga1Type, kStepSdiFpga1, 32, 34, 10),
+              Fpga32("UpgradeSDIFpga2", kSdiFpga2Type, kStepSdiFpga2, 33, 35, 11)),
+         Dp1OwnPosition(12), Dp1AtHdmi(14),
+         // The DVIx2 image goes to its first FPGA only, under the DVI FPGA's step code.
+         Rows(Fpga32("UpgradeDviFpga", kDvix2Type, kStepDviFpga, 128, 45, 16, CI_DVI_FPGA)),
+         TwoFpgaCard(true, 44, 17, 50), TwoFpgaCard(false, 48, 19, 54));
 
-constexpr auto kSlots = JoinSlots(kMainBoardSlots, kNetworkSlots,
-                                  std::to_array<SVersionSlot>({{true, 1, 0, 17},
-                                                               {true, 16, 0, 7},
-                                                               {true, 32, 0, 34},
-                                                               {true, 33, 0, 35},
-                                                               {true, 48, 0, 27},
-                                                               {true, 112, 0, 49},
-                                                               {true, 113, 0, 50},
-                                                               {true, 120, 0, 53},
-                                                               {true, 121, 0, 54},
-                                                               {true, 128, 0, 45},
-                                                               {true, 129, 0, 46},
-                                                               {false, 16, 0, 8},
-                                                               {false, 48, 0, 26}}));
+constexpr auto kSlots = Join(kMainBoardSlots, Slots(slots::kDvi1Fpga, slots::kHdmi1Fpga, slots::kSdi1Fpga1,
+                                                    slots::kSdi1Fpga2, slots::kDp1Fpga, slots::k4In1_1,
+                                                    slots::k4In1_2, slots::k3In1_1, slots::k3In1_2, slots::kDvix2_1,
+                                                    slots::kDvix2_2, slots::kHdmi1Arm, slots::kDp1Arm));
 
-constexpr SBoardArmCheck kArmChecks[] = {{16, kHdmi1Arm, kDp1Arm}};
+constexpr SBoardArmCheck kArmChecks[] = {{16, kHdmi1ArmType, kDp1ArmType}};
+
+constexpr SSenderCardModel Model() {
+  SSenderCardModel model = ControllerModel(kIds, kSteps, kSlots);
+  model.boardArmChecks = kArmChecks;
+  model.packModel = 27;
+  return model;
+}
 
 }  // namespace
 
-const SSenderCardModel kTorbelNolModel{.modelIds = kIds,
-                                       .steps = kSteps,
-                                       .versionSlots = kSlots,
-                                       .frontArmType = kFrontArmType,
-                                       .logoWidth = 480,
-                                       .logoHeight = 1024,
-                                       .logoAddress = 0x180000,
-                                       .dataAddress = 0x20000,
-                                       .networkSlot = 25,
-                                       .networkKeepsSlot = true,
-                                       .zeroComponents = true,
-                                       .packModel = 27,
-                                       .boardArmChecks = kArmChecks,
-                                       .componentFinish = true};
-
+constexpr SSenderCardModel kTorbelNolModel = Model();
