@@ -137,7 +137,7 @@ TEST_P(EveryBoard, EachBoardTakesItsProgramInTableOrderWithinTheClassesResultSlo
   const vyx::SimSenderCard& device = Device(0);
   for (const vyx::SimProgram& p : device.arm) EXPECT_EQ(p.ver, kNew) << "ARM " << p.kind;
   for (const vyx::SimProgram& p : device.fpga) EXPECT_EQ(p.ver.minor, kNew.minor) << "FPGA " << p.kind << "/" << +p.sub;
-  // The ARM steps' follow-ups: one per ARM write, the front board's with its own command byte.
+  // One follow-up command per ARM write.
   const size_t arms = std::count_if(sim::Jobs().begin(), sim::Jobs().end(), [](const auto& j) { return j.table == 0; });
   EXPECT_EQ(sim::FollowUps().size(), arms);
   // The board list reads the new versions from the slot map.
