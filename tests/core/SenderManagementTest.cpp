@@ -66,8 +66,9 @@ const std::set<std::string> kBuilt = {
     "CNewBrellPozManagement",    "CBrellMotTovManagement",  "CTorbelDilNoxManagement", "CTorbelLisManagement",
     "COlvanTebZelManagement",    "CTorbelMunManagement",    "CDovraManagement",       "CTorbelKesRovPavManagement",
     "CBrellVogManagement",       "CTorbelWemManagement",    "CPalloxManagement",      "CBrellVogZelManagement",
-    "CWyvenManagemant",          "CBrellKavManagement",     "CBrellMotManagement",    "CWembraManagement",
-    "CBrellMotZelManagement",    "CRCV_HDMIManagement"};
+    "CWyvenManagemant",          "CTorbelNolOraManagement", "CTorbelNolIlkManagement", "CTorbelNolManagement",
+    "CTorbelGubManagement",      "COlvanRikKelManagement",  "COlvanRikManagement",    "CBrellKavManagement",
+    "CBrellMotManagement",       "CWembraManagement",       "CBrellMotZelManagement", "CRCV_HDMIManagement"};
 
 class SenderFactoryTest : public DeviceFixture {
  protected:
