@@ -133,7 +133,8 @@ bool CLegacyCardManagement::CheckProgramVersion(BYTE index, int deviceCount, BOO
 int CLegacyCardManagement::CheckPack(CString packPath, BYTE, BYTE hardwareSet) {
   std::unique_ptr<CModelFileFwPack> pack = NewPack();
   pack->Load(packPath);
-  // Only the programs the pack brings are compared; an absent section carries no hardware set.
+  // Only the programs the pack brings are compared; an absent section carries no hardware set. A difference
+  // answers 1, which the page shows as a board of another hardware version.
   for (int pos = 0; pos < pack->GetSectionCount(); ++pos)
     if (pack->SectionLength(pos) > 0 && pack->SectionHeader(pos).hardware != hardwareSet) return CP_NODEVICE;
   return CP_FITS;
