@@ -97,7 +97,7 @@ TEST_F(SenderFactoryTest, EveryIdMapsToItsClassAndOnlyBuiltClassesEnumerate) {
       CurrentSenderModel = 12345;
       CSenderManagement facade;
       HRESULT hr = facade.EnumTargets(0, records, &count);
-      const bool built = id == 38 || id == 23;
+      const bool built = id == 38 || id == 23 || c.category == 4;
       EXPECT_EQ(hr, built ? S_OK : E_FAIL);
       EXPECT_EQ(facade.GetInner() != nullptr, built);
       EXPECT_EQ(CurrentSenderModel, c.rule == ModelId ? id : c.rule == Zero ? 0 : 12345);
