@@ -42,6 +42,8 @@ struct SimJobRecord {
   uint8_t leadByte = 0;
   uint8_t framed = 0;
   uint16_t targetWord = 0;  // older cards' job record
+  int pairCount = 0;        // modular jobs: the (device, slot) pairs of the request
+  int writeKind = 0;        // modular jobs: 1 program, 2 data, 3 picture
   int64_t startMs = 0;
   int64_t endMs = 0;
   HRESULT result = 0;
