@@ -1,0 +1,184 @@
+// Modular processors upgraded end to end: the page's run opens the processor list from the checked row, the list
+// shows the pack check of every program, its run writes the chosen rows, the devices report the pack's versions
+// and the run is logged; the page itself writes nothing more.
+#include "SenderPageFixture.h"
+
+#include "core/ErrorCodes.h"
+#include "packs/MapKeyedFwPacks.h"
+#include "packs/ModularFwPacks.h"
+#include "sender/DlgProcessorUpgradeList.h"
+
+#include <functional>
+#include <map>
+
+namespace sender_test {
+namespace {
+
+constexpr SimVersion kPackV{1, 7, 0};
+constexpr int kKiB64 = 65536;
+constexpr int kRowEnded = 7;
+
+struct ProgramSection {
+  int code;
+  int length;
+  BYTE hardware = 1;
+};
+
+class ModularUpgrade : public SenderPageTest {
+ protected:
+  // A pack of the class with the header the pack builder gives a processor pack; every section is version 1.07.
+  template <typename Pack, typename... Args>
+  std::wstring SaveProcessorPack(const std::string& name, BYTE productClass, BYTE model,
+                                 const std::vector<ProgramSection>& sections, Args... args) {
+    Pack pack(args...);
+    SPackHeader header;
+    header.productClass = productClass;
+    header.model = model;
+    header.fileCount = static_cast<BYTE>(sections.size());
+    pack.SetHeader(header);
+    for (const ProgramSection& s : sections) {
+      const std::vector<BYTE> image = Tagged(static_cast<size_t>(s.length), kPackV, static_cast<BYTE>(s.code));
+      SSectionHeader h;
+      h.length = static_cast<uint32_t>(image.size());
+      h.hardware = s.hardware;
+      h.versionMajor = kPackV.major;
+      h.versionMinor = kPackV.minor;
+      EXPECT_TRUE(pack.SetSectionAt(pack.PositionOfCode(s.code), h, image.data(), s.length)) << s.code;
+    }
+    const std::wstring path = Path(name);
+    EXPECT_TRUE(pack.Save(path.c_str()));
+    return path;
+  }
+  // The processor list as the user meets it: every row the pack serves starts chosen; Upgrade runs them, and
+  // the dialog is closed once the run has ended. What it showed is kept.
+  void AnswerProcessorList() {
+    drv::AnswerDialog(IDD_UPGRADE_PROGRAM_LIST, [this](CDialog& dlg) {
+      const HWND list = drv::Item(dlg, IDC_PROGRAMS_LIST);
+      for (int i = 0; i < drv::ListRows(list); ++i) {
+        m_before[drv::ListText(list, i, 1)] = drv::ListChecked(list, i);
+        m_packColumn[drv::ListText(list, i, 1)] = drv::ListText(list, i, 3);
+      }
+      EXPECT_TRUE(drv::Enabled(drv::Item(dlg, IDOK)));
+      drv::Click(dlg, IDOK);
+      for (int i = 0; i < drv::ListRows(list); ++i) m_after[drv::ListText(list, i, 1)] = drv::ListText(list, i, 4);
+      m_tip = drv::Text(drv::Item(dlg, IDC_PROGRAMS_TIP));
+      drv::Close(dlg);
+    });
+  }
+  // The processor's program versions now, by board code and program kind and index.
+  std::map<std::string, int> Minors(int device = 0) const {
+    std::map<std::string, int> minors;
+    for (const vyx::SimLink& link : vyx::sim::Fleet().links)
+      if (link.category == 4 && device < static_cast<int>(link.modular.size()))
+        for (const vyx::SimModularBoard& b : link.modular[device].boards)
+          for (const vyx::SimModularProgram& p : b.programs)
+            minors[std::to_string(b.code) + "/" + std::to_string(p.kind) + "/" + std::to_string(p.index)] =
+                p.ver.minor;
+    return minors;
+  }
+  // Checks the processor's row and presses Upgrade with the pack chosen in the file dialog.
+  void Upgrade(const std::wstring& pack) {
+    ASSERT_GE(drv::ListRows(List()), 1);
+    UpgradeRow(0, pack);
+    for (const auto& m : Messages()) ADD_FAILURE() << "message: " << m;
+  }
+  void ExpectRunEnded(const std::vector<std::string>& written, const std::vector<std::string>& kept) {
+    EXPECT_EQ(m_tip, T(L"IDS_Tip_upgrade_end"));
+    const std::map<std::string, int> minors = Minors();
+    for (const std::string& key : written) EXPECT_EQ(minors.at(key), kPackV.minor) << key;
+    for (const std::string& key : kept) EXPECT_NE(minors.at(key), kPackV.minor) << key;
+    int ended = 0;
+    for (const auto& [name, state] : m_after) ended += state == T(L"IDS_Tip_upgrade_end") ? 1 : 0;
+    EXPECT_EQ(ended, static_cast<int>(written.size()));
+    EXPECT_NE(LogText().find("success"), std::string::npos) << LogText();
+    ExpectActionEnded();
+  }
+
+  std::map<std::wstring, bool> m_before;
+  std::map<std::wstring, std::wstring> m_packColumn, m_after;
+  std::wstring m_tip;
+};
+
+TEST_F(ModularUpgrade, TheBuiltInFleetsProcessorIsUpgradedThroughTheProcessorList) {
+  vyx::SimFleet fleet = vyx::DefaultFleet();
+  Open(fleet);
+  // The user picks the processor's address in the network list.
+  IDeviceManager* m = GetHwDeviceManager();
+  SNetDeviceEntry entries[64]{};
+  ASSERT_EQ(m->EnumNetDevices(entries), 1) << "the processor";
+  ASSERT_EQ(m->SelectDevice(entries[0].u32(SNetDeviceEntry::kAddress)), S_OK);
+  m_main->DetectAll();
+  ASSERT_EQ(drv::ListRows(List()), 1);
+  constexpr int kMiB2 = 2 * 1048576;
+  const std::wstring pack = SaveProcessorPack<CTorbelJutFileFwPack>(
+      "Jut-1.07.fw", 4, 3, {{2, kKiB64}, {5, kMiB2}, {4, kKiB64}, {96, kMiB2}, {99, kMiB2}}, BYTE{3});
+  AnswerProcessorList();
+  Upgrade(pack);
+  EXPECT_TRUE(m_before.at(L"Main-ARM")) << "rows that differ from the pack start chosen";
+  EXPECT_FALSE(m_before.at(L"Main-FPGA"));
+  EXPECT_EQ(m_packColumn.at(L"Main-FPGA"), T(L"IDS_Upgrade_List_upgrade_file_none"));
+  ExpectRunEnded({"240/0/0", "241/1/0", "248/0/0", "16/1/0", "17/1/0"}, {"240/1/0", "241/2/0", "16/0/0"});
+}
+
+TEST_F(ModularUpgrade, AnOlvanMubProcessorIsUpgradedThroughTheProcessorList) {
+  FleetBuilder b;
+  b.ModularLink("usb").Modular(0x20002, "Mub-1", 8 * 1048576);
+  b.Board(1, 240, 0).Program(0, 0, 1024, 0x000000);
+  b.Board(2, 241, 1).Program(1, 0, 64, 0x100000);
+  b.Board(3, 17, 2).Program(1, 0, 64, 0x200000).Program(1, 1, 64, 0x300000);
+  Open(b.Build());
+  const std::wstring pack =
+      SaveProcessorPack<COlvanMubFileFwPack>("Mub-1.07.fw", 4, 2, {{2, 5000}, {5, kKiB64}, {99, kKiB64}});
+  AnswerProcessorList();
+  Upgrade(pack);
+  // Both FPGAs of the input board take the one HDMI program.
+  ExpectRunEnded({"240/0/0", "241/1/0", "17/1/0", "17/1/1"}, {});
+}
+
+TEST_F(ModularUpgrade, AnOmbrelProcessorIsUpgradedThroughTheProcessorList) {
+  FleetBuilder b;
+  b.ModularLink("usb").Modular(0x20008, "Ombrel-1", 8 * 1048576);
+  b.Board(1, 240, 0).Program(0, 0, 1024, 0x000000).Program(1, 0, 64, 0x100000);
+  b.Board(3, 18, 1).Program(1, 0, 64, 0x200000);
+  b.Board(4, 129, 2).Program(1, 0, 64, 0x300000);
+  Open(b.Build());
+  const std::wstring pack =
+      SaveProcessorPack<COmbrelFileFwPack>("Ombrel-1.07.fw", 4, 8, {{2, 5000}, {42, kKiB64}, {104, kKiB64}});
+  AnswerProcessorList();
+  Upgrade(pack);
+  ExpectRunEnded({"240/0/0", "18/1/0", "129/1/0"}, {"240/1/0"});
+}
+
+// The page leaves TorbelFal processors to the USB disk; the processor list still upgrades them.
+TEST_F(ModularUpgrade, ATorbelFalProcessorIsUpgradedThroughTheProcessorListButNotFromThePage) {
+  FleetBuilder b;
+  b.ModularLink("usb").Modular(0x20005, "Fal-1", 8 * 1048576);
+  b.Board(1, 240, 0).Program(1, 0, 64, 0x000000).Program(1, 1, 64, 0x100000).Program(0, 0, 1024, 0x200000);
+  b.Program(2, 0, 1024, 0x400000);
+  b.Board(4, 132, 1).Program(1, 0, 64, 0x600000);
+  Open(b.Build());
+  const std::wstring pack = SaveProcessorPack<CTorbelFalFileFwPack>(
+      "Fal-1.07.fw", 0, 5, {{1, kKiB64}, {3, kKiB64}, {2, 5000}, {176, 7000}, {179, kKiB64}});
+  drv::AnswerMessageBox(IDOK);
+  UpgradeRow(0, pack);
+  EXPECT_EQ(Messages(), std::vector<std::wstring>{T(L"IDS_IDD1200_UseUDiskUpgrade")});
+  EXPECT_TRUE(Minors().at("240/1/0") != kPackV.minor);
+
+  CSenderManagement facade;
+  STargetRecord records[255]{};
+  int count = 0;
+  ASSERT_EQ(facade.EnumTargets(0, records, &count), S_OK);
+  ASSERT_EQ(facade.CheckPack(CString(pack), 0), 0);
+  CFileFwPack container;
+  ASSERT_TRUE(container.OpenPack(pack.c_str()));
+  ASSERT_TRUE(container.Load(pack.c_str()));
+  AnswerProcessorList();
+  CDlgProcessorUpgradeList dialog(container.GetModelPack(), L"Fal V1.00", facade.GetInner(), 0);
+  dialog.DoModal();
+  EXPECT_EQ(m_tip, T(L"IDS_Tip_upgrade_end"));
+  for (const char* key : {"240/1/0", "240/1/1", "240/0/0", "240/2/0", "132/1/0"})
+    EXPECT_EQ(Minors().at(key), kPackV.minor) << key;
+}
+
+}  // namespace
+}  // namespace sender_test
