@@ -12,8 +12,10 @@
 #include "win32/Module.h"
 
 #include <cstdio>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -33,6 +35,12 @@ constexpr uint32_t kArmImageLength = 65536;
 // The folder of a model is named as the sending-device page looks it up.
 std::wstring ModelName(int modelId) { return SenderTypeName(modelId).str(); }
 
+// A pack program as a processor's board program needs it: its length and hardware set.
+struct SProgramShape {
+  uint32_t length = 0;
+  BYTE hardware = 1;
+};
+
 // What a model's devices are like: the lengths their tables accept and the hardware sets they report.
 struct SDeviceShape {
   int modelId = 0;
@@ -40,10 +48,17 @@ struct SDeviceShape {
   BYTE armHardware = 1;
   BYTE frontHardware = 1;
   BYTE fpgaHardware = 1;
+  // Modular processors: the programs their boards take, by pack program; the pack brings only these.
+  bool modular = false;
+  std::map<int, SProgramShape> programs;
 };
 
-// The hardware set the page asks the list for: the one the facade reports from the ARM table (kind 0).
-BYTE ListedHardwareSet(const SDeviceShape& shape) { return shape.armHardware; }
+// The product class of the model's packs.
+BYTE PackClass(const SDeviceShape& shape) { return shape.modular ? 4 : 0; }
+
+// The hardware set the page asks the list for: the one the facade reports from the ARM table (kind 0); a
+// processor reports none, as no main-board program has the board code the page asks about.
+BYTE ListedHardwareSet(const SDeviceShape& shape) { return shape.modular ? 0 : shape.armHardware; }
 
 SDeviceShape ShapeOf(const vyx::SimLink& link, const vyx::SimSenderCard& card) {
   SDeviceShape s;
@@ -67,12 +82,41 @@ SDeviceShape ShapeOf(const vyx::SimLink& link, const vyx::SimSenderCard& card) {
   return s;
 }
 
+// A processor's programs as its pack class's target rules place them: FPGA images fill their region exactly,
+// ARM and RK images fit into theirs.
+SDeviceShape ShapeOf(const vyx::SimModularDevice& device) {
+  SDeviceShape s;
+  s.modelId = static_cast<int>(device.modelId);
+  s.modular = true;
+  std::unique_ptr<CFileFwPack> made(NewModelPack(4, static_cast<BYTE>(device.modelId), 0, 0));
+  auto* pack = dynamic_cast<CModelFileFwPack*>(made.get());
+  if (!pack) return s;
+  for (const vyx::SimModularBoard& board : device.boards)
+    for (const vyx::SimModularProgram& p : board.programs)
+      for (const STargetRule& rule : pack->Layout().targetRules) {
+        if (rule.targetCode != board.code || (rule.kind != kAnyValue && rule.kind != p.kind) ||
+            (rule.index != kAnyValue && rule.index != p.index))
+          continue;
+        const uint32_t region = uint32_t{p.regionKiB} * 1024 + p.regionBytes;
+        s.programs[rule.code] = {p.kind == 1 ? region : std::min(region, kArmImageLength),
+                                 static_cast<BYTE>(p.hw)};
+        break;
+      }
+  return s;
+}
+
 // One sending-device model per entry, in fleet order.
 std::vector<SDeviceShape> FleetModels(const vyx::SimFleet& fleet) {
   std::vector<SDeviceShape> models;
   std::set<int> seen;
   for (const vyx::SimLink& link : fleet.links) {
-    if (link.family != vyx::SimFamily::Sender || (link.category != 1 && link.category != 2)) continue;
+    if (link.family != vyx::SimFamily::Sender) continue;
+    if (link.category == 4) {
+      for (const vyx::SimModularDevice& device : link.modular)
+        if (seen.insert(static_cast<int>(device.modelId)).second) models.push_back(ShapeOf(device));
+      continue;
+    }
+    if (link.category != 1 && link.category != 2) continue;
     for (const vyx::SimSenderCard& card : link.devices)
       if (seen.insert(card.modelId).second) models.push_back(ShapeOf(link, card));
   }
@@ -107,7 +151,9 @@ bool MakeRows(CModelFileFwPack& pack, const SDeviceShape& shape, const fs::path&
     CString name;
     pack.GetProgramName(&name, code);
     const bool fpga = IsFpga(name);
-    const uint32_t length = fpga ? shape.fpgaLength : kArmImageLength;
+    const auto program = shape.programs.find(code);
+    if (shape.modular && program == shape.programs.end()) continue;
+    const uint32_t length = shape.modular ? program->second.length : fpga ? shape.fpgaLength : kArmImageLength;
     if (length == 0) continue;
     const std::vector<BYTE> image = Image(length, shape.modelId, code);
     const fs::path file = images / (std::to_string(shape.modelId) + "_" + std::to_string(code) + ".bin");
@@ -120,7 +166,10 @@ bool MakeRows(CModelFileFwPack& pack, const SDeviceShape& shape, const fs::path&
     row->compileDate = kPackTime;
     row->tester = L"Panflash";
     row->testDate = kPackTime;
-    const BYTE hardware = fpga ? shape.fpgaHardware : IsFront(name) ? shape.frontHardware : shape.armHardware;
+    const BYTE hardware = shape.modular ? program->second.hardware
+                          : fpga     ? shape.fpgaHardware
+                          : IsFront(name) ? shape.frontHardware
+                                          : shape.armHardware;
     row->hardware.Format(L"%d", hardware);
     row->versionMajor.Format(L"%d", kPackVersion.major);
     row->versionMinor.Format(L"%d", kPackVersion.minor);
@@ -133,7 +182,7 @@ bool MakeRows(CModelFileFwPack& pack, const SDeviceShape& shape, const fs::path&
 
 // Builds and saves the model's pack; its file name, or empty when the model has no sender pack class.
 std::wstring MakePack(const SDeviceShape& shape, const fs::path& folder, const fs::path& images) {
-  std::unique_ptr<CFileFwPack> made(NewModelPack(0, static_cast<BYTE>(shape.modelId), 0, 0));
+  std::unique_ptr<CFileFwPack> made(NewModelPack(PackClass(shape), static_cast<BYTE>(shape.modelId), 0, 0));
   auto* pack = dynamic_cast<CModelFileFwPack*>(made.get());
   if (!pack) return {};
   SRows rows;
@@ -141,7 +190,7 @@ std::wstring MakePack(const SDeviceShape& shape, const fs::path& folder, const f
   pack->BuildFromFiles(&rows.list);
 
   SPackHeader header;
-  header.productClass = 0;
+  header.productClass = PackClass(shape);
   header.model = static_cast<BYTE>(shape.modelId);
   SetField(header.packer, CString(L"Panflash"));
   header.packTime = kPackTime;
@@ -154,27 +203,38 @@ std::wstring MakePack(const SDeviceShape& shape, const fs::path& folder, const f
   }
   pack->SetHeader(header);
 
-  const std::wstring fileName = ModelName(shape.modelId) + L"_" + kPackVersionText + L".fw";
+  // A processor's identity names its pack: its folder is shared with every model of an unnamed byte.
+  wchar_t identity[16] = L"";
+  if (shape.modular) std::swprintf(identity, 16, L"_%X", static_cast<unsigned>(shape.modelId));
+  const std::wstring fileName = ModelName(shape.modelId) + identity + L"_" + kPackVersionText + L".fw";
   const std::wstring path = pf::FromFsPath((folder / pf::ToFsPath(fileName)).string());
   if (!pack->Save(path.c_str())) return {};
   return fileName;
 }
 
-bool WriteList(const fs::path& folder, const std::wstring& packName, BYTE hardwareSet) {
-  const std::wstring packPath = pf::FromFsPath((folder / pf::ToFsPath(packName)).string());
-  CString md5;
-  if (!ComputeFileMd5(packPath.c_str(), md5)) return false;
+struct SListedPack {
+  std::wstring name;
+  BYTE hardwareSet = 0;
+};
+
+// The folder's "packcfg.xml" with one item per pack; models whose names share a folder share its list.
+bool WriteList(const fs::path& folder, const std::vector<SListedPack>& packs) {
   CXMLHelper xml;
   CXmlNode* root = nullptr;
-  CXmlNode* item = nullptr;
-  bool ok = xml.CreateXmlDom(nullptr, L"UpgradePack", &root) >= 0 &&
-            xml.InsertChildNode(root, L"Item", nullptr, L"", &item) >= 0 &&
-            xml.InsertChildNode(item, L"Name", nullptr, packName.c_str(), nullptr) >= 0 &&
-            xml.InsertChildNode(item, L"Md5", nullptr, md5, nullptr) >= 0 &&
-            xml.InsertChildNode(item, L"HardwareSetNumber", nullptr, static_cast<int>(hardwareSet), nullptr) >= 0 &&
-            xml.EndAddChild(item) >= 0 &&
-            xml.Save(pf::FromFsPath((folder / "packcfg.xml").string()).c_str()) >= 0;
-  ReleaseComPtr(item);
+  bool ok = xml.CreateXmlDom(nullptr, L"UpgradePack", &root) >= 0;
+  for (const SListedPack& p : packs) {
+    const std::wstring packPath = pf::FromFsPath((folder / pf::ToFsPath(p.name)).string());
+    CString md5;
+    CXmlNode* item = nullptr;
+    ok = ok && ComputeFileMd5(packPath.c_str(), md5) &&
+         xml.InsertChildNode(root, L"Item", nullptr, L"", &item) >= 0 &&
+         xml.InsertChildNode(item, L"Name", nullptr, p.name.c_str(), nullptr) >= 0 &&
+         xml.InsertChildNode(item, L"Md5", nullptr, md5, nullptr) >= 0 &&
+         xml.InsertChildNode(item, L"HardwareSetNumber", nullptr, static_cast<int>(p.hardwareSet), nullptr) >= 0 &&
+         xml.EndAddChild(item) >= 0;
+    ReleaseComPtr(item);
+  }
+  ok = ok && xml.Save(pf::FromFsPath((folder / "packcfg.xml").string()).c_str()) >= 0;
   ReleaseComPtr(root);
   return ok;
 }
@@ -191,6 +251,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::create_directories(images, ec);
   int made = 0;
+  std::map<fs::path, std::vector<SListedPack>> lists;
   for (const SDeviceShape& shape : FleetModels(vyx::DefaultFleet())) {
     const fs::path folder = tree / pf::ToFsPath(ModelName(shape.modelId));
     fs::create_directories(folder, ec);
@@ -199,11 +260,14 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "model %d: no sender pack class, no ready pack\n", shape.modelId);
       continue;
     }
-    if (!WriteList(folder, pack, ListedHardwareSet(shape))) {
-      std::fprintf(stderr, "model %d: the pack list could not be written\n", shape.modelId);
+    lists[folder].push_back({pack, ListedHardwareSet(shape)});
+    ++made;
+  }
+  for (const auto& [folder, packs] : lists) {
+    if (!WriteList(folder, packs)) {
+      std::fprintf(stderr, "%s: the pack list could not be written\n", folder.string().c_str());
       return 1;
     }
-    ++made;
   }
   std::printf("%d ready packs in %s\n", made, tree.string().c_str());
   return made > 0 ? 0 : 1;

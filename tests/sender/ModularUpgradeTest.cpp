@@ -7,6 +7,9 @@
 #include "packs/MapKeyedFwPacks.h"
 #include "packs/ModularFwPacks.h"
 #include "sender/DlgProcessorUpgradeList.h"
+#include "sender/UpgradePackTreeNode.h"
+
+#include <filesystem>
 
 #include <functional>
 #include <map>
@@ -82,11 +85,12 @@ class ModularUpgrade : public SenderPageTest {
     UpgradeRow(0, pack);
     for (const auto& m : Messages()) ADD_FAILURE() << "message: " << m;
   }
-  void ExpectRunEnded(const std::vector<std::string>& written, const std::vector<std::string>& kept) {
+  void ExpectRunEnded(const std::vector<std::string>& written, const std::vector<std::string>& kept,
+                      int minor = kPackV.minor) {
     EXPECT_EQ(m_tip, T(L"IDS_Tip_upgrade_end"));
     const std::map<std::string, int> minors = Minors();
-    for (const std::string& key : written) EXPECT_EQ(minors.at(key), kPackV.minor) << key;
-    for (const std::string& key : kept) EXPECT_NE(minors.at(key), kPackV.minor) << key;
+    for (const std::string& key : written) EXPECT_EQ(minors.at(key), minor) << key;
+    for (const std::string& key : kept) EXPECT_NE(minors.at(key), minor) << key;
     int ended = 0;
     for (const auto& [name, state] : m_after) ended += state == T(L"IDS_Tip_upgrade_end") ? 1 : 0;
     EXPECT_EQ(ended, static_cast<int>(written.size()));
@@ -99,9 +103,11 @@ class ModularUpgrade : public SenderPageTest {
   std::wstring m_tip;
 };
 
-TEST_F(ModularUpgrade, TheBuiltInFleetsProcessorIsUpgradedThroughTheProcessorList) {
-  vyx::SimFleet fleet = vyx::DefaultFleet();
-  Open(fleet);
+TEST_F(ModularUpgrade, TheBuiltInFleetsProcessorTakesItsReadyPackThroughTheProcessorList) {
+  // The shipped ready packs beside the program; the processor's are listed under its model byte's name.
+  std::filesystem::copy(std::filesystem::path(PANFLASH_PROGRAM_DIR) / "UpgradePack", m_dir + "/UpgradePack",
+                        std::filesystem::copy_options::recursive);
+  Open(vyx::DefaultFleet());
   // The user picks the processor's address in the network list.
   IDeviceManager* m = GetHwDeviceManager();
   SNetDeviceEntry entries[64]{};
@@ -109,15 +115,18 @@ TEST_F(ModularUpgrade, TheBuiltInFleetsProcessorIsUpgradedThroughTheProcessorLis
   ASSERT_EQ(m->SelectDevice(entries[0].u32(SNetDeviceEntry::kAddress)), S_OK);
   m_main->DetectAll();
   ASSERT_EQ(drv::ListRows(List()), 1);
-  constexpr int kMiB2 = 2 * 1048576;
-  const std::wstring pack = SaveProcessorPack<CTorbelJutFileFwPack>(
-      "Jut-1.07.fw", 4, 3, {{2, kKiB64}, {5, kMiB2}, {4, kKiB64}, {96, kMiB2}, {99, kMiB2}}, BYTE{3});
   AnswerProcessorList();
-  Upgrade(pack);
+  ASSERT_TRUE(drv::ToggleCheck(List(), 0));
+  const size_t menus = drv::PopupMenus().size();
+  drv::AnswerPopupMenu(kFirstPackCommandId);
+  ASSERT_TRUE(drv::Click(Page(), IDC_SENDER_UPGRADE));
+  ASSERT_EQ(drv::PopupMenus().size(), menus + 1) << "the ready-pack menu opened";
+  for (const auto& msg : Messages()) ADD_FAILURE() << "message: " << msg;
   EXPECT_TRUE(m_before.at(L"Main-ARM")) << "rows that differ from the pack start chosen";
   EXPECT_FALSE(m_before.at(L"Main-FPGA"));
   EXPECT_EQ(m_packColumn.at(L"Main-FPGA"), T(L"IDS_Upgrade_List_upgrade_file_none"));
-  ExpectRunEnded({"240/0/0", "241/1/0", "248/0/0", "16/1/0", "17/1/0"}, {"240/1/0", "241/2/0", "16/0/0"});
+  EXPECT_EQ(m_packColumn.at(L"Main-ARM"), L"1.01");
+  ExpectRunEnded({"240/0/0", "241/1/0", "248/0/0", "16/1/0", "17/1/0"}, {"240/1/0", "241/2/0", "16/0/0"}, 1);
 }
 
 TEST_F(ModularUpgrade, AnOlvanMubProcessorIsUpgradedThroughTheProcessorList) {
