@@ -12,7 +12,6 @@
 #include "win32/Module.h"
 
 #include <cstdio>
-#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -123,7 +122,11 @@ std::vector<SDeviceShape> FleetModels(const vyx::SimFleet& fleet) {
   return models;
 }
 
-bool IsFpga(const CString& programName) { return programName.str().find(L"FPGA") != std::wstring::npos; }
+// FPGA images take the length of the device's FPGA entries; the output boards carry FPGA programs too.
+bool IsFpga(const CString& programName) {
+  const std::wstring& name = programName.str();
+  return name.find(L"FPGA") != std::wstring::npos || name.find(L"Output") != std::wstring::npos;
+}
 bool IsFront(const CString& programName) { return programName.str().find(L"Front") != std::wstring::npos; }
 
 // A component image: a fixed pattern per model and program with the simulator's version tag.
@@ -166,8 +169,8 @@ bool MakeRows(CModelFileFwPack& pack, const SDeviceShape& shape, const fs::path&
     row->compileDate = kPackTime;
     row->tester = L"Panflash";
     row->testDate = kPackTime;
-    const BYTE hardware = shape.modular ? program->second.hardware
-                          : fpga     ? shape.fpgaHardware
+    const BYTE hardware = shape.modular  ? program->second.hardware
+                          : fpga          ? shape.fpgaHardware
                           : IsFront(name) ? shape.frontHardware
                                           : shape.armHardware;
     row->hardware.Format(L"%d", hardware);
@@ -180,8 +183,9 @@ bool MakeRows(CModelFileFwPack& pack, const SDeviceShape& shape, const fs::path&
   return !rows.owned.empty();
 }
 
-// Builds and saves the model's pack; its file name, or empty when the model has no sender pack class.
-std::wstring MakePack(const SDeviceShape& shape, const fs::path& folder, const fs::path& images) {
+// Builds and saves the model's pack; its file name, or empty when the model has no sender pack class. Models
+// that share a folder get their model id in the file name.
+std::wstring MakePack(const SDeviceShape& shape, const fs::path& folder, const fs::path& images, bool shared) {
   std::unique_ptr<CFileFwPack> made(NewModelPack(PackClass(shape), static_cast<BYTE>(shape.modelId), 0, 0));
   auto* pack = dynamic_cast<CModelFileFwPack*>(made.get());
   if (!pack) return {};
@@ -203,10 +207,9 @@ std::wstring MakePack(const SDeviceShape& shape, const fs::path& folder, const f
   }
   pack->SetHeader(header);
 
-  // A processor's identity names its pack: its folder is shared with every model of an unnamed byte.
-  wchar_t identity[16] = L"";
-  if (shape.modular) std::swprintf(identity, 16, L"_%X", static_cast<unsigned>(shape.modelId));
-  const std::wstring fileName = ModelName(shape.modelId) + identity + L"_" + kPackVersionText + L".fw";
+  const std::wstring fileName = ModelName(shape.modelId) +
+                                (shared ? L"_" + std::to_wstring(shape.modelId) : std::wstring()) + L"_" +
+                                kPackVersionText + L".fw";
   const std::wstring path = pf::FromFsPath((folder / pf::ToFsPath(fileName)).string());
   if (!pack->Save(path.c_str())) return {};
   return fileName;
@@ -214,23 +217,21 @@ std::wstring MakePack(const SDeviceShape& shape, const fs::path& folder, const f
 
 struct SListedPack {
   std::wstring name;
-  BYTE hardwareSet = 0;
+  BYTE hardwareSet;
 };
 
-// The folder's "packcfg.xml" with one item per pack; models whose names share a folder share its list.
 bool WriteList(const fs::path& folder, const std::vector<SListedPack>& packs) {
   CXMLHelper xml;
   CXmlNode* root = nullptr;
   bool ok = xml.CreateXmlDom(nullptr, L"UpgradePack", &root) >= 0;
-  for (const SListedPack& p : packs) {
-    const std::wstring packPath = pf::FromFsPath((folder / pf::ToFsPath(p.name)).string());
+  for (const SListedPack& pack : packs) {
+    const std::wstring packPath = pf::FromFsPath((folder / pf::ToFsPath(pack.name)).string());
     CString md5;
     CXmlNode* item = nullptr;
-    ok = ok && ComputeFileMd5(packPath.c_str(), md5) &&
-         xml.InsertChildNode(root, L"Item", nullptr, L"", &item) >= 0 &&
-         xml.InsertChildNode(item, L"Name", nullptr, p.name.c_str(), nullptr) >= 0 &&
+    ok = ok && ComputeFileMd5(packPath.c_str(), md5) && xml.InsertChildNode(root, L"Item", nullptr, L"", &item) >= 0 &&
+         xml.InsertChildNode(item, L"Name", nullptr, pack.name.c_str(), nullptr) >= 0 &&
          xml.InsertChildNode(item, L"Md5", nullptr, md5, nullptr) >= 0 &&
-         xml.InsertChildNode(item, L"HardwareSetNumber", nullptr, static_cast<int>(p.hardwareSet), nullptr) >= 0 &&
+         xml.InsertChildNode(item, L"HardwareSetNumber", nullptr, static_cast<int>(pack.hardwareSet), nullptr) >= 0 &&
          xml.EndAddChild(item) >= 0;
     ReleaseComPtr(item);
   }
@@ -250,21 +251,24 @@ int main(int argc, char** argv) {
   const fs::path images = argv[2];
   std::error_code ec;
   fs::create_directories(images, ec);
+  // Models that share a display name share its folder and its list.
+  std::map<std::wstring, std::vector<SDeviceShape>> folders;
+  for (const SDeviceShape& shape : FleetModels(vyx::DefaultFleet())) folders[ModelName(shape.modelId)].push_back(shape);
   int made = 0;
-  std::map<fs::path, std::vector<SListedPack>> lists;
-  for (const SDeviceShape& shape : FleetModels(vyx::DefaultFleet())) {
-    const fs::path folder = tree / pf::ToFsPath(ModelName(shape.modelId));
+  for (const auto& [name, shapes] : folders) {
+    const fs::path folder = tree / pf::ToFsPath(name);
     fs::create_directories(folder, ec);
-    const std::wstring pack = MakePack(shape, folder, images);
-    if (pack.empty()) {
-      std::fprintf(stderr, "model %d: no sender pack class, no ready pack\n", shape.modelId);
-      continue;
+    std::vector<SListedPack> listed;
+    for (const SDeviceShape& shape : shapes) {
+      const std::wstring pack = MakePack(shape, folder, images, shapes.size() > 1);
+      if (pack.empty()) {
+        std::fprintf(stderr, "model %d: no sender pack class, no ready pack\n", shape.modelId);
+        continue;
+      }
+      listed.push_back({pack, ListedHardwareSet(shape)});
+      ++made;
     }
-    lists[folder].push_back({pack, ListedHardwareSet(shape)});
-    ++made;
-  }
-  for (const auto& [folder, packs] : lists) {
-    if (!WriteList(folder, packs)) {
+    if (!listed.empty() && !WriteList(folder, listed)) {
       std::fprintf(stderr, "%s: the pack list could not be written\n", folder.string().c_str());
       return 1;
     }

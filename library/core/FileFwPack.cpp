@@ -192,7 +192,8 @@ bool CFileFwPack::WalkRecords(const BYTE* data, size_t size, IPackSectionSink& s
     const BYTE* record = data + pos;
     uint64_t sectionSize = ReadLe32(record);
     BYTE type = record[5];
-    if (sectionSize > end - pos) {
+    bool held = type == kAttachSectionType || sink.HoldsSectionType(type);
+    if (sectionSize > end - pos && (held || !sink.SkipsForeignSizeWords())) {
       m_status = PS_BADFORMAT;
       return false;
     }
@@ -205,7 +206,7 @@ bool CFileFwPack::WalkRecords(const BYTE* data, size_t size, IPackSectionSink& s
       m_attachHeader = header;
       m_pAttachData = LoadedView(record + kAttachHeaderSize, static_cast<size_t>(length));
       pos += kAttachHeaderSize + length;
-    } else if (sink.HoldsSectionType(type)) {
+    } else if (held) {
       if (pos + kSectionHeaderSize > payloadEnd) break;
       SSectionHeader header;
       ReadRecord(header, record);
@@ -241,7 +242,7 @@ BOOL CFileFwPack::SavePack(LPCWSTR path, std::span<const SSectionImage> sections
     if (s.header->length == 0 || !s.data) continue;
     s.header->type = s.type;
     s.header->sectionSize = s.header->length + kSectionHeaderSize;
-    total += kSectionHeaderSize + s.header->length;
+    total += kSectionHeaderSize + s.header->length + s.filler;
   }
   std::unique_ptr<BYTE[]> buffer;
   if (total + kPackTrailerSize <= SIZE_MAX) buffer.reset(new (std::nothrow) BYTE[total + kPackTrailerSize]);
@@ -262,6 +263,8 @@ BOOL CFileFwPack::SavePack(LPCWSTR path, std::span<const SSectionImage> sections
     WriteRecord(out, *s.header);
     std::memcpy(out + kSectionHeaderSize, s.data, s.header->length);
     out += kSectionHeaderSize + s.header->length;
+    std::memset(out, 0xFF, s.filler);
+    out += s.filler;
   }
   uint32_t crc = Crc32(buffer.get(), static_cast<size_t>(total));
   for (int i = 0; i < 4; ++i) out[i] = static_cast<BYTE>(crc >> (8 * i));

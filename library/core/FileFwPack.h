@@ -15,6 +15,9 @@ class IPackSectionSink {
   // Replaces the section of this type with header and image; false when it cannot be kept. The image lies in the
   // file being loaded, which LoadedView keeps for as long as the view is held.
   virtual bool StoreSection(BYTE type, const SSectionHeader& header, const BYTE* image) = 0;
+  // True: a record of a type the pack does not hold is stepped over whatever its size word says (the 0xFF
+  // filler after a section).
+  virtual bool SkipsForeignSizeWords() const { return false; }
 
  protected:
   ~IPackSectionSink() = default;
@@ -25,6 +28,7 @@ struct SSectionImage {
   SSectionHeader* header;
   BYTE type;
   const BYTE* data;
+  uint32_t filler = 0;  // 0xFF bytes written after the data, outside the section
 };
 
 class CFileFwPack {

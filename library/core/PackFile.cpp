@@ -2,6 +2,7 @@
 #include "core/PackFile.h"
 
 #include "core/PackFormat.h"
+#include "win32/FileApi.h"
 #include "win32/Module.h"
 
 #include <fcntl.h>
@@ -63,10 +64,7 @@ bool WriteAll(int fd, const BYTE* data, size_t size) {
 
 std::string TempNameBeside(const std::string& target) {
   static std::atomic<unsigned> counter{0};
-  size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  return dir + "." + name + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+  return pf::TemporaryBeside(target, std::to_string(counter++));
 }
 
 // Large buffers come straight from the system in huge-page-aligned regions: a fresh buffer's page faults, not the
@@ -157,6 +155,7 @@ bool WriteFileAtomically(LPCWSTR path, const BYTE* data, size_t size) {
     mode = st.st_mode & 07777;
     keepMode = true;
   }
+  pf::RemoveStaleTemporaries(target);
   std::string temp = TempNameBeside(target);
   CFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (fd.get() < 0) return false;

@@ -34,6 +34,10 @@ void PutLe32(BYTE* p, uint32_t v) {
 
 }  // namespace
 
+int IUpgradeFinisher::ProgramAddress(uint16_t device, const SProgramWriteStep& step) {
+  return GetProgramAddressSub(device, step.bFpgaTable, step.bKind, step.bSubIndex);
+}
+
 uint32_t ComputeBudgetMs(const SBudgetClass& b, uint32_t length, int count, bool fast) {
   uint64_t rate = fast ? 3ull * CeilDiv(length, 256) + 2000ull * CeilDiv(length, 65536) + 17
                        : static_cast<uint64_t>(b.a) * CeilDiv(length, 256) +
@@ -68,15 +72,17 @@ HRESULT RunProgramWriteStep(const SProgramWriteStep& step, uint16_t device, cons
   }
   SetComponent(records, count, step.nPreMark, TS_WRITEFAILED);
 
-  const uint32_t sent = step.bFpgaTable ? length & ~1023u : length;
-  const uint32_t budget = ComputeBudgetMs(step.budget, sent, count, step.bFast);
+  const uint32_t sent = step.bFpgaTable && !step.bWholeLength ? length & ~1023u : length;
+  const bool fastRates = step.eRates == SR_FAST || (step.eRates == SR_FLAG && step.bFast);
+  const uint32_t budget = ComputeBudgetMs(step.budget, framed ? bufferLength : sent, count, fastRates);
   SProgressInfo::Start(progress, step.nStepCode);
 
-  // The 32-byte form reports the end before it marks the records.
+  // The 32-byte form reports the end first and then marks every record failed, whatever the step's mark.
   auto fail = [&](HRESULT hr) {
-    if (step.eRequest == WR_FPGA32) SProgressInfo::End(progress, hr);
-    if (step.bFailureMark) SetStatus(records, count, TS_WRITEFAILED);
-    if (step.eRequest != WR_FPGA32) SProgressInfo::End(progress, hr);
+    const bool fpga32 = step.eRequest == WR_FPGA32;
+    if (fpga32) SProgressInfo::End(progress, hr);
+    if (fpga32 || step.bFailureMark) SetStatus(records, count, TS_WRITEFAILED);
+    if (!fpga32) SProgressInfo::End(progress, hr);
     return hr;
   };
 
@@ -94,7 +100,8 @@ HRESULT RunProgramWriteStep(const SProgramWriteStep& step, uint16_t device, cons
     crc = Crc32(image, sent);
   }
 
-  int address = GetProgramAddressSub(device, step.bFpgaTable, step.bKind, step.bSubIndex);
+  int address = finisher ? finisher->ProgramAddress(device, step)
+                         : GetProgramAddressSub(device, step.bFpgaTable, step.bKind, step.bSubIndex);
   if (address < 0) {
     SProgressInfo::End(progress, E_FAIL);
     return E_FAIL;
@@ -142,6 +149,7 @@ HRESULT RunProgramWriteStep(const SProgramWriteStep& step, uint16_t device, cons
   HRESULT hr = WaitDeviceJob(manager, progress);
   const BYTE deviceByte = static_cast<BYTE>(device);
   if (hr < 0) return fail(hr);
+  if (finisher) hr = finisher->AfterJob(step, device, hr, records, count, progress, budget);
 
   if (step.eRequest == WR_FPGA32) {
     SProgressInfo::End(progress, hr);

@@ -127,6 +127,7 @@ void CModelFileFwPack::BuildFromFiles(CFileInfoList* rows) {
       header.crc = crc;
       if (!TargetRowToSectionHeader(&header, row)) break;
       header.target = slot.target;
+      if (slot.builtId != kRowId) header.componentId = static_cast<BYTE>(slot.builtId);
       SetSectionAt(p, header, file.data.get(), static_cast<int>(file.size));
     }
   }

@@ -226,6 +226,13 @@ TEST_F(PackFormat, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(PS_EMPTYPATH, pack.GetStatus());
 }
 
+TEST_F(PackFormat, ASaveRemovesTheStaleTemporaryOfAKilledWriter) {
+  WriteFileBytes(dir.Fs(".p.fw.tmp-99999999-0"), Bytes{1, 2});
+  ASSERT_TRUE(pack.Save(dir.Sys("p.fw").c_str()));
+  EXPECT_FALSE(std::filesystem::exists(dir.Fs(".p.fw.tmp-99999999-0")));
+  EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.Dir()), {}));
+}
+
 TEST_F(PackFormat, RawSectionWithWrongLengthChangesNothing) {
   Bytes doc = Pattern(12, 1);
   SAttachFileHeader h;

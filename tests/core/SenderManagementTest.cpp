@@ -60,6 +60,15 @@ const FactoryCase kCases[] = {
     {4, {0x20008}, "COmbrelManagement", Unchanged},
 };
 
+// The classes the library builds; the others stay refused.
+const std::set<std::string> kBuilt = {
+    "COlvanTebManagement",       "CTorbelBekManagement",    "CTorbelDilManagement",   "CNewBrellPozZelManagement",
+    "CNewBrellPozManagement",    "CBrellMotTovManagement",  "CTorbelDilNoxManagement", "CTorbelLisManagement",
+    "COlvanTebZelManagement",    "CTorbelMunManagement",    "CDovraManagement",       "CTorbelKesRovPavManagement",
+    "CBrellVogManagement",       "CTorbelWemManagement",    "CPalloxManagement",      "CBrellVogZelManagement",
+    "CWyvenManagemant",          "COlvanMubManagemant",     "CTorbelJutManagement",   "CTorbelFalManagement",
+    "COmbrelManagement"};
+
 class SenderFactoryTest : public DeviceFixture {
  protected:
   void InstallDevice(int category, int id) {
@@ -97,10 +106,12 @@ TEST_F(SenderFactoryTest, EveryIdMapsToItsClassAndOnlyBuiltClassesEnumerate) {
       CurrentSenderModel = 12345;
       CSenderManagement facade;
       HRESULT hr = facade.EnumTargets(0, records, &count);
-      const bool built = id == 38 || id == 23 || c.category == 4;
+      const bool built = kBuilt.count(c.className) > 0;
       EXPECT_EQ(hr, built ? S_OK : E_FAIL);
       EXPECT_EQ(facade.GetInner() != nullptr, built);
-      EXPECT_EQ(CurrentSenderModel, c.rule == ModelId ? id : c.rule == Zero ? 0 : 12345);
+      // The value changes only once the class is made.
+      const Rule rule = built ? c.rule : Unchanged;
+      EXPECT_EQ(CurrentSenderModel, rule == ModelId ? id : rule == Zero ? 0 : 12345);
     }
   }
   ASSERT_NE(FindSenderModel(1, 7), nullptr);

@@ -2,6 +2,21 @@
 #include "core/SenderModel.h"
 #include "procedures/sendercards/BrellMotTovManagement.h"
 #include "procedures/sendercards/DovraManagement.h"
+#include "procedures/sendercards/BrellVogManagement.h"
+#include "procedures/sendercards/BrellVogZelManagement.h"
+#include "procedures/sendercards/NewBrellPozManagement.h"
+#include "procedures/sendercards/NewBrellPozZelManagement.h"
+#include "procedures/sendercards/OlvanTebManagement.h"
+#include "procedures/sendercards/OlvanTebZelManagement.h"
+#include "procedures/sendercards/PalloxManagement.h"
+#include "procedures/sendercards/TorbelBekManagement.h"
+#include "procedures/sendercards/TorbelDilManagement.h"
+#include "procedures/sendercards/TorbelDilNoxManagement.h"
+#include "procedures/sendercards/TorbelKesRovPavManagement.h"
+#include "procedures/sendercards/TorbelLisManagement.h"
+#include "procedures/sendercards/TorbelMunManagement.h"
+#include "procedures/sendercards/TorbelWemManagement.h"
+#include "procedures/sendercards/WyvenManagemant.h"
 
 namespace {
 
@@ -19,26 +34,41 @@ constexpr SSenderProcedureClass kBrellKav{"CBrellKavManagement"};
 constexpr SSenderProcedureClass kBrellMot{"CBrellMotManagement"};
 constexpr SSenderProcedureClass kWembra{"CWembraManagement"};
 constexpr SSenderProcedureClass kBrellMotZel{"CBrellMotZelManagement"};
-constexpr SSenderProcedureClass kOlvanTeb{"COlvanTebManagement"};
-constexpr SSenderProcedureClass kTorbelBek{"CTorbelBekManagement"};
-constexpr SSenderProcedureClass kTorbelDil{"CTorbelDilManagement"};
-constexpr SSenderProcedureClass kNewBrellPozZel{"CNewBrellPozZelManagement"};
-constexpr SSenderProcedureClass kNewBrellPoz{"CNewBrellPozManagement"};
+constexpr SSenderProcedureClass kOlvanTeb{"COlvanTebManagement", NewSenderCardProcedure<COlvanTebManagement>,
+                                          CM_UNCHANGED, COlvanTebManagement::FormatVersions};
+constexpr SSenderProcedureClass kTorbelBek{"CTorbelBekManagement", NewSenderCardProcedure<CTorbelBekManagement>};
+constexpr SSenderProcedureClass kTorbelDil{"CTorbelDilManagement", NewSenderCardProcedure<CTorbelDilManagement>,
+                                           CM_UNCHANGED, CTorbelDilManagement::FormatVersions};
+constexpr SSenderProcedureClass kNewBrellPozZel{"CNewBrellPozZelManagement",
+                                                NewSenderCardProcedure<CNewBrellPozZelManagement>, CM_UNCHANGED,
+                                                nullptr, CNewBrellPozZelManagement::FormatVersionText};
+constexpr SSenderProcedureClass kNewBrellPoz{"CNewBrellPozManagement", NewSenderCardProcedure<CNewBrellPozManagement>};
 constexpr SSenderProcedureClass kBrellMotTov{"CBrellMotTovManagement", NewBrellMotTovManagement, CM_UNCHANGED,
                                              CBrellMotTovManagement::FormatVersions};
-constexpr SSenderProcedureClass kTorbelDilNox{"CTorbelDilNoxManagement"};
-constexpr SSenderProcedureClass kTorbelLis{"CTorbelLisManagement", nullptr, CM_MODELID};
-constexpr SSenderProcedureClass kOlvanTebZel{"COlvanTebZelManagement"};
-constexpr SSenderProcedureClass kTorbelMun{"CTorbelMunManagement", nullptr, CM_MODELID};
+constexpr SSenderProcedureClass kTorbelDilNox{"CTorbelDilNoxManagement",
+                                              NewSenderCardProcedure<CTorbelDilNoxManagement>};
+constexpr SSenderProcedureClass kTorbelLis{"CTorbelLisManagement", NewSenderCardProcedure<CTorbelLisManagement>,
+                                           CM_MODELID, nullptr, CTorbelLisManagement::FormatVersionText};
+constexpr SSenderProcedureClass kOlvanTebZel{"COlvanTebZelManagement",
+                                             NewSenderCardProcedure<COlvanTebZelManagement>};
+constexpr SSenderProcedureClass kTorbelMun{"CTorbelMunManagement", NewSenderCardProcedure<CTorbelMunManagement>,
+                                           CM_MODELID, nullptr, CTorbelMunManagement::FormatVersionText};
 constexpr SSenderProcedureClass kDovra{"CDovraManagement", NewDovraManagement, CM_UNCHANGED,
                                        CDovraManagement::FormatVersions};
-constexpr SSenderProcedureClass kTorbelKesRovPav{"CTorbelKesRovPavManagement", nullptr, CM_MODELID};
-constexpr SSenderProcedureClass kBrellVog{"CBrellVogManagement", nullptr, CM_ZERO};
-constexpr SSenderProcedureClass kTorbelWem{"CTorbelWemManagement", nullptr, CM_ZERO};
+constexpr SSenderProcedureClass kTorbelKesRovPav{"CTorbelKesRovPavManagement",
+                                                 NewSenderCardProcedure<CTorbelKesRovPavManagement>, CM_MODELID,
+                                                 CTorbelKesRovPavManagement::FormatVersions};
+constexpr SSenderProcedureClass kBrellVog{"CBrellVogManagement", NewSenderCardProcedure<CBrellVogManagement>, CM_ZERO,
+                                          CBrellVogManagement::FormatVersions};
+constexpr SSenderProcedureClass kTorbelWem{"CTorbelWemManagement", NewSenderCardProcedure<CTorbelWemManagement>,
+                                           CM_ZERO, CTorbelWemManagement::FormatVersions};
 constexpr SSenderProcedureClass kRcvHdmi{"CRCV_HDMIManagement"};
-constexpr SSenderProcedureClass kPallox{"CPalloxManagement"};
-constexpr SSenderProcedureClass kBrellVogZel{"CBrellVogZelManagement"};
-constexpr SSenderProcedureClass kWyven{"CWyvenManagemant", nullptr, CM_ZERO};
+constexpr SSenderProcedureClass kPallox{"CPalloxManagement", NewSenderCardProcedure<CPalloxManagement>, CM_UNCHANGED,
+                                        CPalloxManagement::FormatVersions};
+constexpr SSenderProcedureClass kBrellVogZel{"CBrellVogZelManagement",
+                                             NewSenderCardProcedure<CBrellVogZelManagement>, CM_UNCHANGED,
+                                             CBrellVogZelManagement::FormatVersions};
+constexpr SSenderProcedureClass kWyven{"CWyvenManagemant", NewSenderCardProcedure<CWyvenManagemant>, CM_ZERO};
 
 // Packs of the older models 8 and 9 still serve their successors 21 and 22.
 constexpr BYTE kPacksOf8[] = {8};
@@ -61,7 +91,7 @@ constexpr SSenderModelRow kRows[] = {
      .lcdButtons = kLcd, .listLayout = kSplit},
     {.modelId = 20, .procedure = &kTorbelDil, .formatter = &kTorbelDil, .displayName = L"TorbelDil",
      .lcdButtons = kLcd, .listLayout = kSplit},
-    {.modelId = 72, .procedure = &kTorbelDil},
+    {.modelId = 72, .procedure = &kTorbelDil, .formatter = &kTorbelDil},
     {.modelId = 21, .procedure = &kNewBrellPozZel, .textReader = &kNewBrellPozZel, .displayName = L"BrellPozZel",
      .extraPackModels = kPacksOf8},
     {.modelId = 54, .procedure = &kNewBrellPozZel, .textReader = &kNewBrellPozZel},
