@@ -10,6 +10,8 @@
 #include "sender/UpgradePackTreeNode.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <functional>
 #include <map>
@@ -68,16 +70,46 @@ class ModularUpgrade : public SenderPageTest {
       drv::Close(dlg);
     });
   }
-  // The processor's program versions now, by board code and program kind and index.
-  std::map<std::string, int> Minors(int device = 0) const {
+  // The program versions of the first processor of the fleet now, by board code and program kind and index.
+  std::map<std::string, int> Minors() const {
     std::map<std::string, int> minors;
-    for (const vyx::SimLink& link : vyx::sim::Fleet().links)
-      if (link.category == 4 && device < static_cast<int>(link.modular.size()))
-        for (const vyx::SimModularBoard& b : link.modular[device].boards)
-          for (const vyx::SimModularProgram& p : b.programs)
-            minors[std::to_string(b.code) + "/" + std::to_string(p.kind) + "/" + std::to_string(p.index)] =
-                p.ver.minor;
+    for (const vyx::SimLink& link : vyx::sim::Fleet().links) {
+      if (link.category != 4 || link.modular.empty()) continue;
+      for (const vyx::SimModularBoard& b : link.modular[0].boards)
+        for (const vyx::SimModularProgram& p : b.programs)
+          minors[std::to_string(b.code) + "/" + std::to_string(p.kind) + "/" + std::to_string(p.index)] = p.ver.minor;
+      break;
+    }
     return minors;
+  }
+  // The program folder gets the shipped ready packs; the fleet is the sample file's.
+  void OpenSample(const std::string& name) {
+    std::filesystem::copy(std::filesystem::path(PANFLASH_PROGRAM_DIR) / "UpgradePack", m_dir + "/UpgradePack",
+                          std::filesystem::copy_options::recursive);
+    std::ifstream in(std::string(PANFLASH_PROGRAM_DIR) + "/SampleFleets/" + name + ".json");
+    std::stringstream text;
+    text << in.rdbuf();
+    vyx::SimFleet fleet;
+    std::string error;
+    ASSERT_TRUE(vyx::ParseFleetJson(text.str(), fleet, &error)) << error;
+    Open(fleet);
+  }
+  // Checks the processor's row, presses Upgrade and takes the identity's ready pack from the menu: the
+  // processors' packs share the folder of their unnamed model bytes.
+  void UpgradeWithReadyPack(int identity) {
+    CUpgradePackTreeNode list;
+    list.LoadPackCfg((Folder() + L"\\UpgradePack\\new\\").c_str(), 0);
+    int command = -1;
+    for (int i = 0; i < list.GetChildCount(); ++i)
+      if (list.GetChild(i)->GetName().str().find(std::to_wstring(identity)) != std::wstring::npos)
+        command = kFirstPackCommandId + i;
+    ASSERT_GE(command, kFirstPackCommandId) << "no ready pack of " << identity;
+    ASSERT_TRUE(drv::ToggleCheck(List(), 0));
+    const size_t menus = drv::PopupMenus().size();
+    drv::AnswerPopupMenu(command);
+    ASSERT_TRUE(drv::Click(Page(), IDC_SENDER_UPGRADE));
+    ASSERT_EQ(drv::PopupMenus().size(), menus + 1) << "the ready-pack menu opened";
+    for (const auto& m : Messages()) ADD_FAILURE() << "message: " << m;
   }
   // Checks the processor's row and presses Upgrade with the pack chosen in the file dialog.
   void Upgrade(const std::wstring& pack) {
@@ -111,7 +143,7 @@ TEST_F(ModularUpgrade, TheBuiltInFleetsProcessorTakesItsReadyPackThroughTheProce
   // The user picks the processor's address in the network list.
   IDeviceManager* m = GetHwDeviceManager();
   SNetDeviceEntry entries[64]{};
-  ASSERT_EQ(m->EnumNetDevices(entries), 1) << "the processor";
+  ASSERT_GE(m->EnumNetDevices(entries), 1) << "the processors, 127.0.0.21 first";
   ASSERT_EQ(m->SelectDevice(entries[0].u32(SNetDeviceEntry::kAddress)), S_OK);
   m_main->DetectAll();
   ASSERT_EQ(drv::ListRows(List()), 1);
@@ -129,49 +161,43 @@ TEST_F(ModularUpgrade, TheBuiltInFleetsProcessorTakesItsReadyPackThroughTheProce
   ExpectRunEnded({"240/0/0", "241/1/0", "248/0/0", "16/1/0", "17/1/0"}, {"240/1/0", "241/2/0", "16/0/0"}, 1);
 }
 
-TEST_F(ModularUpgrade, AnOlvanMubProcessorIsUpgradedThroughTheProcessorList) {
+TEST_F(ModularUpgrade, TheOlvanMubSampleTakesItsReadyPackThroughTheProcessorList) {
+  OpenSample("OlvanMub");
+  AnswerProcessorList();
+  UpgradeWithReadyPack(0x20002);
+  ExpectRunEnded({"240/0/0", "241/1/0", "248/0/0", "17/1/0", "128/1/0"}, {}, 1);
+}
+
+TEST_F(ModularUpgrade, TheOmbrelSampleTakesItsReadyPackThroughTheProcessorList) {
+  OpenSample("Ombrel");
+  AnswerProcessorList();
+  UpgradeWithReadyPack(0x20008);
+  ExpectRunEnded({"240/0/0", "18/1/0", "129/1/0"}, {}, 1);
+}
+
+// An input board with two FPGAs of one kind takes the one program of its kind into both.
+TEST_F(ModularUpgrade, BothFpgasOfAnOlvanMubInputTakeItsProgram) {
   FleetBuilder b;
   b.ModularLink("usb").Modular(0x20002, "Mub-1", 8 * 1048576);
   b.Board(1, 240, 0).Program(0, 0, 1024, 0x000000);
-  b.Board(2, 241, 1).Program(1, 0, 64, 0x100000);
   b.Board(3, 17, 2).Program(1, 0, 64, 0x200000).Program(1, 1, 64, 0x300000);
   Open(b.Build());
-  const std::wstring pack =
-      SaveProcessorPack<COlvanMubFileFwPack>("Mub-1.07.fw", 4, 2, {{2, 5000}, {5, kKiB64}, {99, kKiB64}});
+  const std::wstring pack = SaveProcessorPack<COlvanMubFileFwPack>("Mub-1.07.fw", 4, 2, {{2, 5000}, {99, kKiB64}});
   AnswerProcessorList();
   Upgrade(pack);
-  // Both FPGAs of the input board take the one HDMI program.
-  ExpectRunEnded({"240/0/0", "241/1/0", "17/1/0", "17/1/1"}, {});
-}
-
-TEST_F(ModularUpgrade, AnOmbrelProcessorIsUpgradedThroughTheProcessorList) {
-  FleetBuilder b;
-  b.ModularLink("usb").Modular(0x20008, "Ombrel-1", 8 * 1048576);
-  b.Board(1, 240, 0).Program(0, 0, 1024, 0x000000).Program(1, 0, 64, 0x100000);
-  b.Board(3, 18, 1).Program(1, 0, 64, 0x200000);
-  b.Board(4, 129, 2).Program(1, 0, 64, 0x300000);
-  Open(b.Build());
-  const std::wstring pack =
-      SaveProcessorPack<COmbrelFileFwPack>("Ombrel-1.07.fw", 4, 8, {{2, 5000}, {42, kKiB64}, {104, kKiB64}});
-  AnswerProcessorList();
-  Upgrade(pack);
-  ExpectRunEnded({"240/0/0", "18/1/0", "129/1/0"}, {"240/1/0"});
+  ExpectRunEnded({"240/0/0", "17/1/0", "17/1/1"}, {});
 }
 
 // The page leaves TorbelFal processors to the USB disk; the processor list still upgrades them.
 TEST_F(ModularUpgrade, ATorbelFalProcessorIsUpgradedThroughTheProcessorListButNotFromThePage) {
-  FleetBuilder b;
-  b.ModularLink("usb").Modular(0x20005, "Fal-1", 8 * 1048576);
-  b.Board(1, 240, 0).Program(1, 0, 64, 0x000000).Program(1, 1, 64, 0x100000).Program(0, 0, 1024, 0x200000);
-  b.Program(2, 0, 1024, 0x400000);
-  b.Board(4, 132, 1).Program(1, 0, 64, 0x600000);
-  Open(b.Build());
+  OpenSample("TorbelFal");
+  constexpr int kMiB2 = 2 * 1048576;
   const std::wstring pack = SaveProcessorPack<CTorbelFalFileFwPack>(
-      "Fal-1.07.fw", 0, 5, {{1, kKiB64}, {3, kKiB64}, {2, 5000}, {176, 7000}, {179, kKiB64}});
+      "Fal-1.07.fw", 0, 5, {{1, kMiB2}, {3, kMiB2}, {2, 5000}, {176, 7000}, {181, 8000}, {4, 3000}, {179, kMiB2}});
   drv::AnswerMessageBox(IDOK);
   UpgradeRow(0, pack);
   EXPECT_EQ(Messages(), std::vector<std::wstring>{T(L"IDS_IDD1200_UseUDiskUpgrade")});
-  EXPECT_TRUE(Minors().at("240/1/0") != kPackV.minor);
+  EXPECT_NE(Minors().at("240/1/0"), kPackV.minor);
 
   CSenderManagement facade;
   STargetRecord records[255]{};
@@ -185,8 +211,7 @@ TEST_F(ModularUpgrade, ATorbelFalProcessorIsUpgradedThroughTheProcessorListButNo
   CDlgProcessorUpgradeList dialog(container.GetModelPack(), L"Fal V1.00", facade.GetInner(), 0);
   dialog.DoModal();
   EXPECT_EQ(m_tip, T(L"IDS_Tip_upgrade_end"));
-  for (const char* key : {"240/1/0", "240/1/1", "240/0/0", "240/2/0", "132/1/0"})
-    EXPECT_EQ(Minors().at(key), kPackV.minor) << key;
+  for (const auto& [key, minor] : Minors()) EXPECT_EQ(minor, kPackV.minor) << key;
 }
 
 }  // namespace
