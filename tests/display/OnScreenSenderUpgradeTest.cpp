@@ -174,18 +174,7 @@ TEST_F(OnScreenSenderUpgrade, ClickedThroughTabDetectCheckUpgradeAndPackMenuTheC
   // The picture shows the result: the state cell of the row is drawn with its text.
   const std::string shot = (m_dir / "sender_upgrade.png").string();
   ASSERT_TRUE(pf::display::SaveScreenshot(shot));
-  int w = 0, h = 0, n = 0;
-  unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
-  ASSERT_NE(px, nullptr);
-  const RECT cell = pf::display::ListCellRect(List(), 1, 2);
-  int dark = 0;
-  for (int y = std::max(0, static_cast<int>(cell.top)); y < std::min(h, static_cast<int>(cell.bottom)); ++y)
-    for (int x = std::max(0, static_cast<int>(cell.left)); x < std::min(w, static_cast<int>(cell.right)); ++x) {
-      const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 4;
-      if (p[0] + p[1] + p[2] < 3 * 128) ++dark;
-    }
-  stbi_image_free(px);
-  EXPECT_GT(dark, 20) << "the result text is drawn in the row";
+  EXPECT_GT(DarkPixels(shot, pf::display::ListCellRect(List(), 1, 2)), 20) << "the result text is drawn in the row";
 }
 
 TEST_F(OnScreenSenderUpgrade, EveryButtonLabelOfEveryPageFitsInsideItsButton) {
@@ -347,18 +336,7 @@ TEST_F(OnScreenSenderUpgrade, ABrellVogBoxTakesItsReadyPackAndItsBoardListShowsT
   EXPECT_EQ(drv::ListText(boards, 0, 2).substr(0, 4), L"1.01");
   const std::string shot = (m_dir / "brellvog_upgrade.png").string();
   ASSERT_TRUE(pf::display::SaveScreenshot(shot));
-  int w = 0, h = 0, n = 0;
-  unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
-  ASSERT_NE(px, nullptr);
-  const RECT cell = pf::display::ListCellRect(boards, 0, 1);
-  int dark = 0;
-  for (int y = std::max(0, static_cast<int>(cell.top)); y < std::min(h, static_cast<int>(cell.bottom)); ++y)
-    for (int x = std::max(0, static_cast<int>(cell.left)); x < std::min(w, static_cast<int>(cell.right)); ++x) {
-      const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 4;
-      if (p[0] + p[1] + p[2] < 3 * 128) ++dark;
-    }
-  stbi_image_free(px);
-  EXPECT_GT(dark, 20) << "the board's new version is drawn";
+  EXPECT_GT(DarkPixels(shot, pf::display::ListCellRect(boards, 0, 1)), 20) << "the board's new version is drawn";
 }
 
 TEST_F(OnScreenSenderUpgrade, ReadBackIsClickedThroughIntoTheFileTypedInTheSaveDialog) {

@@ -62,13 +62,6 @@ struct RowWatcher : IProgressWatcherVS {
   }
 };
 
-struct PackSection {
-  int code;
-  int length;
-  BYTE hardware = 1;
-  WORD major = 1, minor = 7;
-};
-
 // A processor on its own link, selected as the current sender.
 class ModularProcedureTest : public ProcedureFixture {
  protected:
@@ -91,20 +84,10 @@ class ModularProcedureTest : public ProcedureFixture {
     ASSERT_EQ(m->SelectDevice(entries[0].u32(SNetDeviceEntry::kAddress)), S_OK);
   }
   template <typename Pack, typename... Args>
-  std::wstring SaveModularPack(const std::vector<PackSection>& sections, Args... args) {
+  std::wstring SaveModularPack(const std::vector<ProgramSection>& sections, Args... args) {
     Pack pack(args...);
-    for (const PackSection& s : sections) {
-      const SimVersion v{static_cast<uint8_t>(s.major), static_cast<uint8_t>(s.minor), 0};
-      const std::vector<BYTE> image = Tagged(static_cast<size_t>(s.length), v, static_cast<BYTE>(s.code));
-      SSectionHeader h;
-      h.length = static_cast<uint32_t>(image.size());
-      h.hardware = s.hardware;
-      h.versionMajor = s.major;
-      h.versionMinor = s.minor;
-      EXPECT_TRUE(pack.SetSectionAt(pack.PositionOfCode(s.code), h, image.data(), s.length)) << s.code;
-    }
-    std::wstring path = pf::FromFsPath(m_dir + "/m" + std::to_string(++m_packs) + ".fw");
-    EXPECT_TRUE(pack.Save(path.c_str()));
+    const std::wstring path = pf::FromFsPath(m_dir + "/m" + std::to_string(++m_packs) + ".fw");
+    SaveProgramSections(pack, path, sections);
     return path;
   }
   // EnumTargets then CheckPack through the facade; the procedure the factory made.

@@ -23,15 +23,9 @@ constexpr SimVersion kPackV{1, 7, 0};
 constexpr int kKiB64 = 65536;
 constexpr int kRowEnded = 7;
 
-struct ProgramSection {
-  int code;
-  int length;
-  BYTE hardware = 1;
-};
-
 class ModularUpgrade : public SenderPageTest {
  protected:
-  // A pack of the class with the header the pack builder gives a processor pack; every section is version 1.07.
+  // A pack of the class with the header the pack builder gives a processor pack; its sections default to version 1.07.
   template <typename Pack, typename... Args>
   std::wstring SaveProcessorPack(const std::string& name, BYTE productClass, BYTE model,
                                  const std::vector<ProgramSection>& sections, Args... args) {
@@ -41,17 +35,8 @@ class ModularUpgrade : public SenderPageTest {
     header.model = model;
     header.fileCount = static_cast<BYTE>(sections.size());
     pack.SetHeader(header);
-    for (const ProgramSection& s : sections) {
-      const std::vector<BYTE> image = Tagged(static_cast<size_t>(s.length), kPackV, static_cast<BYTE>(s.code));
-      SSectionHeader h;
-      h.length = static_cast<uint32_t>(image.size());
-      h.hardware = s.hardware;
-      h.versionMajor = kPackV.major;
-      h.versionMinor = kPackV.minor;
-      EXPECT_TRUE(pack.SetSectionAt(pack.PositionOfCode(s.code), h, image.data(), s.length)) << s.code;
-    }
     const std::wstring path = Path(name);
-    EXPECT_TRUE(pack.Save(path.c_str()));
+    SaveProgramSections(pack, path, sections);
     return path;
   }
   // The processor list as the user meets it: every row the pack serves starts chosen; Upgrade runs them, and

@@ -181,14 +181,19 @@ int CModularManagement::CheckPack(CString packPath, BYTE index, BYTE) {
     row.strMessage.Empty();
     const SModularCheckRow* check = CheckRowOf(row);
     const int length = check ? pack->SectionLengthOfCode(check->nPackProgram) : 0;
-    BYTE hardware = 0;
-    WORD major = 0, minor = 0;
-    if (length > 0) pack->SectionVersionOfCode(check->nPackProgram, &hardware, &major, &minor);
-    if (length <= 0 || (major == 0 && minor == 0)) {
+    if (length <= 0) {
       row.strPack = noFile;
       continue;
     }
+    BYTE hardware = 0;
+    WORD major = 0, minor = 0;
+    pack->SectionVersionOfCode(check->nPackProgram, &hardware, &major, &minor);
+    // The size rule speaks first: a section without a version still shows what is wrong with it.
     CheckProgramFile(row, row.nHardware, hardware, length, row.nRegionKiB, row.nRegionBytes, check->eRule);
+    if (major == 0 && minor == 0) {
+      row.strPack = noFile;
+      continue;
+    }
     row.nPackMajor = major;
     row.nPackMinor = minor;
     row.strPack.Format(L"%d.%02d", row.nPackMajor, row.nPackMinor);
