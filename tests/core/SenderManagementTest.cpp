@@ -66,8 +66,9 @@ const std::set<std::string> kBuilt = {
     "CNewBrellPozManagement",    "CBrellMotTovManagement",  "CTorbelDilNoxManagement", "CTorbelLisManagement",
     "COlvanTebZelManagement",    "CTorbelMunManagement",    "CDovraManagement",       "CTorbelKesRovPavManagement",
     "CBrellVogManagement",       "CTorbelWemManagement",    "CPalloxManagement",      "CBrellVogZelManagement",
-    "CWyvenManagemant",          "COlvanMubManagemant",     "CTorbelJutManagement",   "CTorbelFalManagement",
-    "COmbrelManagement"};
+    "CWyvenManagemant",          "CTorbelNolOraManagement", "CTorbelNolIlkManagement", "CTorbelNolManagement",
+    "CTorbelGubManagement",      "COlvanRikKelManagement",  "COlvanRikManagement",    "COlvanMubManagemant",
+    "CTorbelJutManagement",      "CTorbelFalManagement",    "COmbrelManagement"};
 
 class SenderFactoryTest : public DeviceFixture {
  protected:
