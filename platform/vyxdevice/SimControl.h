@@ -78,7 +78,7 @@ struct SimReceiverCall {
   int count = 0;          // jobs: the target count
   uint32_t address = 0;   // commands: the address in the payload; jobs: the address they carry
   uint32_t budgetMs = 0;  // write jobs: their time budget
-  std::vector<uint8_t> bitmap;  // selections: the 256 bytes
+  std::vector<uint8_t> bitmap{};  // selections: the 256 bytes
   int64_t atMs = 0;
   HRESULT result = 0;
 };

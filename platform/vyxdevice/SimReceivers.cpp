@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -238,7 +239,24 @@ SimStoredImage ImageOf(const BYTE* data, uint32_t length) {
   return SimStoredImage{Crc32Of(data, length), length, std::vector<uint8_t>(data, data + length)};
 }
 
-// A program job: checks, then the bytes into every target card, then the clock job.
+// What every job start checks: its bytes, an injected failure, no job running, the target cards of each sending
+// card addressed.
+HRESULT Admit(SimReceiverCall& call, SimLink* l, const BYTE* data, int length, std::vector<CardRef>& targets,
+              const std::function<std::vector<CardRef>(int)>& targetsOf) {
+  if (!data || length <= 0 || static_cast<uint32_t>(length) > kMaxImage || Senders(l, call.sender).empty())
+    return E_FAIL;
+  call.length = static_cast<uint32_t>(length);
+  call.crc = Crc32Of(data, call.length);
+  if (HRESULT f = Fault(call.op, call.sender, call.port); f < 0) return f;
+  if (M().JobRunning()) return SIM_E_BUSY;
+  for (int dev : Senders(l, call.sender)) {
+    std::vector<CardRef> own = targetsOf(dev);
+    targets.insert(targets.end(), own.begin(), own.end());
+  }
+  return targets.empty() ? E_FAIL : S_OK;
+}
+
+// A program job: checks, then the bytes into every target card; task 17 ends at once.
 HRESULT StartProgramJob(SimReceiverOp op, int sender, int port, uint16_t cardPos, bool allCards, int flags,
                         const BYTE* data, int length, uint32_t address, uint32_t budgetMs, int targetCount) {
   SimReceiverCall call{op, sender, port, cardPos};
@@ -247,18 +265,10 @@ HRESULT StartProgramJob(SimReceiverOp op, int sender, int port, uint16_t cardPos
   call.count = targetCount;
   int link = -1;
   SimLink* l = CurrentLink(&link);
-  if (!data || length <= 0 || static_cast<uint32_t>(length) > kMaxImage || Senders(l, sender).empty())
-    return Log(call, E_FAIL);
-  call.length = static_cast<uint32_t>(length);
-  call.crc = Crc32Of(data, call.length);
-  if (HRESULT f = Fault(op, sender, port); f < 0) return Log(call, f);
-  if (M().JobRunning()) return Log(call, SIM_E_BUSY);
   std::vector<CardRef> targets;
-  for (int dev : Senders(l, sender)) {
-    std::vector<CardRef> own = WriteTargets(link, dev, port, cardPos, allCards);
-    targets.insert(targets.end(), own.begin(), own.end());
-  }
-  if (targets.empty()) return Log(call, E_FAIL);
+  HRESULT hr = Admit(call, l, data, length, targets,
+                     [&](int dev) { return WriteTargets(link, dev, port, cardPos, allCards); });
+  if (hr < 0) return Log(call, hr);
   const int64_t now = pf::NowMs();
   for (const CardRef& t : targets) {
     const SimReceiverCard* c = CardOf(*l, t);
@@ -292,18 +302,9 @@ HRESULT StartFileJob(SimReceiverOp op, int sender, int port, int card, int fileK
   call.count = count;
   int link = -1;
   SimLink* l = CurrentLink(&link);
-  if (!data || length <= 0 || static_cast<uint32_t>(length) > kMaxImage || Senders(l, sender).empty())
-    return Log(call, E_FAIL);
-  call.length = static_cast<uint32_t>(length);
-  call.crc = Crc32Of(data, call.length);
-  if (HRESULT f = Fault(op, sender, port); f < 0) return Log(call, f);
-  if (M().JobRunning()) return Log(call, SIM_E_BUSY);
   std::vector<CardRef> targets;
-  for (int dev : Senders(l, sender)) {
-    std::vector<CardRef> own = FileTargets(link, dev, port, card);
-    targets.insert(targets.end(), own.begin(), own.end());
-  }
-  if (targets.empty()) return Log(call, E_FAIL);
+  HRESULT hr = Admit(call, l, data, length, targets, [&](int dev) { return FileTargets(link, dev, port, card); });
+  if (hr < 0) return Log(call, hr);
   const SimStoredImage image = ImageOf(data, call.length);
   for (const CardRef& t : targets) {
     SimReceiverCard* c = CardOf(*l, t);
