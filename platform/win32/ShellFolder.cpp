@@ -1,0 +1,32 @@
+// The documents folder from the XDG variables and the home folder.
+#include "ShellFolder.h"
+
+#include "Module.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
+HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD, LPWSTR path) {
+  if (!path || folder != CSIDL_PERSONAL) return E_FAIL;
+  std::string found;
+  const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
+  const char* home = std::getenv("HOME");
+  if (documents && documents[0] == '/') {
+    found = documents;
+  } else if (home && home[0] == '/') {
+    found = home;
+    struct stat st {};
+    const std::string inner = found + "/Documents";
+    if (stat(inner.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) found = inner;
+  } else {
+    return E_FAIL;
+  }
+  while (found.size() > 1 && found.back() == '/') found.pop_back();
+  const std::wstring wide = pf::FromFsPath(found);
+  if (wide.size() + 1 > kShellPathChars) return E_FAIL;
+  wide.copy(path, wide.size());
+  path[wide.size()] = L'\0';
+  return S_OK;
+}
