@@ -44,6 +44,8 @@ struct SimJobRecord {
   uint8_t fastBytes[2] = {0, 0};  // bytes 38 and 39 of the 48-byte request
   int32_t countField = 0;         // its target count at 44
   uint16_t targetWord = 0;  // older cards' job record
+  int pairCount = 0;        // modular jobs: the (device, slot) pairs of the request
+  int writeKind = 0;        // modular jobs: 1 program, 2 data, 3 picture
   int64_t startMs = 0;
   int64_t endMs = 0;
   HRESULT result = 0;
