@@ -235,34 +235,25 @@ LRESULT CPackGeneral::OnNumberEditChanged(WPARAM, LPARAM lParam) {
   return 0;
 }
 
-void CPackGeneral::OnEnSetfocusHardware() {
+void CPackGeneral::FillEmptyField(CString CPackGeneral::*text, CString SFileInformation::*field, const wchar_t* fill) {
   if (!m_pRecord) return;
   UpdateData(TRUE);
-  FillEmpty(m_strHardware, L"1");
-  m_pRecord->hardware = m_strHardware;
+  FillEmpty(this->*text, fill);
+  m_pRecord->*field = this->*text;
 }
 
-void CPackGeneral::OnEnKillfocusHardware() {
-  if (!m_pRecord) return;
-  UpdateData(TRUE);
-  FillEmpty(m_strHardware, L"0");
-  m_pRecord->hardware = m_strHardware;
-}
+void CPackGeneral::OnEnSetfocusHardware() { FillEmptyField(&CPackGeneral::m_strHardware, &SFileInformation::hardware, L"1"); }
+
+void CPackGeneral::OnEnKillfocusHardware() { FillEmptyField(&CPackGeneral::m_strHardware, &SFileInformation::hardware, L"0"); }
 
 void CPackGeneral::OnEnSetfocusVersionMajor() {
-  if (!m_pRecord) return;
-  UpdateData(TRUE);
-  FillEmpty(m_strVersionMajor, L"0");
-  m_pRecord->versionMajor = m_strVersionMajor;
+  FillEmptyField(&CPackGeneral::m_strVersionMajor, &SFileInformation::versionMajor, L"0");
 }
 
 void CPackGeneral::OnEnKillfocusVersionMajor() { OnEnSetfocusVersionMajor(); }
 
 void CPackGeneral::OnEnSetfocusVersionMinor() {
-  if (!m_pRecord) return;
-  UpdateData(TRUE);
-  FillEmpty(m_strVersionMinor, L"0");
-  m_pRecord->versionMinor = m_strVersionMinor;
+  FillEmptyField(&CPackGeneral::m_strVersionMinor, &SFileInformation::versionMinor, L"0");
 }
 
 void CPackGeneral::OnEnKillfocusVersionMinor() {

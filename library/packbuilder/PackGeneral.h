@@ -46,6 +46,8 @@ class CPackGeneral : public CDialog {
  private:
   // An empty text of the field becomes `fill`, written back to the control.
   void FillEmpty(CString& text, const wchar_t* fill);
+  // A focus rule: the field's empty text becomes `fill`, and the text goes into the row.
+  void FillEmptyField(CString CPackGeneral::*text, CString SFileInformation::*field, const wchar_t* fill);
   // The members into the controls, without their change notices writing back.
   void Refresh();
   void StoreDate(CDateTimeCtrl& picker, SPackDateTime& date);

@@ -1,5 +1,6 @@
 // The pack builder walked with the mouse and keyboard on the drawn window: a function-card pack chosen, its two
 // programs loaded, versions typed, packed and saved, then read back with the tool's pack classes.
+#include "ViewClicks.h"
 #include "core/FileFwPack.h"
 #include "core/LibTranslate.h"
 #include "display/Display.h"
@@ -33,14 +34,8 @@ namespace drv = pf::test;
 namespace fs = std::filesystem;
 using pf::display::Router;
 
-POINT Center(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-
-void ClickAt(const RECT& r) {
-  ASSERT_FALSE(pf::display::IsEmptyRect(r)) << "the target is not on view";
-  Router().MouseDown(Center(r));
-  Router().MouseUp(Center(r));
-  drv::Pump();
-}
+using view_clicks::ClickAt;
+using view_clicks::DarkPixels;
 
 void ClickItem(HWND item) { ClickAt(pf::display::ViewRect(item)); }
 
@@ -196,20 +191,6 @@ class OnScreenPackBuilder : public ::testing::Test {
   std::vector<std::wstring> m_viewFields;
   RECT m_tabRect{}, m_statusRect{};
 };
-
-int DarkPixels(const std::string& shot, const RECT& r) {
-  int w = 0, h = 0, n = 0;
-  unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
-  if (!px) return -1;
-  int dark = 0;
-  for (int y = std::max(0, static_cast<int>(r.top)); y < std::min(h, static_cast<int>(r.bottom)); ++y)
-    for (int x = std::max(0, static_cast<int>(r.left)); x < std::min(w, static_cast<int>(r.right)); ++x) {
-      const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 4;
-      if (p[0] + p[1] + p[2] < 3 * 128) ++dark;
-    }
-  stbi_image_free(px);
-  return dark;
-}
 
 TEST_F(OnScreenPackBuilder, AFunctionCardPackIsMadeWithTheMouseAndReadsBackWithItsClass) {
   m_files = {Sys("arm.bin"), Sys("fpga.bin"), Sys("made.fw")};
