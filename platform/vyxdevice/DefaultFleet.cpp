@@ -173,6 +173,9 @@ SimFleet DefaultFleet() {
   AddCascade(b, 1, 72, {0, 160}, {{0, 0}}, "TorbelDil V%v");
   b.Mstar(101, 0, kMstarSize, 16384);
   b.Device().flags.fast = 1;
+  // The sending card that is itself an HDMI receiving card, with its receiving card on port 0.
+  AddCascade(b, 1, 52, {0}, {{0, 0}}, "FendraMav V%v");
+  b.Receiver(0, 1, kFpgaSize);
   return b.Build();
 }
 

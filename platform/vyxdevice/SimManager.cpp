@@ -3,6 +3,7 @@
 
 #include "vyxdevice/DeviceErrors.h"
 #include "vyxdevice/SimOtherKinds.h"
+#include "vyxdevice/SimReceivers.h"
 #include "vyxdevice/WriteRequests.h"
 #include "win32/Clock.h"
 #include "win32/CodePage.h"
@@ -551,6 +552,7 @@ void SimManager::Install(const SimFleet& fleet, const std::string& path, const J
   m_jobs.clear();
   m_followUps.clear();
   m_legacyCommands.clear();
+  SimReceiverCallLog().clear();
   m_job.reset();
   m_locked = false;
   m_refuseLock = 0;

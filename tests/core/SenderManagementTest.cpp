@@ -68,7 +68,8 @@ const std::set<std::string> kBuilt = {
     "CBrellVogManagement",       "CTorbelWemManagement",    "CPalloxManagement",      "CBrellVogZelManagement",
     "CWyvenManagemant",          "CTorbelNolOraManagement", "CTorbelNolIlkManagement", "CTorbelNolManagement",
     "CTorbelGubManagement",      "COlvanRikKelManagement",  "COlvanRikManagement",    "COlvanMubManagemant",
-    "CTorbelJutManagement",      "CTorbelFalManagement",    "COmbrelManagement"};
+    "CTorbelJutManagement",      "CTorbelFalManagement",    "COmbrelManagement",      "CBrellKavManagement",
+    "CBrellMotManagement",       "CWembraManagement",       "CBrellMotZelManagement", "CRCV_HDMIManagement"};
 
 class SenderFactoryTest : public DeviceFixture {
  protected:

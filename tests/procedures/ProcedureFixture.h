@@ -127,8 +127,7 @@ class ProcedureFixture : public DeviceFixture {
   }
 
   template <typename Pack>
-  std::wstring SavePack(const std::string& name, const std::vector<SectionSpec>& sections) {
-    Pack pack;
+  std::wstring SavePack(const std::string& name, const std::vector<SectionSpec>& sections, Pack pack = Pack()) {
     for (const SectionSpec& s : sections) {
       SSectionHeader h;
       h.length = static_cast<uint32_t>(s.image.size());
