@@ -139,6 +139,18 @@ class OnScreenSenderUpgrade : public ::testing::Test {
     }, true);  // also from the menu loop when the press came in through the display's own look at its input
   }
 
+  // Ticks the one device, presses Upgrade and takes its ready pack from the menu; the device ends with `newText`.
+  void UpgradeTheOnlyDeviceWithTheMouse(const std::wstring& newText) {
+    ClickAt(pf::display::ListCheckBoxRect(List(), 0));
+    ASSERT_TRUE(drv::ListChecked(List(), 0));
+    AnswerPackMenuWithTheMouse();
+    ClickAt(pf::display::ViewRect(Item(IDC_SENDER_UPGRADE)));
+    EXPECT_TRUE(m_tookPack);
+    for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text);
+    EXPECT_EQ(drv::ListText(List(), 0, 2), g_LibTranslate.TranslateString(L"IDS_UpgradeOK").str());
+    EXPECT_EQ(drv::ListText(List(), 0, 1), newText);
+  }
+
   fs::path m_dir;
   CDialog m_host;
   CSenderModeCallbacker m_callbacker;
@@ -317,14 +329,7 @@ TEST_F(OnScreenSenderUpgrade, ABrellVogBoxTakesItsReadyPackAndItsBoardListShowsT
   ASSERT_GT(drv::ListRows(boards), 0);
   EXPECT_EQ(drv::ListText(boards, 0, 1), L"1.00(1)");
 
-  ClickAt(pf::display::ListCheckBoxRect(List(), 0));
-  ASSERT_TRUE(drv::ListChecked(List(), 0));
-  AnswerPackMenuWithTheMouse();
-  ClickAt(pf::display::ViewRect(Item(IDC_SENDER_UPGRADE)));
-  EXPECT_TRUE(m_tookPack);
-  for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text);
-  EXPECT_EQ(drv::ListText(List(), 0, 2), g_LibTranslate.TranslateString(L"IDS_UpgradeOK").str());
-  EXPECT_EQ(drv::ListText(List(), 0, 1), L"BrellVog V1.01");
+  UpgradeTheOnlyDeviceWithTheMouse(L"BrellVog V1.01");
 
   ClickAt(pf::display::ListCellRect(List(), 0, 1));
   ASSERT_GT(drv::ListRows(boards), 0);
@@ -383,14 +388,7 @@ TEST_F(OnScreenSenderUpgrade, AControllerIsClickedThroughAndItsBoardListShowsThe
   ASSERT_EQ(drv::ListRows(boards), 14);
   EXPECT_EQ(drv::ListText(boards, 0, 1).substr(0, 4), L"1.00");
 
-  ClickAt(pf::display::ListCheckBoxRect(List(), 0));
-  ASSERT_TRUE(drv::ListChecked(List(), 0));
-  AnswerPackMenuWithTheMouse();
-  ClickAt(pf::display::ViewRect(Item(IDC_SENDER_UPGRADE)));
-  EXPECT_TRUE(m_tookPack);
-  for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text);
-  EXPECT_EQ(drv::ListText(List(), 0, 2), g_LibTranslate.TranslateString(L"IDS_UpgradeOK").str());
-  EXPECT_EQ(drv::ListText(List(), 0, 1), L"OlvanRik V1.01");
+  UpgradeTheOnlyDeviceWithTheMouse(L"OlvanRik V1.01");
   ClickAt(pf::display::ListCellRect(List(), 0, 1));
   ASSERT_EQ(drv::ListRows(boards), 14);
   for (int row : {0, 2, 4, 8, 13}) {  // row 3 is the network block, which no program changes

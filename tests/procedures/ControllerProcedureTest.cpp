@@ -137,7 +137,7 @@ TEST_P(EveryBoard, EachBoardTakesItsProgramInTableOrderWithinTheClassesResultSlo
   const vyx::SimSenderCard& device = Device(0);
   for (const vyx::SimProgram& p : device.arm) EXPECT_EQ(p.ver, kNew) << "ARM " << p.kind;
   for (const vyx::SimProgram& p : device.fpga) EXPECT_EQ(p.ver.minor, kNew.minor) << "FPGA " << p.kind << "/" << +p.sub;
-  // The ARM steps' follow-ups: one per ARM write, the front board's with its own command byte.
+  // One follow-up command per ARM write.
   const size_t arms = std::count_if(sim::Jobs().begin(), sim::Jobs().end(), [](const auto& j) { return j.table == 0; });
   EXPECT_EQ(sim::FollowUps().size(), arms);
   // The board list reads the new versions from the slot map.
@@ -220,13 +220,16 @@ TEST_F(ControllerProcedureTest, CheckPackComparesTheHdmiPositionWithTheDpSection
   struct Case {
     int model;
     bool dpAtHdmi;
-    BYTE section;  // the one section with hardware 9
+    BYTE section;      // the section with hardware 9
+    BYTE fitting = 0;  // a further section with the device's hardware; 0: none
     int result;
   };
-  for (const Case& c : {Case{25, false, 9, CP_MAINHARDWARE}, Case{17, false, 9, CP_MAINHARDWARE},
-                        Case{17, false, 13, CP_FITS}, Case{17, true, 13, CP_MAINHARDWARE},
-                        Case{17, true, 9, CP_FITS}, Case{29, true, 28, CP_MAINHARDWARE},
-                        Case{28, false, 4, CP_MAINHARDWARE}, Case{26, false, 6, CP_FRONTHARDWARE}}) {
+  for (const Case& c : {Case{25, false, 9, 0, CP_MAINHARDWARE}, Case{17, false, 9, 0, CP_MAINHARDWARE},
+                        Case{17, false, 13, 0, CP_FITS}, Case{17, true, 13, 0, CP_MAINHARDWARE},
+                        Case{17, true, 9, 0, CP_FITS}, Case{27, true, 13, 0, CP_MAINHARDWARE},
+                        Case{29, true, 28, 16, CP_MAINHARDWARE}, Case{29, true, 28, 0, CP_FITS},
+                        Case{29, false, 16, 28, CP_MAINHARDWARE}, Case{28, false, 4, 0, CP_MAINHARDWARE},
+                        Case{26, false, 6, 0, CP_FRONTHARDWARE}}) {
     SCOPED_TRACE(c.model * 1000 + c.dpAtHdmi * 100 + c.section);
     Install(DeviceOf(c.model, [&](vyx::SimSenderCard& d) { d.flags.dpAtHdmi = c.dpAtHdmi; }));
     std::unique_ptr<CModelFileFwPack> pack = NewPackOf(c.model);
@@ -235,6 +238,8 @@ TEST_F(ControllerProcedureTest, CheckPackComparesTheHdmiPositionWithTheDpSection
     h.length = 64;
     h.hardware = 9;
     ASSERT_TRUE(pack->SetSectionAt(pack->PositionOfType(c.section), h, image.data(), 64));
+    h.hardware = 1;
+    if (c.fitting) ASSERT_TRUE(pack->SetSectionAt(pack->PositionOfType(c.fitting), h, image.data(), 64));
     const std::wstring path = pf::FromFsPath(m_dir + "/check.fw");
     ASSERT_TRUE(pack->Save(path.c_str()));
     ASSERT_EQ(facade.EnumTargets(255, records, &count), S_OK);
@@ -358,7 +363,7 @@ TEST_F(ControllerProcedureTest, NolIlkGatesThe4In1FpgasByTheFirstOnesSlotAndDvix
   EXPECT_EQ(records[0].status, TS_PARTLYFAILED);
 }
 
-TEST_F(ControllerProcedureTest, PictureIs480x1024AtTheControllersAddress) {
+TEST_F(ControllerProcedureTest, PictureIs480x1024AtTheControllersAddressAndDataGoesTo0x20000) {
   Install(DeviceOf(26));
   const std::wstring bmp = WriteFile("logo.bmp", Bmp(480, 1024));
   ASSERT_EQ(facade.EnumTargets(255, records, &count), S_OK);
@@ -371,6 +376,12 @@ TEST_F(ControllerProcedureTest, PictureIs480x1024AtTheControllersAddress) {
   EXPECT_EQ(sim::Jobs()[0].budgetMs, 65369u);
   EXPECT_EQ(sim::Jobs()[0].programCode, 3);
   EXPECT_EQ(StepCodes(), std::vector<int>{STEP_LOGO});
+
+  std::vector<BYTE> data(3000, 0x5A);
+  EXPECT_EQ(facade.UploadData(&progress, 255, data.data(), 3000, records, count, 0), E_FAIL);
+  ASSERT_EQ(sim::Jobs().size(), 2u);
+  EXPECT_EQ(sim::Jobs()[1].address, 0x20000u);
+  EXPECT_EQ(sim::Jobs()[1].length, 3000u);
 }
 
 }  // namespace

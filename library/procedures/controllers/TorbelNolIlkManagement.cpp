@@ -26,7 +26,8 @@ constexpr auto kSlots = Join(kMainBoardSlots, Slots(slots::kHdmi1Fpga, slots::kH
                                                     slots::kDvix2_2, slots::kHdmi1Arm, slots::kHdmi2Arm,
                                                     slots::kDp1Arm, slots::kDp2Arm));
 
-constexpr SBoardArmCheck kArmChecks[] = {{16, kHdmi1ArmType, kDp1ArmType}, {17, kHdmi2Arm, kDp2Arm}};
+// Each HDMI position is tested only when the pack holds its HDMI ARM, against the DP ARM under the flag.
+constexpr SBoardArmCheck kArmChecks[] = {{16, kHdmi1ArmType, kDp1ArmType, true}, {17, kHdmi2Arm, kDp2Arm, true}};
 
 constexpr SSenderCardModel Model() {
   SSenderCardModel model = ControllerModel(kIds, kSteps, kSlots);

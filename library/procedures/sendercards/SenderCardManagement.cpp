@@ -238,6 +238,7 @@ int CSenderCardManagement::CheckPack(CString packPath, BYTE index, BYTE /*hardwa
   const bool dpAtHdmi = record->u8(SDeviceInfo::kDpAtHdmi) != 0;
   for (const SBoardArmCheck& check : m_model.boardArmChecks) {
     int e = FindEntry(*record, kArmTable, check.nArmKind, 0);
+    if (check.needsSectionType && pack->SectionLength(pack->PositionOfType(check.sectionType)) <= 0) continue;
     int pos = pack->PositionOfType(dpAtHdmi && check.dpSectionType ? check.dpSectionType : check.sectionType);
     if (e >= 0 && pack->SectionLength(pos) > 0 && HardwareOf(*record, kArmTable, e) != pack->SectionHeader(pos).hardware)
       return CP_MAINHARDWARE;

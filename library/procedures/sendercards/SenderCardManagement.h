@@ -84,7 +84,8 @@ inline constexpr SVersionSlot kArmFpgaFpga2FrontSlots[] = {
 struct SBoardArmCheck {
   int nArmKind;
   BYTE sectionType;
-  BYTE dpSectionType;  // 0: the same section whatever the flag
+  BYTE dpSectionType;              // 0: the same section whatever the flag
+  bool needsSectionType = false;   // with the flag set, no test unless the pack also holds `sectionType`
 };
 
 // How EnumTargets counts the devices and checks their model when all are asked for.
