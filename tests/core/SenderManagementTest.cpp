@@ -67,7 +67,8 @@ const std::set<std::string> kBuilt = {
     "COlvanTebZelManagement",    "CTorbelMunManagement",    "CDovraManagement",       "CTorbelKesRovPavManagement",
     "CBrellVogManagement",       "CTorbelWemManagement",    "CPalloxManagement",      "CBrellVogZelManagement",
     "CWyvenManagemant",          "CTorbelNolOraManagement", "CTorbelNolIlkManagement", "CTorbelNolManagement",
-    "CTorbelGubManagement",      "COlvanRikKelManagement",  "COlvanRikManagement"};
+    "CTorbelGubManagement",      "COlvanRikKelManagement",  "COlvanRikManagement",
+    "CTorbelNolAceManagement",   "COlvanRikGrandManagement"};
 
 class SenderFactoryTest : public DeviceFixture {
  protected:
