@@ -1,7 +1,7 @@
 // The controllers that write the programs chosen in the version dialog (TorbelNolAce and the four-input
 // processors) through the facade: the selection gates, the DP-at-HDMI pass chosen by the HDMI codes, the ungated
 // network group, the enumeration, the version rows and the 480 x 2000 picture.
-#include "ProcedureFixture.h"
+#include "ControllerFixture.h"
 #include "core/ErrorCodes.h"
 #include "core/SenderServices.h"
 #include "core/StepCode.h"
@@ -21,43 +21,21 @@ using vyx::SimMatch;
 using vyx::SimVersion;
 namespace sim = vyx::sim;
 
-constexpr uint32_t kFpgaLength = 524288;  // every FPGA entry of the controller fleet
 constexpr int kNolAce = 46, kGrand = 35;
-const SimVersion kNew{2, 3, 17};
-constexpr BYTE kArmTypes[] = {4, 6, 9, 13, 16, 23, 25, 28, 30, 32};
-
-vyx::SimFleet DeviceOf(int model, const std::function<void(vyx::SimSenderCard&)>& change = nullptr) {
-  vyx::SimFleet fleet = vyx::ControllerFleet();
-  std::erase_if(fleet.links, [&](const vyx::SimLink& l) { return l.devices.at(0).modelId != model; });
-  EXPECT_EQ(fleet.links.size(), 1u) << model;
-  if (change) change(fleet.links.at(0).devices.at(0));
-  return fleet;
-}
 
 std::unique_ptr<CModelFileFwPack> NewPackOf(int model) {
   if (model == kNolAce) return std::make_unique<CTorbelNolAceFileFwPack>();
   return std::make_unique<COlvanRikGrandFileFwPack>(0);
 }
 
-class ChosenProgramsTest : public ProcedureFixture {
+class ChosenProgramsTest : public ControllerFixture {
  protected:
   // A pack of the model's class with the given section types (every section when empty).
   std::wstring Pack(int model, std::vector<BYTE> types = {}, BYTE hardware = 1) {
     std::unique_ptr<CModelFileFwPack> pack = NewPackOf(model);
     if (types.empty())
       for (const SSectionSlot& s : pack->Layout().sections) types.push_back(s.type);
-    BYTE salt = 1;
-    for (BYTE type : types) {
-      const bool arm = std::find(std::begin(kArmTypes), std::end(kArmTypes), type) != std::end(kArmTypes);
-      std::vector<BYTE> image = Tagged(arm ? 4096 : kFpgaLength, kNew, salt++);
-      SSectionHeader h;
-      h.length = static_cast<uint32_t>(image.size());
-      h.hardware = arm ? hardware : 2;
-      EXPECT_TRUE(pack->SetSectionAt(pack->PositionOfType(type), h, image.data(), static_cast<int>(image.size())));
-    }
-    std::wstring path = pf::FromFsPath(m_dir + "/p" + std::to_string(model) + "_" + std::to_string(++m_packs) + ".fw");
-    EXPECT_TRUE(pack->Save(path.c_str()));
-    return path;
+    return SaveControllerPack(std::move(pack), model, types, hardware);
   }
   // Enumerates all devices, then hands the procedure the codes as the version dialog does.
   HRESULT Run(const std::wstring& pack, const std::vector<int>& codes) {
@@ -76,21 +54,6 @@ class ChosenProgramsTest : public ProcedureFixture {
     for (const SVersionProgramRow& row : VersionProgramRowsOf(model)) codes.push_back(row.code);
     return codes;
   }
-  std::vector<int> StepCodes() const {
-    std::vector<int> codes;
-    for (const std::string& call : watcher.calls)
-      if (call.rfind("start ", 0) == 0) codes.push_back(std::stoi(call.substr(6)));
-    return codes;
-  }
-  // The kind of every job, negative for the 32-byte FPGA write.
-  static std::vector<int> JobKinds() {
-    std::vector<int> kinds;
-    for (const auto& j : sim::Jobs()) kinds.push_back(j.op == vyx::SimJobOp::FpgaWrite ? -j.kind : j.kind);
-    return kinds;
-  }
-
-  CSenderManagement facade;
-  int m_packs = 0;
 };
 
 TEST_F(ChosenProgramsTest, EverythingChosenRunsTheClassesOrderAndAMissingBoardFailsOnlyItsSlot) {
