@@ -133,7 +133,9 @@ constexpr std::array<SSenderCardStep, 2> HdmiPosition(int n, BYTE armType, BYTE 
 }
 
 // The first HDMI position's two programs.
-constexpr std::array<SSenderCardStep, 2> Hdmi1(int first) { return HdmiPosition(1, kHdmi1ArmType, kHdmi1FpgaType, first); }
+constexpr std::array<SSenderCardStep, 2> Hdmi1(int first) {
+  return HdmiPosition(1, kHdmi1ArmType, kHdmi1FpgaType, first);
+}
 
 // DVI board n's (1 to 4) FPGA, kind n.
 constexpr SSenderCardStep DviFpga(int n, BYTE type, int slot, int preMark = -1) {
