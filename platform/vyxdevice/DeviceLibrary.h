@@ -290,7 +290,7 @@ struct IPlayBoxChannel {
 };
 
 struct IFunctionCardChannel {
-  virtual HRESULT ReadCards(int sender, int port, int start, BYTE** buffer) = 0;  // caller delete[]s *buffer
+  virtual HRESULT ReadCards(int sender, int port, int start, BYTE** buffer) = 0;  // *buffer stays the library's (valid until the next read)
 
  protected:
   ~IFunctionCardChannel() = default;

@@ -120,6 +120,11 @@ HRESULT SimManager::BeginJob(Job job, uint32_t budgetMs, uint32_t rate, uint32_t
   return S_OK;
 }
 
+HRESULT SimManager::StartKindJob(Job job, uint32_t budgetMs, uint32_t rate, uint32_t setupMs, const SimMatch& match) {
+  if (JobRunning()) return SIM_E_BUSY;
+  return BeginJob(std::move(job), budgetMs, rate, setupMs, match);
+}
+
 HRESULT SimManager::StartProgramWrite(uint16_t device, SProgramWriteRequest* r) {
   if (JobRunning()) return SIM_E_BUSY;
   int link = CurrentLink();
@@ -355,6 +360,8 @@ void SimManager::CompleteJob() {
     result = *job.preset;
   } else if (!l) {
     result = ERR_WRITE;
+  } else if (job.complete) {
+    result = job.complete(job, *l);
   } else if (job.op == SimJobOp::PlayBoxWrite) {
     result = CompletePlayBox(job, *l);
   } else if (job.op == SimJobOp::ProgramWrite || job.op == SimJobOp::FpgaWrite) {

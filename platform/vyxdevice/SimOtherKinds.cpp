@@ -1,4 +1,4 @@
-// Handlers of the device kinds not simulated yet: empty tables, refused commands and jobs (never a false success).
+// Handlers of the device kinds not simulated yet (function cards and fiber transceivers have files of their own): empty tables, refused commands and jobs (never a false success).
 #include "vyxdevice/SimOtherKinds.h"
 
 #include "vyxdevice/SimManager.h"
@@ -56,34 +56,6 @@ struct ReceiverTransferImpl final : IReceiverTransfer {
   HRESULT StartModuleWrite(int, int, uint16_t, int, int, SModuleWriteRequest*) override { return E_FAIL; }
 };
 
-struct FiberChannelImpl final : IFiberChannel {
-  HRESULT ReadTransceivers(int, BYTE, SFiberReadRequest*) override { return E_FAIL; }
-  HRESULT ClearErrorCounters(int, BYTE, SFiberClearRequest*) override { return E_FAIL; }
-};
-
-struct FiberTransferImpl final : IFiberTransfer {
-  HRESULT SendCommand(int, SFiberCommand*) override { return E_FAIL; }
-  HRESULT StartFpgaWrite(int, SFiberWriteJob*) override { return E_FAIL; }
-  HRESULT StartFpgaWriteAlt(int, SFiberWriteJob*) override { return E_FAIL; }
-};
-
-struct FunctionCardChannelImpl final : IFunctionCardChannel {
-  HRESULT ReadCards(int, int, int, BYTE** buffer) override {
-    if (buffer) *buffer = nullptr;
-    return E_FAIL;
-  }
-};
-
-struct FunctionCardTableImpl final : IFunctionCardTable {
-  const BYTE* GetCard(int, int, int) override { return nullptr; }
-};
-
-struct FunctionCardTransferImpl final : IFunctionCardTransfer {
-  HRESULT StartFpgaWrite(int, int, int, SFunctionCardWriteRequest*) override { return E_FAIL; }
-  HRESULT StartArmWrite(int, int, int, SFunctionCardWriteRequest*) override { return E_FAIL; }
-  HRESULT Commit(int, int, int, SFunctionCardWriteRequest*) override { return E_FAIL; }
-};
-
 // A USB play box refreshes its record on Query.
 struct PlayBoxStatusImpl final : IPlayBoxStatus {
   HRESULT Query(int) override {
@@ -107,11 +79,6 @@ struct PlayBoxChannelImpl final : IPlayBoxChannel {
 ReceiverTableImpl g_receiverTable;
 ReceiverChannelImpl g_receiverChannel;
 ReceiverTransferImpl g_receiverTransfer;
-FiberChannelImpl g_fiberChannel;
-FiberTransferImpl g_fiberTransfer;
-FunctionCardChannelImpl g_functionCardChannel;
-FunctionCardTableImpl g_functionCardTable;
-FunctionCardTransferImpl g_functionCardTransfer;
 PlayBoxStatusImpl g_playBoxStatus;
 PlayBoxChannelImpl g_playBoxChannel;
 
@@ -121,11 +88,6 @@ IReceiverTable* OtherKindsHub::ReceiverTable() { return &g_receiverTable; }
 IReceiverChannel* OtherKindsHub::ReceiverChannel() { return &g_receiverChannel; }
 std::vector<SimCardInfoRead>& OtherKindsHub::CardInfoReads() { return g_receiverChannel.reads; }
 IReceiverTransfer* OtherKindsHub::ReceiverTransfer() { return &g_receiverTransfer; }
-IFiberChannel* OtherKindsHub::FiberChannel() { return &g_fiberChannel; }
-IFiberTransfer* OtherKindsHub::FiberTransfer() { return &g_fiberTransfer; }
-IFunctionCardChannel* OtherKindsHub::FunctionCardChannel() { return &g_functionCardChannel; }
-IFunctionCardTable* OtherKindsHub::FunctionCardTable() { return &g_functionCardTable; }
-IFunctionCardTransfer* OtherKindsHub::FunctionCardTransfer() { return &g_functionCardTransfer; }
 IPlayBoxStatus* OtherKindsHub::PlayBoxStatus() { return &g_playBoxStatus; }
 IPlayBoxChannel* OtherKindsHub::PlayBoxChannel() { return &g_playBoxChannel; }
 bool OtherKindsHub::HasCard(int, int, int) { return false; }

@@ -14,11 +14,16 @@ class OtherKindsHub {
   IReceiverChannel* ReceiverChannel();
   std::vector<SimCardInfoRead>& CardInfoReads();
   IReceiverTransfer* ReceiverTransfer();
+  // Fiber transceivers (SimFiber.cpp) and function cards (SimFunctionCards.cpp).
   IFiberChannel* FiberChannel();
   IFiberTransfer* FiberTransfer();
+  std::vector<SimFiberCommand>& FiberCommands();
+  void ResetFiber();
   IFunctionCardChannel* FunctionCardChannel();
   IFunctionCardTable* FunctionCardTable();
   IFunctionCardTransfer* FunctionCardTransfer();
+  std::vector<SimFunCardCommit>& FunCardCommits();
+  void ResetFunctionCards();
   IPlayBoxStatus* PlayBoxStatus();
   IPlayBoxChannel* PlayBoxChannel();
   bool HasCard(int link, int sender, int port);
