@@ -18,13 +18,16 @@
 #include "win32/MessageQueue.h"
 #include "win32/Module.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -44,6 +47,22 @@ class CSenderModeCallbacker : public ICardflashCallbacker {
   int IsSenderCardMode() override { return 1; }
   void NotifySenderCardMode(int) override {}
 };
+
+// Saves the screen to `shot` and counts the dark pixels inside `cell`; -1 when the picture cannot be saved or read.
+int DarkPixelsOnShot(const std::string& shot, const RECT& cell) {
+  if (!pf::display::SaveScreenshot(shot)) return -1;
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
+  if (!px) return -1;
+  int dark = 0;
+  for (int y = std::max(0, static_cast<int>(cell.top)); y < std::min(h, static_cast<int>(cell.bottom)); ++y)
+    for (int x = std::max(0, static_cast<int>(cell.left)); x < std::min(w, static_cast<int>(cell.right)); ++x) {
+      const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 4;
+      if (p[0] + p[1] + p[2] < 3 * 128) ++dark;
+    }
+  stbi_image_free(px);
+  return dark;
+}
 
 POINT Center(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
@@ -117,7 +136,19 @@ class OnScreenSenderUpgrade : public ::testing::Test {
         Router().KeyDown(VK_ESCAPE);
       }
       m_inHook = false;
-    });
+    }, true);  // also from the menu loop when the press came in through the display's own look at its input
+  }
+
+  // Ticks the one device, presses Upgrade and takes its ready pack from the menu; the device ends with `newText`.
+  void UpgradeTheOnlyDeviceWithTheMouse(const std::wstring& newText) {
+    ClickAt(pf::display::ListCheckBoxRect(List(), 0));
+    ASSERT_TRUE(drv::ListChecked(List(), 0));
+    AnswerPackMenuWithTheMouse();
+    ClickAt(pf::display::ViewRect(Item(IDC_SENDER_UPGRADE)));
+    EXPECT_TRUE(m_tookPack);
+    for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text);
+    EXPECT_EQ(drv::ListText(List(), 0, 2), g_LibTranslate.TranslateString(L"IDS_UpgradeOK").str());
+    EXPECT_EQ(drv::ListText(List(), 0, 1), newText);
   }
 
   fs::path m_dir;
@@ -150,20 +181,127 @@ TEST_F(OnScreenSenderUpgrade, ClickedThroughTabDetectCheckUpgradeAndPackMenuTheC
   EXPECT_FALSE(Page().IsBusy());
 
   // The picture shows the result: the state cell of the row is drawn with its text.
-  const std::string shot = (m_dir / "sender_upgrade.png").string();
-  ASSERT_TRUE(pf::display::SaveScreenshot(shot));
-  int w = 0, h = 0, n = 0;
-  unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
-  ASSERT_NE(px, nullptr);
-  const RECT cell = pf::display::ListCellRect(List(), 1, 2);
-  int dark = 0;
-  for (int y = std::max(0, static_cast<int>(cell.top)); y < std::min(h, static_cast<int>(cell.bottom)); ++y)
-    for (int x = std::max(0, static_cast<int>(cell.left)); x < std::min(w, static_cast<int>(cell.right)); ++x) {
-      const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 4;
-      if (p[0] + p[1] + p[2] < 3 * 128) ++dark;
+  EXPECT_GT(DarkPixelsOnShot((m_dir / "sender_upgrade.png").string(), pf::display::ListCellRect(List(), 1, 2)), 20)
+      << "the result text is drawn in the row";
+}
+
+TEST_F(OnScreenSenderUpgrade, EveryButtonLabelOfEveryPageFitsInsideItsButton) {
+  std::vector<HWND> pending{m_main->GetSafeHwnd()};
+  int buttons = 0;
+  while (!pending.empty()) {
+    HWND h = pending.back();
+    pending.pop_back();
+    const pf::WindowState* s = pf::GetWindowState(h);
+    for (HWND c : s->children) pending.push_back(c);
+    const DWORD type = s->style & BS_TYPEMASK;
+    if (s->kind != pf::WndClass::Button || (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON) || s->text.empty())
+      continue;
+    ++buttons;
+    const std::wstring label = pf::display::StripMnemonic(s->text);
+    EXPECT_LE(pf::display::TextWidth(label) + 6, s->rect.right - s->rect.left) << pf::FromWide(label);
+  }
+  EXPECT_GT(buttons, 10);
+}
+
+TEST_F(OnScreenSenderUpgrade, ASlowWriteWithNoInputShowsItsProgressMovingInTheFrames) {
+  vyx::SimFleet fleet = vyx::DefaultFleet();
+  for (auto& link : fleet.links)
+    for (auto& device : link.devices) device.rateBytesPerSec = 150000;
+  vyx::sim::InstallFleet(fleet);
+  ClickAt(pf::display::TabItemRect(drv::Item(*m_main, IDC_MAIN_TAB), 1));
+  ClickAt(pf::display::ViewRect(Item(IDC_SENDER_DETECT)));
+  ASSERT_EQ(drv::ListRows(List()), 2);
+  ClickAt(pf::display::ListCheckBoxRect(List(), 1));
+  // Once the pack is taken no input comes: every frame drawn from then on is the run's own.
+  std::vector<std::wstring> drawn;
+  pf::display::SetFrameObserver([&] {
+    if (m_tookPack && !Router().Tracking()) drawn.push_back(drv::ListText(List(), 1, 2));
+  });
+  AnswerPackMenuWithTheMouse();
+  // The press comes from the window system, so the run starts from the display's own look at its input, inside the
+  // message loop's peek, as in the program.
+  const RECT upgrade = pf::display::ViewRect(Item(IDC_SENDER_UPGRADE));
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = 1;
+    e.button.x = (upgrade.left + upgrade.right) / 2;
+    e.button.y = (upgrade.top + upgrade.bottom) / 2;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  for (int turn = 0; turn < 2000 && !m_tookPack; ++turn) {
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    usleep(1000);
+  }
+  pf::display::SetFrameObserver({});
+  ASSERT_TRUE(m_tookPack);
+  EXPECT_EQ(drv::ListText(List(), 1, 2), g_LibTranslate.TranslateString(L"IDS_UpgradeOK").str());
+  std::set<std::wstring> progress;
+  for (const auto& text : drawn)
+    if (text.find(L'%') != std::wstring::npos) progress.insert(text);
+  EXPECT_GE(progress.size(), 3u) << "frames drawn during the run: " << drawn.size();
+}
+
+TEST_F(OnScreenSenderUpgrade, AnIdleWindowDrawsNoFramesAndAChangeDrawsOne) {
+  ClickAt(pf::display::TabItemRect(drv::Item(*m_main, IDC_MAIN_TAB), 1));
+  // Settled: whatever the window system still had to say (exposure, focus) has been drawn.
+  uint64_t seen = pf::display::FrameCount();
+  for (int quiet = 0, turns = 0; quiet < 10 && turns < 50; ++turns) {
+    pf::WaitForMessage(100);
+    quiet = pf::display::FrameCount() == seen ? quiet + 1 : 0;
+    seen = pf::display::FrameCount();
+  }
+  // A second of the idle wait draws nothing. The window system may still expose the window late on a loaded
+  // machine, so one of three seconds must be quiet; a window that draws while idle is never quiet.
+  bool quietSecond = false;
+  for (int attempt = 0; attempt < 3 && !quietSecond; ++attempt) {
+    seen = pf::display::FrameCount();
+    for (int i = 0; i < 10; ++i) pf::WaitForMessage(100);
+    quietSecond = pf::display::FrameCount() == seen;
+  }
+  EXPECT_TRUE(quietSecond);
+  ::SetWindowTextW(Item(IDC_SENDER_TIP), L"changed without input");
+  pf::WaitForMessage(50);
+  EXPECT_EQ(pf::display::FrameCount(), seen + 1);
+  for (int i = 0; i < 3; ++i) pf::WaitForMessage(50);
+  EXPECT_EQ(pf::display::FrameCount(), seen + 1);
+}
+
+TEST_F(OnScreenSenderUpgrade, TabMovesTheFocusThroughTheEnabledControlsOfThePageInOrder) {
+  ClickAt(pf::display::TabItemRect(drv::Item(*m_main, IDC_MAIN_TAB), 1));
+  ClickAt(pf::display::ViewRect(Item(IDC_SENDER_DETECT)));
+  ASSERT_EQ(drv::ListRows(List()), 2);
+  auto walk = [&](int steps, bool shift) {
+    std::vector<HWND> order;
+    for (int i = 0; i < steps; ++i) {
+      Router().KeyDown(VK_TAB, shift);
+      drv::Pump();
+      order.push_back(pf::GetFocusWindow());
     }
-  stbi_image_free(px);
-  EXPECT_GT(dark, 20) << "the result text is drawn in the row";
+    return order;
+  };
+  // Nothing ticked: Upgrade and Read back are disabled and skipped.
+  ASSERT_FALSE(drv::Enabled(Item(IDC_SENDER_UPGRADE)));
+  ASSERT_TRUE(drv::Focus(Item(IDC_SENDER_DETECT)));
+  const std::vector<HWND> untickedOrder{Item(IDC_SENDER_SELECT_ALL), List(), Item(IDC_SENDER_BOARDS)};
+  EXPECT_EQ(walk(3, false), untickedOrder);
+  // A ticked device enables them, and Shift+Tab walks back.
+  ClickAt(pf::display::ListCheckBoxRect(List(), 1));
+  ASSERT_TRUE(drv::Focus(Item(IDC_SENDER_DETECT)));
+  const std::vector<HWND> tickedOrder{Item(IDC_SENDER_UPGRADE), Item(IDC_SENDER_READ_BACK), Item(IDC_SENDER_SELECT_ALL),
+                                      List()};
+  EXPECT_EQ(walk(4, false), tickedOrder);
+  const std::vector<HWND> back{Item(IDC_SENDER_SELECT_ALL), Item(IDC_SENDER_READ_BACK), Item(IDC_SENDER_UPGRADE),
+                               Item(IDC_SENDER_DETECT)};
+  EXPECT_EQ(walk(4, true), back);
+  // Space presses the focused button: Detect runs again and the list is refilled.
+  ASSERT_EQ(pf::GetFocusWindow(), Item(IDC_SENDER_DETECT));
+  Router().KeyDown(VK_SPACE);
+  drv::Pump();
+  EXPECT_EQ(drv::ListRows(List()), 2);
+  EXPECT_FALSE(drv::ListChecked(List(), 1));
 }
 
 // The n-th "usb" sender link of the built-in fleet whose cards are of this model.
@@ -191,33 +329,14 @@ TEST_F(OnScreenSenderUpgrade, ABrellVogBoxTakesItsReadyPackAndItsBoardListShowsT
   ASSERT_GT(drv::ListRows(boards), 0);
   EXPECT_EQ(drv::ListText(boards, 0, 1), L"1.00(1)");
 
-  ClickAt(pf::display::ListCheckBoxRect(List(), 0));
-  ASSERT_TRUE(drv::ListChecked(List(), 0));
-  AnswerPackMenuWithTheMouse();
-  ClickAt(pf::display::ViewRect(Item(IDC_SENDER_UPGRADE)));
-  EXPECT_TRUE(m_tookPack);
-  for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text);
-  EXPECT_EQ(drv::ListText(List(), 0, 2), g_LibTranslate.TranslateString(L"IDS_UpgradeOK").str());
-  EXPECT_EQ(drv::ListText(List(), 0, 1), L"BrellVog V1.01");
+  UpgradeTheOnlyDeviceWithTheMouse(L"BrellVog V1.01");
 
   ClickAt(pf::display::ListCellRect(List(), 0, 1));
   ASSERT_GT(drv::ListRows(boards), 0);
   EXPECT_EQ(drv::ListText(boards, 0, 1).substr(0, 4), L"1.01");
   EXPECT_EQ(drv::ListText(boards, 0, 2).substr(0, 4), L"1.01");
-  const std::string shot = (m_dir / "brellvog_upgrade.png").string();
-  ASSERT_TRUE(pf::display::SaveScreenshot(shot));
-  int w = 0, h = 0, n = 0;
-  unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
-  ASSERT_NE(px, nullptr);
-  const RECT cell = pf::display::ListCellRect(boards, 0, 1);
-  int dark = 0;
-  for (int y = std::max(0, static_cast<int>(cell.top)); y < std::min(h, static_cast<int>(cell.bottom)); ++y)
-    for (int x = std::max(0, static_cast<int>(cell.left)); x < std::min(w, static_cast<int>(cell.right)); ++x) {
-      const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 4;
-      if (p[0] + p[1] + p[2] < 3 * 128) ++dark;
-    }
-  stbi_image_free(px);
-  EXPECT_GT(dark, 20) << "the board's new version is drawn";
+  EXPECT_GT(DarkPixelsOnShot((m_dir / "brellvog_upgrade.png").string(), pf::display::ListCellRect(boards, 0, 1)), 20)
+      << "the board's new version is drawn";
 }
 
 TEST_F(OnScreenSenderUpgrade, ReadBackIsClickedThroughIntoTheFileTypedInTheSaveDialog) {
@@ -252,6 +371,32 @@ TEST_F(OnScreenSenderUpgrade, ReadBackIsClickedThroughIntoTheFileTypedInTheSaveD
   EXPECT_FALSE(Page().IsBusy());
   EXPECT_EQ(m_main->m_bIdle, 1);
   EXPECT_TRUE(drv::Enabled(Item(IDC_SENDER_READ_BACK)));
+}
+
+// A multi-board controller alone on the plugged link: detected, checked and upgraded with the mouse; its board
+// list, drawn from the model's slot map, shows the new versions.
+TEST_F(OnScreenSenderUpgrade, AControllerIsClickedThroughAndItsBoardListShowsTheNewVersions) {
+  vyx::SimFleet fleet = vyx::ControllerFleet();
+  fleet.usbLink = 5;
+  vyx::sim::InstallFleet(fleet);
+  ClickAt(pf::display::TabItemRect(drv::Item(*m_main, IDC_MAIN_TAB), 1));
+  ClickAt(pf::display::ViewRect(Item(IDC_SENDER_DETECT)));
+  ASSERT_EQ(drv::ListRows(List()), 1);
+  EXPECT_EQ(drv::ListText(List(), 0, 1), L"OlvanRik V1.00");
+  const HWND boards = Item(IDC_SENDER_BOARDS);
+  ClickAt(pf::display::ListCellRect(List(), 0, 1));
+  ASSERT_EQ(drv::ListRows(boards), 14);
+  EXPECT_EQ(drv::ListText(boards, 0, 1).substr(0, 4), L"1.00");
+
+  UpgradeTheOnlyDeviceWithTheMouse(L"OlvanRik V1.01");
+  ClickAt(pf::display::ListCellRect(List(), 0, 1));
+  ASSERT_EQ(drv::ListRows(boards), 14);
+  for (int row : {0, 2, 4, 8, 13}) {  // row 3 is the network block, which no program changes
+    const std::wstring arm = drv::ListText(boards, row, 1), fpga = drv::ListText(boards, row, 2);
+    EXPECT_EQ((arm == L"NA" || arm.empty() ? fpga : arm).substr(0, 4), L"1.01") << row;
+  }
+  EXPECT_GT(DarkPixelsOnShot((m_dir / "controller_upgrade.png").string(), pf::display::ListCellRect(boards, 8, 2)), 10)
+      << "the HDMI board's new FPGA version is drawn";
 }
 
 }  // namespace
