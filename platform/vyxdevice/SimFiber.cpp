@@ -17,13 +17,6 @@ bool HasFault(const SimFiberTransceiver& t, const char* fault) {
   return std::find(t.faults.begin(), t.faults.end(), fault) != t.faults.end();
 }
 
-SimSenderCard* SenderOf(int sender) {
-  SimLink* l = SimManager::Instance().LinkAt(SimManager::Instance().CurrentLink());
-  if (!l || l->playBox || l->category == 4 || sender < 0 || sender >= static_cast<int>(l->devices.size()))
-    return nullptr;
-  SimSenderCard& card = l->devices[static_cast<size_t>(sender)];
-  return card.online ? &card : nullptr;
-}
 
 bool AtAddress(const SimFiberTransceiver& t, uint32_t address) {
   return address == kAllAddresses || t.address == kAllAddresses || t.address == address;
@@ -93,7 +86,7 @@ std::vector<SimFiberTransceiver*> Reached(SimSenderCard& s, const SFiberTarget* 
 
 struct ChannelImpl final : IFiberChannel {
   HRESULT ReadTransceivers(int sender, BYTE device, SFiberReadRequest* r) override {
-    SimSenderCard* s = SenderOf(sender);
+    SimSenderCard* s = OnlineSenderOf(sender);
     if (!s || !r || !r->pReply) return E_FAIL;
     for (const SimFiberTransceiver& t : s->fiber) {
       if (!AtAddress(t, device) || !OnLink(t, r->bLink) || HasFault(t, "read")) continue;
@@ -110,7 +103,7 @@ struct ChannelImpl final : IFiberChannel {
 
   HRESULT ClearErrorCounters(int sender, BYTE device, SFiberClearRequest* r) override {
     SimFiberCommand log{sender, 0, device, {device}, E_FAIL};
-    SimSenderCard* s = SenderOf(sender);
+    SimSenderCard* s = OnlineSenderOf(sender);
     if (s && r) {
       SimManager& m = SimManager::Instance();
       int link = m.CurrentLink();
@@ -140,7 +133,7 @@ std::vector<SimFiberCommand>& ChannelImpl::Commands() { return g_commands; }
 struct TransferImpl final : IFiberTransfer {
   HRESULT SendCommand(int sender, SFiberCommand* c) override {
     SimFiberCommand log{sender, c ? c->bCommand : uint8_t{0}, c ? c->bTargetNumber : uint8_t{0}, {}, E_FAIL};
-    SimSenderCard* s = SenderOf(sender);
+    SimSenderCard* s = OnlineSenderOf(sender);
     if (s && c && (c->bCommand == 10 || c->bCommand == 11)) {
       for (uint32_t i = 0; c->pTargets && i < c->nCount; ++i) log.addresses.push_back(c->pTargets[i].nAddress);
       std::vector<SimFiberTransceiver*> reached = Reached(*s, c->pTargets, c->nCount);
@@ -155,7 +148,7 @@ struct TransferImpl final : IFiberTransfer {
   HRESULT Start(int sender, SFiberWriteJob* j, bool alt) {
     SimManager& m = SimManager::Instance();
     if (m.JobRunning()) return SIM_E_BUSY;
-    SimSenderCard* s = SenderOf(sender);
+    SimSenderCard* s = OnlineSenderOf(sender);
     if (!s || !j || !j->pData) return E_FAIL;
     std::vector<SimFiberTransceiver*> reached = Reached(*s, j->pTargets, j->nCount);
     if (reached.empty()) return E_FAIL;
@@ -184,7 +177,7 @@ struct TransferImpl final : IFiberTransfer {
     const uint32_t flash = j->nFlash;
     std::vector<SFiberTarget> targets(j->pTargets, j->pTargets + (j->pTargets ? j->nCount : 0));
     job.complete = [sender, board, flash, main, targets](Job& jb, SimLink&) -> HRESULT {
-      SimSenderCard* s2 = SenderOf(sender);
+      SimSenderCard* s2 = OnlineSenderOf(sender);
       if (!s2 || !jb.data || jb.length == 0) return E_FAIL;
       uint32_t crc = Crc32Of(jb.data, jb.length);
       if (crc != jb.crcAtStart) return ERR_WRITE;

@@ -21,13 +21,6 @@ bool HasFault(const SimFunctionCard& card, const char* fault) {
   return std::find(card.faults.begin(), card.faults.end(), fault) != card.faults.end();
 }
 
-SimSenderCard* SenderOf(int sender) {
-  SimLink* l = SimManager::Instance().LinkAt(SimManager::Instance().CurrentLink());
-  if (!l || l->playBox || l->category == 4 || sender < 0 || sender >= static_cast<int>(l->devices.size()))
-    return nullptr;
-  SimSenderCard& card = l->devices[static_cast<size_t>(sender)];
-  return card.online ? &card : nullptr;
-}
 
 // The cards of one port in their cascade order.
 std::vector<SimFunctionCard*> CardsOn(SimSenderCard& sender, int port) {
@@ -86,7 +79,7 @@ struct ChannelImpl final : IFunctionCardChannel {
 
   HRESULT ReadCards(int sender, int port, int start, BYTE** out) override {
     if (out) *out = nullptr;
-    SimSenderCard* s = SenderOf(sender);
+    SimSenderCard* s = OnlineSenderOf(sender);
     if (!s || start < 0) return E_FAIL;
     std::vector<SimFunctionCard*> cards = CardsOn(*s, port);
     if (start >= static_cast<int>(cards.size())) return E_FAIL;
@@ -125,7 +118,7 @@ struct TransferImpl final : IFunctionCardTransfer {
   HRESULT StartWrite(int sender, int port, int card, SFunctionCardWriteRequest* r, SimJobOp op) {
     SimManager& m = SimManager::Instance();
     if (m.JobRunning()) return SIM_E_BUSY;
-    SimSenderCard* s = SenderOf(sender);
+    SimSenderCard* s = OnlineSenderOf(sender);
     if (!s || !r) return E_FAIL;
     std::vector<SimFunctionCard*> cards = Addressed(*s, port, card);
     if (cards.empty()) return E_FAIL;
@@ -139,7 +132,7 @@ struct TransferImpl final : IFunctionCardTransfer {
     job.length = r->nLength;
     job.programKind = image;
     job.complete = [sender, port, card, image](Job& j, SimLink&) -> HRESULT {
-      SimSenderCard* s2 = SenderOf(sender);
+      SimSenderCard* s2 = OnlineSenderOf(sender);
       if (!s2 || !j.data || j.length == 0) return E_FAIL;
       uint32_t crc = Crc32Of(j.data, j.length);
       if (crc != j.crcAtStart) return ERR_WRITE;
@@ -186,7 +179,7 @@ struct TransferImpl final : IFunctionCardTransfer {
 
   HRESULT DoCommit(SimManager& m, int sender, int port, int card, SFunctionCardWriteRequest* r) {
     if (m.JobRunning()) return SIM_E_BUSY;
-    SimSenderCard* s = SenderOf(sender);
+    SimSenderCard* s = OnlineSenderOf(sender);
     if (!s || !r) return E_FAIL;
     const uint32_t mode = r->nMode & 0xFF;
     if (mode != kModeFpgaCommit && mode != kModeArmCommit) return E_INVALIDARG;

@@ -94,6 +94,14 @@ bool OtherKindsHub::HasCard(int, int, int) { return false; }
 HRESULT OtherKindsHub::SendPlayBoxParameters(uint16_t, SPlayBoxUpgradeCommand*) { return E_FAIL; }
 HRESULT OtherKindsHub::StartLegacyPlayBoxWrite(int, SPlayBoxWriteRequest*) { return E_FAIL; }
 
+SimSenderCard* OnlineSenderOf(int sender) {
+  SimLink* l = SimManager::Instance().LinkAt(SimManager::Instance().CurrentLink());
+  if (!l || l->playBox || l->category == 4 || sender < 0 || sender >= static_cast<int>(l->devices.size()))
+    return nullptr;
+  SimSenderCard& card = l->devices[static_cast<size_t>(sender)];
+  return card.online ? &card : nullptr;
+}
+
 OtherKindsHub& OtherKinds() {
   static OtherKindsHub hub;
   return hub;

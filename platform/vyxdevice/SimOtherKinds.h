@@ -33,4 +33,7 @@ class OtherKindsHub {
 
 OtherKindsHub& OtherKinds();
 
+// Sending card `sender` of the link that answers now when it is online (categories 1 and 2), else null.
+SimSenderCard* OnlineSenderOf(int sender);
+
 }  // namespace vyx::detail
