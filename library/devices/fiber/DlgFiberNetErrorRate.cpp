@@ -32,10 +32,10 @@ const SRateModel* ModelOf(int model) {
 }
 
 const pf::DialogTemplateRegistration kTemplate{{
-    IDD_FIBER_ERROR_RATE, L"误码率", 520, 220, L"MS Shell Dlg", 9, WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    IDD_FIBER_ERROR_RATE, L"光纤误码率", 580, 220, L"MS Shell Dlg", 9, WS_POPUP | WS_CAPTION | WS_SYSMENU,
     {
-        {pf::Ctl::Static, IDC_FIBER_RATE_CAPTION, L"", 4, 4, 512, 10},
-        {pf::Ctl::ListCtrl, IDC_FIBER_RATE_LIST, L"", 4, 18, 512, 198, LVS_REPORT | WS_BORDER | WS_TABSTOP},
+        {pf::Ctl::Static, IDC_FIBER_RATE_CAPTION, L"", 4, 4, 572, 10},
+        {pf::Ctl::ListCtrl, IDC_FIBER_RATE_LIST, L"", 4, 18, 572, 198, LVS_REPORT | WS_BORDER | WS_TABSTOP},
     },
 }};
 
@@ -59,6 +59,7 @@ int CDlgFiberNetErrorRate::PortCount(int model) {
 
 BOOL CDlgFiberNetErrorRate::OnInitDialog() {
   CDisplayRatioDlg::OnInitDialog();
+  g_LibTranslate.TranslateDialog(this, IDD_FIBER_ERROR_RATE, L"Tavrek_");
   m_List.SubclassDlgItem(IDC_FIBER_RATE_LIST, this);
   m_List.SetExtendedStyle(m_List.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
   const wchar_t* columns[] = {L"IDS_IDD28012_PortIndex",      L"IDS_IDD28012_DownNetPackNumber",
@@ -67,6 +68,7 @@ BOOL CDlgFiberNetErrorRate::OnInitDialog() {
                               L"IDS_IDD28012_UpErrorRate"};
   for (int c = 0; c < 7; ++c)
     m_List.InsertColumn(c, g_LibTranslate.TranslateString(columns[c]), LVCFMT_LEFT, ScaleByRatio(c == 0 ? 100 : 120));
+  m_List.SetColumnWidth(6, LVSCW_AUTOSIZE_USEHEADER);
   const SRateModel* model = ModelOf(m_nModel);
   if (model) SetDlgItemText(IDC_FIBER_RATE_CAPTION, g_LibTranslate.TranslateString(model->caption));
   const BYTE* block = m_Counters.data();
