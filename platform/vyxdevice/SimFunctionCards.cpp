@@ -131,6 +131,8 @@ struct TransferImpl final : IFunctionCardTransfer {
     job.data = r->pData;
     job.length = r->nLength;
     job.programKind = image;
+    // The request's weight is the share of the run this job's progress stands for (0: the whole run).
+    if (r->fWeight > 0.0f && r->fWeight <= 1.0f) job.progressShare = r->fWeight;
     job.complete = [sender, port, card, image](Job& j, SimLink&) -> HRESULT {
       SimSenderCard* s2 = OnlineSenderOf(sender);
       if (!s2 || !j.data || j.length == 0) return E_FAIL;

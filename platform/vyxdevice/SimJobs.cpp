@@ -395,6 +395,10 @@ void SimManager::CompleteJob() {
 
 float SimManager::GetTaskProgress(int task) {
   if (task != DEVICE_TASK_ID || !m_job) return 0.0f;
+  return JobFraction() * m_job->progressShare;
+}
+
+float SimManager::JobFraction() const {
   if (m_job->ended) return 1.0f;
   int64_t now = pf::NowMs();
   if (m_job->hang) {

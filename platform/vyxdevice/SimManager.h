@@ -55,6 +55,8 @@ struct Job {
   size_t logIndex = 0;
   bool ended = false;
   HRESULT result = 0;
+  // The share of the run the job's progress stands for (the library scales its progress by it).
+  float progressShare = 1.0f;
   // Set by the device kinds of their own files: what completing the job does to the devices.
   std::function<HRESULT(Job&, SimLink&)> complete;
 };
@@ -150,6 +152,7 @@ class SimManager final : public IDeviceManager {
 
  private:
   void BuildObjects();
+  float JobFraction() const;  // 0..1 of the running job
   HRESULT BeginJob(Job job, uint32_t budgetMs, uint32_t rate, uint32_t setupMs, const SimMatch& match);
   void CompleteJob();
   HRESULT CompleteSenderTarget(Job& job, SimLink& link, int device);
