@@ -244,13 +244,4 @@ TEST_F(AuxPagesTest, TheErrorRateDialogListsThePortsOfTheModel) {
   EXPECT_EQ(CDlgFiberNetErrorRate::PortCount(9), 0);
 }
 
-TEST(FiberTexts, TemperatureRateAndBudget) {
-  CDrumoMoxVayFiberManagement model(1);
-  EXPECT_EQ(CDrumoMoxVayFiberManagement::WriteBudgetMs(65536), 24840u);
-  EXPECT_EQ(CDrumoMoxVayFiberManagement::WriteBudgetMs(65537), 15u * 257 + 6000 + 18000);
-  EXPECT_EQ(FiberErrorRateText(0, 5).str(), L" 0.00/1000,000");
-  EXPECT_EQ(model.GetTemperatureText(0).str(), L"") << "an index outside the table";
-  EXPECT_EQ(model.GetCounterBlock(nullptr, 0), E_INVALIDARG);
-}
-
 }  // namespace

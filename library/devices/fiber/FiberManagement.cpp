@@ -67,6 +67,9 @@ bool SenderPortHasFiber(int sender) {
 CFiberManagement::~CFiberManagement() = default;
 
 HRESULT CFiberManagement::Detect(int sender, BYTE device) {
+  // A detection replaces what the last one found, also when nothing answers.
+  m_pModel.reset();
+  m_Model = 0;
   const bool fiberPorts = SenderPortHasFiber(sender);
   CDeviceLock lock;
   IDeviceManager* manager = lock.GetManager();
@@ -92,7 +95,6 @@ HRESULT CFiberManagement::Detect(int sender, BYTE device) {
   if (hr < 0) return hr;
   if (!request.pReply) return ERR_NODEVICEINFO;
   m_Model = reply.u8(SFiberTransceiverInfo::kModel);
-  m_pModel.reset();
   if (m_Model >= 1 && m_Model <= 8) {
     m_pModel = std::make_unique<CDrumoMoxVayFiberManagement>(m_Model);
     m_pModel->SetPortMap(m_PortMap);
