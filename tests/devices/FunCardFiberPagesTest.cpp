@@ -15,11 +15,16 @@
 #include "vyxdevice/SimFleet.h"
 #include "vyxdevice/VersionTag.h"
 #include "win32/Clock.h"
+#include "win32/CodePage.h"
 #include "win32/Module.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -242,6 +247,151 @@ TEST_F(AuxPagesTest, TheErrorRateDialogListsThePortsOfTheModel) {
   EXPECT_EQ(rows[2][1], L"0");
   EXPECT_EQ(CDlgFiberNetErrorRate::PortCount(4), 2);
   EXPECT_EQ(CDlgFiberNetErrorRate::PortCount(9), 0);
+}
+
+TEST_F(AuxPagesTest, FunctionCardResultsShowByStatusAndAFailedFpgaStepSkipsTheArmStep) {
+  struct Case {
+    const char* fault;
+    std::vector<int> sections;  // lengths of FPGA and ARM; 0 leaves the section out
+    const wchar_t* state;
+    const wchar_t* tip;
+    size_t jobs;
+  } cases[] = {
+      {"", {196616, 51200}, L"IDS_UpgradeOK", L"IDS_IDD1100_RestartTip", 3},
+      {"commit", {196616, 51200}, L"IDS_IDD1100_CheckFail", L"IDS_IDD1100_CheckFailNoPowerOff", 1},
+      {"fpgaWrite", {196616, 51200}, L"IDS_IDD1200_UpgradeFailed", L"IDS_IDD1100_NoBackupUpgradeFailTip", 1},
+      {"", {196608, 51200}, L"IDS_IDD1100_InvalidFile", nullptr, 0},
+      {"", {0, 0}, L"IDS_IDD1200_UpgradeFailed", L"IDS_IDD1100_NoBackupUpgradeFailTip", 0},  // no program at all
+  };
+  drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), kFunCardTab);
+  HWND list = drv::Item(FunCards(), IDC_FUNCARD_LIST);
+  int n = 0;
+  for (const Case& c : cases) {
+    vyx::SimFleet fleet = vyx::DefaultFleet();
+    if (*c.fault) fleet.links[0].devices[0].funCards[0].faults = {c.fault};
+    vyx::sim::InstallFleet(fleet);
+    ASSERT_TRUE(drv::Click(FunCards(), IDC_FUNCARD_DETECT));
+    ASSERT_TRUE(drv::ToggleCheck(list, 0));
+    std::vector<std::pair<BYTE, std::vector<BYTE>>> sections;
+    if (c.sections[0]) sections.push_back({3, Image(static_cast<size_t>(c.sections[0]), {2, 0, 0})});
+    if (c.sections[1]) sections.push_back({4, Image(static_cast<size_t>(c.sections[1]), {2, 0, 0})});
+    CPeskoFileFwPack pack;
+    std::wstring path = SavePack(pack, "case" + std::to_string(++n) + ".fw", 2, sections);
+    if (sections.empty()) {
+      // A pack that counts a file but holds neither program.
+      SPackHeader header;
+      header.productClass = 2;
+      header.fileCount = 1;
+      CPeskoFileFwPack empty;
+      empty.SetHeader(header);
+      ASSERT_TRUE(empty.Save(path.c_str()));
+    }
+    drv::AnswerFileDialog(path);
+    ASSERT_TRUE(drv::Click(FunCards(), IDC_FUNCARD_UPGRADE));
+    EXPECT_EQ(drv::ListText(list, 0, 2), T(c.state)) << n;
+    EXPECT_EQ(drv::Text(drv::Item(FunCards(), IDC_FUNCARD_TIP)), c.tip ? T(c.tip) : L"") << n;
+    EXPECT_EQ(vyx::sim::Jobs().size(), c.jobs) << n;
+    EXPECT_EQ(m_main->m_bIdle, 1);
+    EXPECT_TRUE(drv::Enabled(drv::Item(FunCards(), IDC_FUNCARD_DETECT)));
+    EXPECT_TRUE(drv::Enabled(drv::Item(*m_main, IDC_MAIN_DETECT)));
+  }
+}
+
+TEST_F(AuxPagesTest, TheLogHoldsEveryCheckedCard) {
+  drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), kFunCardTab);
+  ASSERT_TRUE(drv::Click(FunCards(), IDC_FUNCARD_DETECT));
+  ASSERT_TRUE(drv::Click(FunCards(), IDC_FUNCARD_SELECT_ALL));
+  CPeskoFileFwPack pack;
+  drv::AnswerFileDialog(SavePack(pack, "logged.fw", 2, {{3, Image(196616, {2, 0, 0})}}));
+  ASSERT_TRUE(drv::Click(FunCards(), IDC_FUNCARD_UPGRADE));
+  std::string log;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(pf::ToFsPath(Folder()) + "/UpvantaLog")) {
+    std::ifstream in(e.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    log += text.str();
+  }
+  size_t count = 0;
+  for (size_t at = log.find("logged"); at != std::string::npos; at = log.find("logged", at + 1)) ++count;
+  EXPECT_EQ(count, 2u) << log;
+}
+
+TEST_F(AuxPagesTest, AFiberDetectionIsNotRepeatedWithin99Ms) {
+  drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), kFiberTab);
+  HWND list = drv::Item(Fiber(), IDC_FIBER_LIST);
+  ASSERT_TRUE(drv::Click(Fiber(), IDC_FIBER_DETECT));
+  ASSERT_EQ(drv::ListRows(list), 2);
+  vyx::SimFleet fleet = vyx::sim::Fleet();
+  fleet.links[0].devices[0].fiber[0].links = {1};
+  vyx::sim::InstallFleet(fleet);
+  drv::AdvanceTime(50);
+  ASSERT_TRUE(drv::Click(Fiber(), IDC_FIBER_DETECT));
+  EXPECT_EQ(drv::ListRows(list), 2) << "the second click came too early";
+  drv::AdvanceTime(60);
+  ASSERT_TRUE(drv::Click(Fiber(), IDC_FIBER_DETECT));
+  EXPECT_EQ(drv::ListRows(list), 1);
+}
+
+TEST_F(AuxPagesTest, AllFiberRowsAreUpgradedTogetherAndACancelledChoiceLeavesThePageUsable) {
+  vyx::SimFleet fleet = vyx::DefaultFleet();
+  fleet.usbLink = 0;
+  for (size_t i = 0, usb = 0; i < fleet.links.size(); ++i) {
+    if (fleet.links[i].address != "usb") continue;
+    if (!fleet.links[i].devices.empty() && fleet.links[i].devices[0].fiber.size() == 2) fleet.usbLink = static_cast<int>(usb);
+    ++usb;
+  }
+  ASSERT_GT(fleet.usbLink, 0) << "the built-in fleet has a card with a fiber-port map";
+  vyx::sim::InstallFleet(fleet);
+  drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), 1);
+  ASSERT_TRUE(drv::Click(*m_main, IDC_MAIN_DETECT));
+  drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), kFiberTab);
+  EXPECT_EQ(Fiber().GetFiberPorts().size(), 2u);
+  EXPECT_EQ(Fiber().GetDeviceByte(), 1) << "the first fiber port";
+  HWND list = drv::Item(Fiber(), IDC_FIBER_LIST);
+  ASSERT_TRUE(drv::Click(Fiber(), IDC_FIBER_DETECT));
+  ASSERT_EQ(drv::ListRows(list), 2) << "model 2: both boards of the transceiver";
+  EXPECT_EQ(drv::ListText(list, 0, 1), L"DrumoLatZel 3.01(P)");
+
+  // Cancelled: nothing runs and every button and the main window's controls come back.
+  ASSERT_TRUE(drv::Click(Fiber(), IDC_FIBER_SELECT_ALL));
+  EXPECT_EQ(Fiber().GetSelected(), CPanflashFiberTab::kAllRows);
+  drv::CancelFileDialog();
+  ASSERT_TRUE(drv::Click(Fiber(), IDC_FIBER_UPGRADE));
+  EXPECT_TRUE(vyx::sim::Jobs().empty());
+  for (int id : {IDC_FIBER_DETECT, IDC_FIBER_UPGRADE, IDC_FIBER_CLEAR_COUNTERS, IDC_FIBER_SELECT_ALL})
+    EXPECT_TRUE(drv::Enabled(drv::Item(Fiber(), id))) << id;
+  EXPECT_TRUE(drv::Enabled(drv::Item(*m_main, IDC_MAIN_DETECT)));
+  EXPECT_EQ(m_main->m_bIdle, 1);
+
+  CDrumoMoxVayFileFwPack pack(0);
+  drv::AnswerFileDialog(SavePack(pack, "all.fw", 3, {{3, Image(65536, {4, 2, 0})}, {83, Image(65536, {4, 4, 0})}}));
+  ASSERT_TRUE(drv::Click(Fiber(), IDC_FIBER_UPGRADE));
+  for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << "message: " << std::string(m.text.begin(), m.text.end());
+  EXPECT_EQ(Fiber().Record(0).index, 1);
+  EXPECT_EQ(Fiber().Record(1).index, 2);
+  EXPECT_EQ(drv::ListText(list, 0, 2), T(L"IDS_UpgradeOK"));
+  EXPECT_EQ(drv::ListText(list, 1, 2), T(L"IDS_UpgradeOK"));
+  std::vector<uint8_t> commands;
+  for (const auto& c : vyx::sim::FiberCommands()) commands.push_back(c.command);
+  EXPECT_EQ(commands, (std::vector<uint8_t>{10, 11}));
+  EXPECT_EQ(vyx::sim::Jobs().size(), 2u) << "main and slot 4 of model 2";
+}
+
+TEST_F(AuxPagesTest, TheErrorRateDialogOfModelFourListsTwoPorts) {
+  std::array<BYTE, kFiberCounterBlockSize> block{};
+  block[8 * 2 + 3] = 7;  // port 2 down packets
+  int rows = -1;
+  std::wstring port2;
+  drv::AnswerDialog(IDD_FIBER_ERROR_RATE, [&](CDialog& d) {
+    HWND rates = drv::Item(d, IDC_FIBER_RATE_LIST);
+    rows = drv::ListRows(rates);
+    port2 = drv::ListText(rates, 1, 1);
+    d.EndDialog(IDOK);
+  });
+  CDlgFiberNetErrorRate dialog(4, block.data(), 0, &m_host);
+  dialog.DoModal();
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(port2, L"7");
 }
 
 }  // namespace
