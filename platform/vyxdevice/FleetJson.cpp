@@ -510,8 +510,10 @@ const Table<SimVersion>& NetworkTable() {
 
 // --- Function cards and fiber transceivers of a sending card.
 
-Field<SimFunctionCard> FunCardFaults() {
-  return List<SimFunctionCard>(
+// The "faults" texts of a function card or a fiber transceiver; left out when empty.
+template <class R>
+Field<R> Faults() {
+  return List<R>(
       "faults", AT(faults),
       ElementRead<std::string>([](const Json::Value& v, std::string& t, ReadContext& c) { return ReadText(v, t, c); }),
       ElementWrite<std::string>([](const std::string& t) { return Json::Value(t); }), true);
@@ -527,7 +529,7 @@ const Table<SimFunctionCard>& FunCardTable() {
       Int<SimFunctionCard>("trailer", AT(trailer)),
       Int<SimFunctionCard>("paramWord", AT(paramWord)),
       Bool<SimFunctionCard>("paramFlag", AT(paramFlag)),
-      FunCardFaults(),
+      Faults<SimFunctionCard>(),
   };
   return t;
 }
@@ -590,10 +592,7 @@ const Table<SimFiberTransceiver>& FiberTable() {
       Int<SimFiberTransceiver>("tempRaw", AT(tempRaw)),
       List<SimFiberTransceiver>("subBoards", AT(subBoards), FiberSubBoardTable()),
       Images<SimFiberTransceiver>("images", AT(images), false),
-      List<SimFiberTransceiver>(
-          "faults", AT(faults),
-          ElementRead<std::string>([](const Json::Value& v, std::string& x, ReadContext& c) { return ReadText(v, x, c); }),
-          ElementWrite<std::string>([](const std::string& x) { return Json::Value(x); }), true),
+      Faults<SimFiberTransceiver>(),
   };
   return t;
 }

@@ -1,4 +1,5 @@
-// Handlers of the device kinds not simulated yet (function cards and fiber transceivers have files of their own): empty tables, refused commands and jobs (never a false success).
+// Handlers of the device kinds not simulated yet: empty tables, refused commands and jobs (never a false success).
+// Function cards and fiber transceivers have files of their own.
 #include "vyxdevice/SimOtherKinds.h"
 
 #include "vyxdevice/SimManager.h"

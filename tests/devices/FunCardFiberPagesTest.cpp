@@ -337,7 +337,8 @@ TEST_F(AuxPagesTest, AllFiberRowsAreUpgradedTogetherAndACancelledChoiceLeavesThe
   fleet.usbLink = 0;
   for (size_t i = 0, usb = 0; i < fleet.links.size(); ++i) {
     if (fleet.links[i].address != "usb") continue;
-    if (!fleet.links[i].devices.empty() && fleet.links[i].devices[0].fiber.size() == 2) fleet.usbLink = static_cast<int>(usb);
+    if (!fleet.links[i].devices.empty() && fleet.links[i].devices[0].fiber.size() == 2)
+      fleet.usbLink = static_cast<int>(usb);
     ++usb;
   }
   ASSERT_GT(fleet.usbLink, 0) << "the built-in fleet has a card with a fiber-port map";
