@@ -3,6 +3,7 @@
 
 #include "vyxdevice/SimManager.h"
 #include "vyxdevice/SimOtherKinds.h"
+#include "vyxdevice/SimReceivers.h"
 #include "win32/FileApi.h"
 #include "win32/Module.h"
 
@@ -187,6 +188,7 @@ const std::vector<SimLegacyCommand>& LegacyCommands() { return M().LegacyCommand
 const std::vector<SimCardInfoRead>& CardInfoReads() { return detail::OtherKinds().CardInfoReads(); }
 const std::vector<SimFunCardCommit>& FunCardCommits() { return detail::OtherKinds().FunCardCommits(); }
 const std::vector<SimFiberCommand>& FiberCommands() { return detail::OtherKinds().FiberCommands(); }
+const std::vector<SimReceiverCall>& ReceiverCalls() { return detail::SimReceiverCallLog(); }
 SimLockStats LockStats() { return M().LockStatistics(); }
 bool IsLocked() { return M().Locked(); }
 bool IsJobRunning() { return M().JobRunning(); }
