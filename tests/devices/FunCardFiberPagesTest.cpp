@@ -330,6 +330,17 @@ TEST_F(AuxPagesTest, AFiberDetectionIsNotRepeatedWithin99Ms) {
   drv::AdvanceTime(60);
   ASSERT_TRUE(drv::Click(Fiber(), IDC_FIBER_DETECT));
   EXPECT_EQ(drv::ListRows(list), 1);
+
+  // A detection just before the tick count wraps: a click just after the wrap is taken.
+  drv::AdvanceTime(static_cast<int64_t>(0xFFFFFFFFu - GetTickCount()) - 20);
+  ASSERT_TRUE(drv::Click(Fiber(), IDC_FIBER_DETECT));
+  ASSERT_GT(GetTickCount(), 0xFFFFFFFFu - 99);
+  fleet.links[0].devices[0].fiber[0].links = {1, 2};
+  vyx::sim::InstallFleet(fleet);
+  drv::AdvanceTime(40);
+  ASSERT_LT(GetTickCount(), 99u) << "wrapped";
+  ASSERT_TRUE(drv::Click(Fiber(), IDC_FIBER_DETECT));
+  EXPECT_EQ(drv::ListRows(list), 2);
 }
 
 TEST_F(AuxPagesTest, AllFiberRowsAreUpgradedTogetherAndACancelledChoiceLeavesThePageUsable) {
