@@ -13,6 +13,7 @@
 #include "sender/PanflashSenderTab.h"
 #include "sender/UpgradePackTreeNode.h"
 #include "sender/resource.h"
+#include "ViewClicks.h"
 #include "vyxdevice/SimControl.h"
 #include "vyxdevice/SimFleet.h"
 #include "win32/Clock.h"
@@ -52,31 +53,8 @@ class CSenderModeCallbacker : public ICardflashCallbacker {
   void NotifySenderCardMode(int) override {}
 };
 
-// Saves the screen to `shot` and counts the dark pixels inside `cell`; -1 when the picture cannot be saved or read.
-int DarkPixelsOnShot(const std::string& shot, const RECT& cell) {
-  if (!pf::display::SaveScreenshot(shot)) return -1;
-  int w = 0, h = 0, n = 0;
-  unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
-  if (!px) return -1;
-  int dark = 0;
-  for (int y = std::max(0, static_cast<int>(cell.top)); y < std::min(h, static_cast<int>(cell.bottom)); ++y)
-    for (int x = std::max(0, static_cast<int>(cell.left)); x < std::min(w, static_cast<int>(cell.right)); ++x) {
-      const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 4;
-      if (p[0] + p[1] + p[2] < 3 * 128) ++dark;
-    }
-  stbi_image_free(px);
-  return dark;
-}
-
-POINT Center(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-
-// A left click at a view point, then the messages it left.
-void ClickAt(const RECT& r) {
-  ASSERT_FALSE(pf::display::IsEmptyRect(r)) << "the target is not on view";
-  Router().MouseDown(Center(r));
-  Router().MouseUp(Center(r));
-  drv::Pump();
-}
+using view_clicks::ClickAt;
+using view_clicks::DarkPixelsOnShot;
 
 class OnScreenSenderUpgrade : public ::testing::Test {
  protected:
