@@ -2,6 +2,7 @@
 #include "vyxdevice/SimControl.h"
 
 #include "vyxdevice/SimManager.h"
+#include "vyxdevice/SimOtherKinds.h"
 #include "vyxdevice/SimReceivers.h"
 #include "win32/FileApi.h"
 #include "win32/Module.h"
@@ -184,6 +185,8 @@ const std::vector<SimJobRecord>& Jobs() { return M().JobLog(); }
 const std::vector<SimFollowUp>& FollowUps() { return M().FollowUpLog(); }
 const std::vector<SimLegacyCommand>& LegacyCommands() { return M().LegacyCommandLog(); }
 const std::vector<SimCardInfoRead>& CardInfoReads() { return detail::Receivers().CardInfoReads(); }
+const std::vector<SimFunCardCommit>& FunCardCommits() { return detail::OtherKinds().FunCardCommits(); }
+const std::vector<SimFiberCommand>& FiberCommands() { return detail::OtherKinds().FiberCommands(); }
 SimLockStats LockStats() { return M().LockStatistics(); }
 bool IsLocked() { return M().Locked(); }
 bool IsJobRunning() { return M().JobRunning(); }

@@ -10,11 +10,16 @@ namespace vyx::detail {
 
 class OtherKindsHub {
  public:
+  // Fiber transceivers (SimFiber.cpp) and function cards (SimFunctionCards.cpp).
   IFiberChannel* FiberChannel();
   IFiberTransfer* FiberTransfer();
+  std::vector<SimFiberCommand>& FiberCommands();
+  void ResetFiber();
   IFunctionCardChannel* FunctionCardChannel();
   IFunctionCardTable* FunctionCardTable();
   IFunctionCardTransfer* FunctionCardTransfer();
+  std::vector<SimFunCardCommit>& FunCardCommits();
+  void ResetFunctionCards();
   IPlayBoxStatus* PlayBoxStatus();
   IPlayBoxChannel* PlayBoxChannel();
   HRESULT SendPlayBoxParameters(uint16_t device, SPlayBoxUpgradeCommand* command);
@@ -22,5 +27,8 @@ class OtherKindsHub {
 };
 
 OtherKindsHub& OtherKinds();
+
+// Sending card `sender` of the link that answers now when it is online (categories 1 and 2), else null.
+SimSenderCard* OnlineSenderOf(int sender);
 
 }  // namespace vyx::detail
