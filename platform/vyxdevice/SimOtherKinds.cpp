@@ -1,8 +1,6 @@
 // Handlers of the device kinds not simulated yet: empty tables, refused commands and jobs (never a false success).
 #include "vyxdevice/SimOtherKinds.h"
 
-#include "vyxdevice/SimManager.h"
-#include "win32/Clock.h"
 
 namespace vyx::detail {
 
@@ -84,26 +82,6 @@ struct FunctionCardTransferImpl final : IFunctionCardTransfer {
   HRESULT Commit(int, int, int, SFunctionCardWriteRequest*) override { return E_FAIL; }
 };
 
-// A USB play box refreshes its record on Query.
-struct PlayBoxStatusImpl final : IPlayBoxStatus {
-  HRESULT Query(int) override {
-    SimManager& m = SimManager::Instance();
-    int link = m.CurrentLink();
-    SimLink* l = m.LinkAt(link);
-    if (!l || !l->playBox || !l->playBox->present) return E_FAIL;
-    m.RefreshLink(link);
-    return S_OK;
-  }
-};
-
-struct PlayBoxChannelImpl final : IPlayBoxChannel {
-  HRESULT SendCommand(int, int) override {
-    // The monitor loops without sleeping, so time moves here as it does in IsTaskDone.
-    if (pf::IsVirtualTime()) pf::AdvanceTime(SimManager::Instance().FleetState().pollQuantumMs);
-    return E_FAIL;
-  }
-};
-
 ReceiverTableImpl g_receiverTable;
 ReceiverChannelImpl g_receiverChannel;
 ReceiverTransferImpl g_receiverTransfer;
@@ -112,8 +90,6 @@ FiberTransferImpl g_fiberTransfer;
 FunctionCardChannelImpl g_functionCardChannel;
 FunctionCardTableImpl g_functionCardTable;
 FunctionCardTransferImpl g_functionCardTransfer;
-PlayBoxStatusImpl g_playBoxStatus;
-PlayBoxChannelImpl g_playBoxChannel;
 
 }  // namespace
 
@@ -126,11 +102,7 @@ IFiberTransfer* OtherKindsHub::FiberTransfer() { return &g_fiberTransfer; }
 IFunctionCardChannel* OtherKindsHub::FunctionCardChannel() { return &g_functionCardChannel; }
 IFunctionCardTable* OtherKindsHub::FunctionCardTable() { return &g_functionCardTable; }
 IFunctionCardTransfer* OtherKindsHub::FunctionCardTransfer() { return &g_functionCardTransfer; }
-IPlayBoxStatus* OtherKindsHub::PlayBoxStatus() { return &g_playBoxStatus; }
-IPlayBoxChannel* OtherKindsHub::PlayBoxChannel() { return &g_playBoxChannel; }
 bool OtherKindsHub::HasCard(int, int, int) { return false; }
-HRESULT OtherKindsHub::SendPlayBoxParameters(uint16_t, SPlayBoxUpgradeCommand*) { return E_FAIL; }
-HRESULT OtherKindsHub::StartLegacyPlayBoxWrite(int, SPlayBoxWriteRequest*) { return E_FAIL; }
 
 OtherKindsHub& OtherKinds() {
   static OtherKindsHub hub;

@@ -1,5 +1,5 @@
-// Internal: the device kinds whose behaviour later work fills in (receivers, modules, function cards, fiber, play
-// boxes' network side and USB write). Each answers "nothing there" or refuses with E_FAIL until then.
+// Internal: the device kinds whose behaviour later work fills in (receivers, modules, function cards, fiber).
+// Each answers "nothing there" or refuses with E_FAIL until then.
 #pragma once
 #include "vyxdevice/DeviceLibrary.h"
 #include "vyxdevice/SimControl.h"
@@ -19,11 +19,7 @@ class OtherKindsHub {
   IFunctionCardChannel* FunctionCardChannel();
   IFunctionCardTable* FunctionCardTable();
   IFunctionCardTransfer* FunctionCardTransfer();
-  IPlayBoxStatus* PlayBoxStatus();
-  IPlayBoxChannel* PlayBoxChannel();
   bool HasCard(int link, int sender, int port);
-  HRESULT SendPlayBoxParameters(uint16_t device, SPlayBoxUpgradeCommand* command);
-  HRESULT StartLegacyPlayBoxWrite(int index, SPlayBoxWriteRequest* request);  // ILegacyTransfer::StartPlayBoxWrite
 };
 
 OtherKindsHub& OtherKinds();
