@@ -4,6 +4,7 @@
 #include "vyxdevice/SimManager.h"
 #include "vyxdevice/SimOtherKinds.h"
 #include "vyxdevice/SimPlayBox.h"
+#include "vyxdevice/SimReceivers.h"
 #include "win32/FileApi.h"
 #include "win32/Module.h"
 
@@ -192,6 +193,7 @@ void FailPlayBoxChannel(int times, int after) {
   detail::SetPlayBoxChannelFault(times, after);
 }
 const std::vector<SimCardInfoRead>& CardInfoReads() { return detail::OtherKinds().CardInfoReads(); }
+const std::vector<SimReceiverCall>& ReceiverCalls() { return detail::SimReceiverCallLog(); }
 SimLockStats LockStats() { return M().LockStatistics(); }
 bool IsLocked() { return M().Locked(); }
 bool IsJobRunning() { return M().JobRunning(); }

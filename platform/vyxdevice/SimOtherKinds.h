@@ -1,5 +1,5 @@
-// Internal: the device kinds whose behaviour later work fills in (receivers, modules, function cards, fiber).
-// Each answers "nothing there" or refuses with E_FAIL until then.
+// Internal: the device kinds whose behaviour later work fills in (receivers' further operations, modules,
+// function cards, fiber). Each answers "nothing there" or refuses with E_FAIL until then.
 #pragma once
 #include "vyxdevice/DeviceLibrary.h"
 #include "vyxdevice/SimControl.h"

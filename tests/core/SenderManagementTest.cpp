@@ -67,7 +67,10 @@ const std::set<std::string> kBuilt = {
     "COlvanTebZelManagement",    "CTorbelMunManagement",    "CDovraManagement",       "CTorbelKesRovPavManagement",
     "CBrellVogManagement",       "CTorbelWemManagement",    "CPalloxManagement",      "CBrellVogZelManagement",
     "CWyvenManagemant",          "CTorbelNolOraManagement", "CTorbelNolIlkManagement", "CTorbelNolManagement",
-    "CTorbelGubManagement",      "COlvanRikKelManagement",  "COlvanRikManagement"};
+    "CTorbelGubManagement",      "COlvanRikKelManagement",  "COlvanRikManagement",    "COlvanMubManagemant",
+    "CTorbelJutManagement",      "CTorbelFalManagement",    "COmbrelManagement",      "CBrellKavManagement",
+    "CBrellMotManagement",       "CWembraManagement",       "CBrellMotZelManagement", "CRCV_HDMIManagement",
+    "CTorbelNolAceManagement",   "COlvanRikGrandManagement"};
 
 class SenderFactoryTest : public DeviceFixture {
  protected:
