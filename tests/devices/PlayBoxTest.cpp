@@ -256,6 +256,18 @@ TEST_F(PlayBoxTest, NetworkBoxTakesItsPackVersionAndCancelSendsNoNotice) {
   EXPECT_EQ(vyx::sim::PlayBoxCommands()[1].command, 2);
 }
 
+TEST_F(PlayBoxTest, AWholeSetUpgradeIsFollowedByItsArmEntry) {
+  vyx::SimFleet fleet = BoxFleet("rendoWub");
+  fleet.links[0].playBox->network = NetworkBox({{0, 0, 1500, 0}});
+  fleet.links[0].playBox->network->wholeSetKey = true;
+  Install(fleet);
+  const std::vector<SUpgradeTargetInfo> list = {{1, 0, 0, 0}};
+  ASSERT_EQ(SendNetworkUpgradeCommand(255, list), S_OK);
+  STargetRecord record{};
+  EXPECT_EQ(MonitorNetworkUpgrade(nullptr, &record, list), S_OK);
+  EXPECT_EQ(record.status, TS_SUCCESS);
+}
+
 TEST_F(PlayBoxTest, MonitorGivesUpAtItsLimitWhenTheBoxNeverEnds) {
   vyx::SimFleet fleet = BoxFleet("rendoWub");
   fleet.links[0].playBox->network = NetworkBox({{1, 0, 0xFFFFFFF, 0}});

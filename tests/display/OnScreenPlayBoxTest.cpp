@@ -3,6 +3,7 @@
 #include "core/LibTranslate.h"
 #include "core/PanflashMain.h"
 #include "core/resource.h"
+#include "ViewClicks.h"
 #include "devices/PanflashPlayBoxTab.h"
 #include "devices/PlayBoxManagement.h"
 #include "devices/resource.h"
@@ -44,14 +45,8 @@ class CPlayBoxModeCallbacker : public ICardflashCallbacker {
   void NotifySenderCardMode(int) override {}
 };
 
-POINT Center(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-
-void ClickAt(const RECT& r) {
-  ASSERT_FALSE(pf::display::IsEmptyRect(r)) << "the target is not on view";
-  Router().MouseDown(Center(r));
-  Router().MouseUp(Center(r));
-  drv::Pump();
-}
+using view_clicks::ClickAt;
+using view_clicks::DarkPixelsOnShot;
 
 std::wstring T(const wchar_t* key) { return g_LibTranslate.TranslateString(key).str(); }
 
@@ -126,7 +121,8 @@ TEST_F(OnScreenPlayBox, TheBuiltInBoxIsDetectedAndUpgradedWithTheMouse) {
   ClickAt(pf::display::ViewRect(Item(IDC_BOX_UPGRADE)));
   for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text);
   EXPECT_EQ(drv::ListText(List(), 0, 2), T(L"IDS_IDD1100_UpgradeSuccess"));
-  EXPECT_TRUE(pf::display::SaveScreenshot((m_dir / "playbox_usb.png").string()));
+  EXPECT_GT(DarkPixelsOnShot((m_dir / "playbox_usb.png").string(), pf::display::ListCellRect(List(), 0, 2)), 20)
+      << "the result text is drawn in the row";
 }
 
 TEST_F(OnScreenPlayBox, ANetworkBoxIsUpgradedFromTheProgramChosenOnScreen) {
@@ -164,7 +160,8 @@ TEST_F(OnScreenPlayBox, ANetworkBoxIsUpgradedFromTheProgramChosenOnScreen) {
   EXPECT_EQ(drv::ListText(List(), 0, 2), T(L"IDS_IDD1100_UpgradeSuccess"));
   ClickAt(pf::display::ViewRect(Item(IDC_BOX_DETECT)));
   EXPECT_NE(drv::ListText(List(), 0, 0).find(L" 1.05"), std::wstring::npos) << "the box runs the pack's program";
-  EXPECT_TRUE(pf::display::SaveScreenshot((m_dir / "playbox_network.png").string()));
+  EXPECT_GT(DarkPixelsOnShot((m_dir / "playbox_network.png").string(), pf::display::ListCellRect(List(), 0, 0)), 20)
+      << "the new version is drawn in the row";
 }
 
 }  // namespace
