@@ -193,6 +193,8 @@ void FailPlayBoxChannel(int times, int after) {
   detail::SetPlayBoxChannelFault(times, after);
 }
 const std::vector<SimCardInfoRead>& CardInfoReads() { return detail::OtherKinds().CardInfoReads(); }
+const std::vector<SimFunCardCommit>& FunCardCommits() { return detail::OtherKinds().FunCardCommits(); }
+const std::vector<SimFiberCommand>& FiberCommands() { return detail::OtherKinds().FiberCommands(); }
 const std::vector<SimReceiverCall>& ReceiverCalls() { return detail::SimReceiverCallLog(); }
 SimLockStats LockStats() { return M().LockStatistics(); }
 bool IsLocked() { return M().Locked(); }
