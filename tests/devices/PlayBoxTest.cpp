@@ -23,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,32 @@ TEST_F(PlayBoxTest, MonitorGivesUpAtItsLimitWhenTheBoxNeverEnds) {
   ASSERT_EQ(SendNetworkUpgradeCommand(0, list), S_OK);
   STargetRecord record{};
   EXPECT_EQ(MonitorNetworkUpgrade(nullptr, &record, list), E_FAIL);
+}
+
+TEST_F(PlayBoxTest, NetworkBoxFieldsOfTheFleetFileAreReadAndWrittenBack) {
+  std::ifstream in(std::string(PANFLASH_SOURCE_DIR) + "/resources/SampleFleets/NetworkPlayBox.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  vyx::SimFleet fleet;
+  std::string error;
+  ASSERT_TRUE(vyx::ParseFleetJson(text.str(), fleet, &error)) << error;
+  ASSERT_EQ(fleet.links.size(), 1u);
+  ASSERT_TRUE(fleet.links[0].playBox && fleet.links[0].playBox->network);
+  const vyx::SimNetworkBox& n = *fleet.links[0].playBox->network;
+  EXPECT_EQ(n.uploadAddress, "file:///tmp/PlayBox-RendoWub.fw");
+  ASSERT_EQ(n.packEntries.size(), 1u);
+  EXPECT_EQ(n.packEntries[0].ver, (vyx::SimVersion{1, 5, 0}));
+  ASSERT_EQ(n.programs.size(), 1u);
+  EXPECT_EQ(n.programs[0].durationMs, 3000u);
+  vyx::SimFleet again;
+  ASSERT_TRUE(vyx::ParseFleetJson(vyx::FleetToJson(fleet), again, &error)) << error;
+  EXPECT_EQ(vyx::FleetToJson(again), vyx::FleetToJson(fleet));
+  EXPECT_NE(vyx::FleetToJson(again).find("\"runAfterCommand\""), std::string::npos);
+  // A program kind other than ARM or FPGA is refused with its place.
+  std::string bad = text.str();
+  bad.replace(bad.find("\"kind\": 1"), 9, "\"kind\": 4");
+  EXPECT_FALSE(vyx::ParseFleetJson(bad, again, &error));
+  EXPECT_NE(error.find("kind"), std::string::npos) << error;
 }
 
 // --- The pack upload.
