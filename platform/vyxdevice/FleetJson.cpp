@@ -837,6 +837,36 @@ const Table<SimModularDevice>& ModularTable() {
 
 // --- The play box.
 
+const Table<SimBoxProgram>& BoxProgramTable() {
+  static const Table<SimBoxProgram> t = {
+      Int<SimBoxProgram>("kind", AT(kind), 0, 1),
+      Int<SimBoxProgram>("index", AT(index), 0, 65535),
+      Int<SimBoxProgram>("durationMs", AT(durationMs)),
+      Int<SimBoxProgram>("failStatus", AT(failStatus), 0, 3),
+  };
+  return t;
+}
+
+const Table<SimBoxPackEntry>& BoxPackEntryTable() {
+  static const Table<SimBoxPackEntry> t = {
+      Int<SimBoxPackEntry>("type", AT(type), 0, 255),
+      Version<SimBoxPackEntry>("ver", AT(ver)),
+  };
+  return t;
+}
+
+const Table<SimNetworkBox>& NetworkBoxTable() {
+  static const Table<SimNetworkBox> t = {
+      Text<SimNetworkBox>("uploadAddress", AT(uploadAddress)),
+      List<SimNetworkBox>("packEntries", AT(packEntries), BoxPackEntryTable()),
+      Int<SimNetworkBox>("errorState", AT(errorState), 0, 255),
+      List<SimNetworkBox>("programs", AT(programs), BoxProgramTable()),
+      Bool<SimNetworkBox>("runAfterCommand", AT(runAfterCommand)),
+      Bool<SimNetworkBox>("wholeSetKey", AT(wholeSetKey)),
+  };
+  return t;
+}
+
 const Table<SimPlayBox>& PlayBoxTable() {
   static const Table<SimPlayBox> t = {
       Int<SimPlayBox>("entries", AT(entries), 0, 64),
@@ -850,6 +880,14 @@ const Table<SimPlayBox>& PlayBoxTable() {
       Bool<SimPlayBox>("confirmed", AT(confirmed)),
       Int<SimPlayBox>("rateBytesPerSec", AT(rateBytesPerSec)),
       Images<SimPlayBox>("images", AT(images), false),
+      {"network",
+       [](const Json::Value& v, SimPlayBox& r, ReadContext& c) {
+         SimNetworkBox n;
+         if (!ReadRecord(v, n, NetworkBoxTable(), c)) return false;
+         r.network = std::move(n);
+         return true;
+       },
+       [](const SimPlayBox& r) { return r.network ? WriteRecord(*r.network, NetworkBoxTable()) : Json::Value(); }},
   };
   return t;
 }

@@ -71,6 +71,17 @@ struct SimCardInfoRead {
   uint32_t count = 0;
 };
 
+// A command a network play box received (ITransfer::SendParameters).
+struct SimPlayBoxCommand {
+  struct Entry {
+    int selected = 0;
+    int index = 0;
+    int kind = 0;
+  };
+  uint8_t command = 0;
+  std::vector<Entry> entries;
+};
+
 // A receiver transfer or channel call as it reached the library.
 struct SimReceiverCall {
   SimReceiverOp op = SimReceiverOp::ReadPortCards;
@@ -170,6 +181,8 @@ void RemoveWriteEngine(bool removed = true);  // GetTransfer answers null
 void SetRate(int link, int device, uint32_t bytesPerSec, uint32_t setupMs = 0);
 void PlugUsbLink(int usbIndex);  // which "usb" link answers in sender-card mode
 void ClearFaults();
+// The play-box channel's commands (44, 45) fail `times` times after `after` more have succeeded.
+void FailPlayBoxChannel(int times = 1, int after = 0);
 
 // Observation.
 const std::vector<SimJobRecord>& Jobs();
@@ -177,6 +190,9 @@ const std::vector<SimFollowUp>& FollowUps();
 const std::vector<SimLegacyCommand>& LegacyCommands();
 // Card-information reads on the receiver channel since the fleet was installed.
 const std::vector<SimCardInfoRead>& CardInfoReads();
+// Commands network play boxes received since the fleet was installed, and the play-box channel's command numbers.
+const std::vector<SimPlayBoxCommand>& PlayBoxCommands();
+const std::vector<int>& PlayBoxChannelCommands();
 // Receiver transfer and channel calls since the fleet was installed.
 const std::vector<SimReceiverCall>& ReceiverCalls();
 // The live receiving card `index` behind `port` of a sending device, or null.

@@ -235,6 +235,35 @@ struct SimModularDevice {
   std::map<uint64_t, SimStoredImage> images;  // by (slot << 32 | flash)
 };
 
+// One program a network play box upgrades by itself after a command.
+struct SimBoxProgram {
+  int kind = 1;                // 0 ARM, 1 FPGA
+  int index = 0;
+  uint32_t durationMs = 2000;  // from its start to progress 10000
+  int failStatus = 0;          // 1..3: the program ends failed with this status
+};
+
+// A program inside the pack the network box holds (type 1: its FPGA program).
+struct SimBoxPackEntry {
+  int type = 1;
+  SimVersion ver;
+};
+
+// The network side of a play box: its pack, its self-upgrade and what it was told.
+struct SimNetworkBox {
+  std::string uploadAddress;
+  std::vector<SimBoxPackEntry> packEntries;
+  int errorState = 0;              // 0 or 0xFF: none
+  std::vector<SimBoxProgram> programs;
+  bool runAfterCommand = true;     // false: a command starts nothing (the box is not running)
+  bool wholeSetKey = false;        // command 255 shows the whole-set key (0xFF x 4) instead of each program's
+  // Live state of a running upgrade.
+  bool running = false;
+  bool wholeSet = false;           // command 255: the key is the whole set
+  int64_t startMs = 0;
+  std::vector<int> chosen;         // indexes into programs, in upgrade order
+};
+
 struct SimPlayBox {
   int entries = 1;  // how many enumerated network devices carry the link address
   bool present = true;
@@ -246,6 +275,7 @@ struct SimPlayBox {
   bool confirmed = true;
   uint32_t rateBytesPerSec = 1048576;
   std::map<uint32_t, SimStoredImage> images;
+  std::optional<SimNetworkBox> network;  // a network play box
 };
 
 enum class SimFamily { Sender, PlayBox, Nic };

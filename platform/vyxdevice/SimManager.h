@@ -155,6 +155,8 @@ class SimManager final : public IDeviceManager {
   HRESULT StartLegacyWrite(SimJobOp op, BYTE index, const BYTE* data, uint32_t length, uint32_t flash, uint16_t word);
   HRESULT LegacyCommit(BYTE index, const SLegacyCommit* commit);
   HRESULT LegacyCommand(SimLegacyCommand::Kind kind, BYTE index, const void* record, const SLegacyVerify* verify);
+  // Category-1 play boxes (SimPlayBox.cpp).
+  HRESULT StartLegacyPlayBoxWrite(int index, SPlayBoxWriteRequest* request);
 
  private:
   void BuildObjects();

@@ -1,43 +1,10 @@
-// Handlers of the device kinds not simulated yet: empty tables, refused commands and jobs (never a false success);
-// the receiving cards live in SimReceivers.cpp, function cards and fiber transceivers in files of their own.
+// The hub of the device kinds beside the sending devices: the receiving cards live in SimReceivers.cpp, function
+// cards and fiber transceivers in files of their own, play boxes in SimPlayBox.cpp.
 #include "vyxdevice/SimOtherKinds.h"
 
 #include "vyxdevice/SimManager.h"
-#include "win32/Clock.h"
 
 namespace vyx::detail {
-
-namespace {
-
-// A USB play box refreshes its record on Query.
-struct PlayBoxStatusImpl final : IPlayBoxStatus {
-  HRESULT Query(int) override {
-    SimManager& m = SimManager::Instance();
-    int link = m.CurrentLink();
-    SimLink* l = m.LinkAt(link);
-    if (!l || !l->playBox || !l->playBox->present) return E_FAIL;
-    m.RefreshLink(link);
-    return S_OK;
-  }
-};
-
-struct PlayBoxChannelImpl final : IPlayBoxChannel {
-  HRESULT SendCommand(int, int) override {
-    // The monitor loops without sleeping, so time moves here as it does in IsTaskDone.
-    if (pf::IsVirtualTime()) pf::AdvanceTime(SimManager::Instance().FleetState().pollQuantumMs);
-    return E_FAIL;
-  }
-};
-
-PlayBoxStatusImpl g_playBoxStatus;
-PlayBoxChannelImpl g_playBoxChannel;
-
-}  // namespace
-
-IPlayBoxStatus* OtherKindsHub::PlayBoxStatus() { return &g_playBoxStatus; }
-IPlayBoxChannel* OtherKindsHub::PlayBoxChannel() { return &g_playBoxChannel; }
-HRESULT OtherKindsHub::SendPlayBoxParameters(uint16_t, SPlayBoxUpgradeCommand*) { return E_FAIL; }
-HRESULT OtherKindsHub::StartLegacyPlayBoxWrite(int, SPlayBoxWriteRequest*) { return E_FAIL; }
 
 SimSenderCard* OnlineSenderOf(int sender) {
   SimLink* l = SimManager::Instance().LinkAt(SimManager::Instance().CurrentLink());

@@ -1,5 +1,5 @@
-// Internal: the device kinds whose behaviour later work fills in (modules, function cards, fiber, play
-// boxes' network side and USB write). Each answers "nothing there" or refuses with E_FAIL until then.
+// Internal: the hub of the device kinds beside the sending devices (function cards, fiber); the play boxes live in
+// SimPlayBox.cpp, the receiving cards in SimReceivers.cpp.
 #pragma once
 #include "vyxdevice/DeviceLibrary.h"
 #include "vyxdevice/SimControl.h"
@@ -20,10 +20,6 @@ class OtherKindsHub {
   IFunctionCardTransfer* FunctionCardTransfer();
   std::vector<SimFunCardCommit>& FunCardCommits();
   void ResetFunctionCards();
-  IPlayBoxStatus* PlayBoxStatus();
-  IPlayBoxChannel* PlayBoxChannel();
-  HRESULT SendPlayBoxParameters(uint16_t device, SPlayBoxUpgradeCommand* command);
-  HRESULT StartLegacyPlayBoxWrite(int index, SPlayBoxWriteRequest* request);  // ILegacyTransfer::StartPlayBoxWrite
 };
 
 OtherKindsHub& OtherKinds();
