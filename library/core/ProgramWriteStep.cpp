@@ -153,8 +153,10 @@ HRESULT RunProgramWriteStep(const SProgramWriteStep& step, uint16_t device, cons
 
   if (step.eRequest == WR_FPGA32) {
     SProgressInfo::End(progress, hr);
-    if (finisher) finisher->FinishUpgrade(FK_FPGA, deviceByte, step.bKind, step.bSubIndex, records, count, nullptr, 0, 0);
-    return hr;
+    if (!finisher) return hr;
+    HRESULT finished =
+        finisher->FinishUpgrade(FK_FPGA, deviceByte, step.bKind, step.bSubIndex, records, count, nullptr, 0, 0);
+    return step.bReturnsFinish && hr >= 0 ? finished : hr;
   }
   if (finisher) {
     if (step.nFinishKind == FK_FPGA) {

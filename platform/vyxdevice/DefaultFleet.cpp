@@ -73,6 +73,30 @@ SimFleet ControllerFleet() {
               {146, 0}, {147, 0}, {240, 0}},
              "OlvanRik V%v");
   b.Device().network = SimVersion{1, 0, 0};
+  // The controllers upgraded by the version dialog's choice: what 16 FPGA entries hold of their boards; their
+  // further ARM programs lie above the 480 x 2000 picture (1.5 MiB to 3.5 MiB).
+  auto clearOfPicture = [&b] {
+    uint32_t at = 4096;
+    for (SimProgram& p : b.Device().arm) {
+      if (p.kind == 0) continue;
+      p.flashKiB = at;
+      at += 256;
+    }
+  };
+  AddCascade(b, 1, 46, {0, 160, 16, 17, 48, 49},
+             {{0, 0}, {0, 1}, {1, 0}, {16, 0}, {17, 0}, {48, 0}, {49, 0}, {96, 0}, {112, 0}, {120, 0}, {128, 0},
+              {144, 0}, {145, 0}, {146, 0}, {147, 0}, {240, 0}},
+             "TorbelNol Ace V%v");
+  b.Device().network = SimVersion{1, 0, 0};
+  clearOfPicture();
+  for (int model : {35, 44, 68}) {
+    AddCascade(b, 1, model, {0, 160, 16, 17, 18, 19, 48},
+               {{0, 0}, {80, 0}, {1, 0}, {16, 0}, {17, 0}, {32, 0}, {48, 0}, {112, 0}, {128, 0}, {136, 0},
+                {144, 0}, {145, 0}, {146, 0}, {147, 0}, {176, 0}, {240, 0}},
+               model == 44 ? "Ulvex V%v" : model == 35 ? "OlvanRik Ace V%v" : "OlvanRik Ace_Duo V%v");
+    b.Device().network = SimVersion{1, 0, 0};
+    clearOfPicture();
+  }
   return b.Build();
 }
 
