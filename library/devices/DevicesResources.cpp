@@ -51,6 +51,19 @@ const pf::DialogTemplateRegistration kPlayBoxTab{{
     },
 }};
 
+const pf::DialogTemplateRegistration kRendoWubPrograms{{
+    IDD_RENDOWUB_PROGRAMS, L"选择升级程序", 420, 200, L"MS Shell Dlg", 9,
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    {
+        {Ctl::PushButton, IDC_RWB_SELECT_ALL, L"全选", 8, 6, 60, 14, WS_TABSTOP},
+        {Ctl::PushButton, IDC_RWB_SELECT_NONE, L"全不选", 72, 6, 60, 14, WS_TABSTOP},
+        {Ctl::PushButton, IDC_RWB_SELECT_NEWEST, L"升级到最新", 136, 6, 70, 14, WS_TABSTOP},
+        {Ctl::ListCtrl, IDC_RWB_LIST, L"", 8, 26, 404, 144, kListStyle},
+        {Ctl::DefPushButton, IDOK, L"开始升级", 306, 178, 50, 14, WS_TABSTOP},
+        {Ctl::PushButton, IDC_RWB_CANCEL, L"取消", 362, 178, 50, 14, WS_TABSTOP},
+    },
+}};
+
 const pf::DialogTemplateRegistration kModuleTab{{
     IDD_MODULE_TAB, L"", 665, 305, L"MS Shell Dlg", 9, kPageStyle,
     {

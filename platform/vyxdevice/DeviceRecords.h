@@ -53,8 +53,9 @@ struct TByteRecord {
   void clear() { bytes.fill(0); }
 };
 
-// One category-2 sending device or controller (also record 0 of a play box).
-struct SDeviceInfo : TByteRecord<20480> {
+// One category-2 sending device or controller (also record 0 of a play box); long enough for a network box's
+// 255 pack entries of 16 bytes from 18972.
+struct SDeviceInfo : TByteRecord<23056> {
   static constexpr size_t kModelId = 4;           // u32
   static constexpr size_t kArmCount = 10;
   static constexpr size_t kFpgaCount = 11;
@@ -80,7 +81,7 @@ struct SDeviceInfo : TByteRecord<20480> {
   static constexpr size_t kOutputCount = 1762, kOutputBase = 1785, kOutputStride = 28;
   static constexpr size_t kBoxErrorState = 17937, kBoxUploadAddress = 17938, kBoxUploadWidth = 256;
   static constexpr size_t kBoxRunning = 18194, kBoxProgressCount = 18195, kBoxKey = 18196, kBoxProgressBase = 18200;
-  static constexpr size_t kBoxPackCount = 18968, kBoxPackBase = 18972;
+  static constexpr size_t kBoxPackCount = 18968, kBoxPackBase = 18972, kBoxPackStride = 16;
   static constexpr size_t kFiberFlag = 20250, kPictureStored = 20257, kDpAtHdmi = 20271, kAltMainFpga2 = 20273;
   static constexpr size_t kNetworkPlayBox = 20292, kFastMode = 20301, kFpgaReadyWait = 20302;
 
@@ -88,7 +89,9 @@ struct SDeviceInfo : TByteRecord<20480> {
   static constexpr size_t FpgaEntry(int i) { return kFpgaBase + kFpgaStride * static_cast<size_t>(i); }
   static constexpr size_t MstarEntry(int i) { return kMstarBase + kFpgaStride * static_cast<size_t>(i); }
 };
-static_assert(sizeof(SDeviceInfo) == 20480);
+static_assert(sizeof(SDeviceInfo) == 23056);
+static_assert(SDeviceInfo::kBoxPackBase + 255 * 16 <= SDeviceInfo::kSize);
+static_assert(SDeviceInfo::kBoxProgressBase + 255 * 12 <= SDeviceInfo::kSize);
 static_assert(SDeviceInfo::ArmEntry(0) + SDeviceInfo::kEntryKind == 16);
 static_assert(SDeviceInfo::ArmEntry(0) + SDeviceInfo::kArmFlashKiB == 28);
 static_assert(SDeviceInfo::FpgaEntry(0) + SDeviceInfo::kEntryKind == 274);

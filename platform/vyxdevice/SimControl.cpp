@@ -3,6 +3,7 @@
 
 #include "vyxdevice/SimManager.h"
 #include "vyxdevice/SimOtherKinds.h"
+#include "vyxdevice/SimPlayBox.h"
 #include "vyxdevice/SimReceivers.h"
 #include "win32/FileApi.h"
 #include "win32/Module.h"
@@ -185,7 +186,15 @@ void ClearFaults() {
 const std::vector<SimJobRecord>& Jobs() { return M().JobLog(); }
 const std::vector<SimFollowUp>& FollowUps() { return M().FollowUpLog(); }
 const std::vector<SimLegacyCommand>& LegacyCommands() { return M().LegacyCommandLog(); }
+const std::vector<SimPlayBoxCommand>& PlayBoxCommands() { return detail::PlayBoxCommandLog(); }
+const std::vector<int>& PlayBoxChannelCommands() { return detail::PlayBoxChannelLog(); }
+void FailPlayBoxChannel(int times, int after) {
+  M().EnsureLoaded();
+  detail::SetPlayBoxChannelFault(times, after);
+}
 const std::vector<SimCardInfoRead>& CardInfoReads() { return detail::OtherKinds().CardInfoReads(); }
+const std::vector<SimFunCardCommit>& FunCardCommits() { return detail::OtherKinds().FunCardCommits(); }
+const std::vector<SimFiberCommand>& FiberCommands() { return detail::OtherKinds().FiberCommands(); }
 const std::vector<SimReceiverCall>& ReceiverCalls() { return detail::SimReceiverCallLog(); }
 SimLockStats LockStats() { return M().LockStatistics(); }
 bool IsLocked() { return M().Locked(); }

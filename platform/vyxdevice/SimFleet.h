@@ -80,6 +80,60 @@ struct SimLegacyCard {
   std::map<SimLegacyTarget, Written> written;
 };
 
+// A multi-function card on an output port of a sending card. A full record carries ARM and FPGA versions and
+// the write parameters; a short one only the FPGA version (its image is 768 units long, no trailer).
+struct SimFunctionCard {
+  int port = 0;
+  bool full = true;
+  SimVersion fpgaVer{1, 0, 0};
+  SimVersion armVer{1, 0, 0};
+  uint16_t lengthUnits = 768;  // FPGA image length in 256-byte units
+  uint8_t trailer = 0;         // 4-byte words after the image in a pack section
+  uint16_t paramWord = 0;
+  bool paramFlag = false;      // ARM image of 50176 bytes instead of 51200
+  // "read" (no answer), "fpgaWrite", "armWrite", "commit", "closing": that step fails.
+  std::vector<std::string> faults;
+  std::map<int, SimStoredImage> images;  // accepted: 0 FPGA, 1 ARM
+  std::map<int, SimStoredImage> written; // memory only: received, waiting for the commit
+};
+
+struct SimFiberSubBoard {
+  uint8_t slot = 1;
+  SimVersion ver{1, 0, 0};
+  uint32_t boardValue = 0;
+  uint32_t expectedLength = 65536;
+  uint32_t flashAddr = 0;
+  bool checkAfterWrite = true;  // check flag after a write
+  uint8_t check = 1;            // the check flag as it reads now
+};
+
+struct SimFiberPortCounters {
+  uint32_t down = 0, downErr = 0, up = 0, upErr = 0;
+};
+
+// A fiber transceiver behind a sending card, at a port-map address, answering on some link numbers.
+struct SimFiberTransceiver {
+  uint32_t address = 0xFF;           // 0xFF: answers whatever address is asked
+  std::vector<uint8_t> links{1};     // link numbers that answer
+  uint8_t model = 1;                 // 1..8
+  uint8_t boardKind = 0;
+  SimVersion ver{1, 0, 0};
+  uint32_t boardValue = 0;
+  uint32_t expectedLength = 65536;
+  uint32_t flashAddr = 0;
+  uint8_t status20 = 0, status21 = 0;
+  bool checkAfterWrite = true;
+  uint8_t check = 1;
+  uint8_t prePost = 0;
+  uint32_t packets = 0, errors = 0;
+  std::vector<SimFiberPortCounters> ports;  // port 1 first, up to 15
+  uint16_t tempRaw = 0;
+  std::vector<SimFiberSubBoard> subBoards;
+  // "read" (no answer), "write" (jobs fail), "command" (commands 10/11 refused), "clear" (counters kept).
+  std::vector<std::string> faults;
+  std::map<uint32_t, SimStoredImage> images;  // by flash address
+};
+
 // A receiving card behind an output port of a sending card.
 struct SimReceiverCard {
   int port = 0;
@@ -115,6 +169,8 @@ struct SimSenderCard {
   SimCustomName customName;
   SimPassword password;
   std::vector<std::pair<uint32_t, uint32_t>> fiberPorts;  // {address, answered}
+  std::vector<SimFunctionCard> funCards;
+  std::vector<SimFiberTransceiver> fiber;
   SimLegacyCard legacy;
   std::vector<SimReceiverCard> receivers;
   bool pictureStored = false;
@@ -153,6 +209,35 @@ struct SimModularDevice {
   std::map<uint64_t, SimStoredImage> images;  // by (slot << 32 | flash)
 };
 
+// One program a network play box upgrades by itself after a command.
+struct SimBoxProgram {
+  int kind = 1;                // 0 ARM, 1 FPGA
+  int index = 0;
+  uint32_t durationMs = 2000;  // from its start to progress 10000
+  int failStatus = 0;          // 1..3: the program ends failed with this status
+};
+
+// A program inside the pack the network box holds (type 1: its FPGA program).
+struct SimBoxPackEntry {
+  int type = 1;
+  SimVersion ver;
+};
+
+// The network side of a play box: its pack, its self-upgrade and what it was told.
+struct SimNetworkBox {
+  std::string uploadAddress;
+  std::vector<SimBoxPackEntry> packEntries;
+  int errorState = 0;              // 0 or 0xFF: none
+  std::vector<SimBoxProgram> programs;
+  bool runAfterCommand = true;     // false: a command starts nothing (the box is not running)
+  bool wholeSetKey = false;        // command 255 shows the whole-set key (0xFF x 4) instead of each program's
+  // Live state of a running upgrade.
+  bool running = false;
+  bool wholeSet = false;           // command 255: the key is the whole set
+  int64_t startMs = 0;
+  std::vector<int> chosen;         // indexes into programs, in upgrade order
+};
+
 struct SimPlayBox {
   int entries = 1;  // how many enumerated network devices carry the link address
   bool present = true;
@@ -164,6 +249,7 @@ struct SimPlayBox {
   bool confirmed = true;
   uint32_t rateBytesPerSec = 1048576;
   std::map<uint32_t, SimStoredImage> images;
+  std::optional<SimNetworkBox> network;  // a network play box
 };
 
 enum class SimFamily { Sender, PlayBox, Nic };

@@ -3,6 +3,7 @@
 
 #include "vyxdevice/DeviceErrors.h"
 #include "vyxdevice/SimOtherKinds.h"
+#include "vyxdevice/SimPlayBox.h"
 #include "vyxdevice/SimReceivers.h"
 #include "vyxdevice/WriteRequests.h"
 #include "win32/Clock.h"
@@ -137,6 +138,7 @@ void FillPlayBoxInfo(const SimPlayBox& box, SDeviceInfo& r) {
   p.confirmed = box.confirmed;
   FillEntry(r, SDeviceInfo::FpgaEntry(0), p, true);
   r.set16(SDeviceInfo::FpgaEntry(0) + SDeviceInfo::kFpgaFlashKiB, box.flashRaw);
+  FillNetworkBoxInfo(box, r);
 }
 
 void FillLegacyInfo(const SimSenderCard& c, SLegacyDeviceInfo& r) {
@@ -257,11 +259,12 @@ struct LinkObjects {
     int GetCount() override { return o.Count(); }
     IDeviceInfoTable* GetInfoTable() override {
       SimLink* l = o.L();
-      return l && (l->category == 2 || l->playBox) ? &o.info : nullptr;
+      if (l && l->playBox) return l->category == 2 || l->playBox->network ? &o.info : nullptr;
+      return l && l->category == 2 ? &o.info : nullptr;
     }
     ILegacyInfoTable* GetLegacyInfoTable() override {
       SimLink* l = o.L();
-      return l && l->category == 1 && !l->playBox ? &o.legacy : nullptr;
+      return l && l->category == 1 && !(l->playBox && l->playBox->network) ? &o.legacy : nullptr;
     }
     IModularDeviceList* GetModularDeviceList() override {
       SimLink* l = o.L();
@@ -485,7 +488,7 @@ struct SimManager::Engines {
       return S_OK;
     }
     HRESULT SendParameters(uint16_t device, SPlayBoxUpgradeCommand* c) override {
-      return OtherKinds().SendPlayBoxParameters(device, c);
+      return SendPlayBoxParameters(device, c);
     }
   } transfer{m};
 
@@ -526,7 +529,7 @@ struct SimManager::Engines {
       return m.LegacyCommand(SimLegacyCommand::Kind::Verify, index, v, v);
     }
     HRESULT StartPlayBoxWrite(int index, SPlayBoxWriteRequest* r) override {
-      return OtherKinds().StartLegacyPlayBoxWrite(index, r);
+      return m.StartLegacyPlayBoxWrite(index, r);
     }
   } legacyTransfer{m};
 };
@@ -552,6 +555,7 @@ void SimManager::Install(const SimFleet& fleet, const std::string& path, const J
   m_jobs.clear();
   m_followUps.clear();
   m_legacyCommands.clear();
+  ResetPlayBoxState();
   SimReceiverCallLog().clear();
   m_job.reset();
   m_locked = false;
@@ -562,6 +566,8 @@ void SimManager::Install(const SimFleet& fleet, const std::string& path, const J
   m_linkType = 0;
   m_family = 1;
   m_selected = 0;
+  OtherKinds().ResetFunctionCards();
+  OtherKinds().ResetFiber();
   BuildObjects();
   RefreshAll();
 }
@@ -595,6 +601,8 @@ void SimManager::RefreshLink(int index) {
   if (l->playBox) {
     Resize(s.info, 1);
     FillPlayBoxInfo(*l->playBox, *s.info[0]);
+    Resize(s.legacy, 1);
+    FillPlayBoxLegacyInfo(*l->playBox, *s.legacy[0]);
     return;
   }
   if (l->category == 4) {
@@ -839,8 +847,8 @@ IModularTransfer* SimManager::GetModularTransfer() {
 IReceiverTransfer* SimManager::GetReceiverTransfer() { return OtherKinds().ReceiverTransfer(); }
 IReceiverTable* SimManager::GetReceiverTable() { return OtherKinds().ReceiverTable(); }
 IReceiverChannel* SimManager::GetModuleChannel() { return OtherKinds().ReceiverChannel(); }
-IPlayBoxStatus* SimManager::GetPlayBoxStatus() { return OtherKinds().PlayBoxStatus(); }
-IPlayBoxChannel* SimManager::GetPlayBoxChannel() { return OtherKinds().PlayBoxChannel(); }
+IPlayBoxStatus* SimManager::GetPlayBoxStatus() { return PlayBoxStatusObject(); }
+IPlayBoxChannel* SimManager::GetPlayBoxChannel() { return PlayBoxChannelObject(); }
 IFiberChannel* SimManager::GetFiberChannel() { return OtherKinds().FiberChannel(); }
 IFiberTransfer* SimManager::GetFiberTransfer() { return OtherKinds().FiberTransfer(); }
 IFunctionCardTable* SimManager::GetFunctionCardTable() { return OtherKinds().FunctionCardTable(); }

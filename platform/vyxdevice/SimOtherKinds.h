@@ -1,5 +1,5 @@
-// Internal: the device kinds whose behaviour later work fills in (receivers' further operations, modules, function cards, fiber, play
-// boxes' network side and USB write). Each answers "nothing there" or refuses with E_FAIL until then.
+// Internal: the hub of the device kinds beside the sending devices (receivers, function cards, fiber); the play
+// boxes live in SimPlayBox.cpp.
 #pragma once
 #include "vyxdevice/DeviceLibrary.h"
 #include "vyxdevice/SimControl.h"
@@ -14,18 +14,22 @@ class OtherKindsHub {
   IReceiverChannel* ReceiverChannel();
   std::vector<SimCardInfoRead>& CardInfoReads();
   IReceiverTransfer* ReceiverTransfer();
+  // Fiber transceivers (SimFiber.cpp) and function cards (SimFunctionCards.cpp).
   IFiberChannel* FiberChannel();
   IFiberTransfer* FiberTransfer();
+  std::vector<SimFiberCommand>& FiberCommands();
+  void ResetFiber();
   IFunctionCardChannel* FunctionCardChannel();
   IFunctionCardTable* FunctionCardTable();
   IFunctionCardTransfer* FunctionCardTransfer();
-  IPlayBoxStatus* PlayBoxStatus();
-  IPlayBoxChannel* PlayBoxChannel();
+  std::vector<SimFunCardCommit>& FunCardCommits();
+  void ResetFunctionCards();
   bool HasCard(int link, int sender, int port);
-  HRESULT SendPlayBoxParameters(uint16_t device, SPlayBoxUpgradeCommand* command);
-  HRESULT StartLegacyPlayBoxWrite(int index, SPlayBoxWriteRequest* request);  // ILegacyTransfer::StartPlayBoxWrite
 };
 
 OtherKindsHub& OtherKinds();
+
+// Sending card `sender` of the link that answers now when it is online (categories 1 and 2), else null.
+SimSenderCard* OnlineSenderOf(int sender);
 
 }  // namespace vyx::detail

@@ -7,6 +7,7 @@
 
 #include <spawn.h>
 #include <sys/stat.h>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +52,7 @@ class ProcessObject : public pf::KernelObject {
     return true;
   }
   DWORD ExitCode() const { return m_exitCode; }
+  bool Kill() { return !m_ended && kill(m_pid, SIGKILL) == 0; }
 
  private:
   void Record(int status) {
@@ -73,13 +75,14 @@ bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
 // posix_spawn of argv; the pid, or -1 with errno set.
 pid_t Spawn(const std::string& program, const std::vector<std::string>& args, bool searchPath,
-            const std::string& directory) {
+            const std::string& directory, bool inherit = true) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  if (!inherit) posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t pid = -1;
   int err = searchPath ? posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ)
                        : posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
@@ -89,6 +92,22 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args, bo
     return -1;
   }
   return pid;
+}
+
+// The handles of a started child, handed out or closed at once.
+BOOL Started(pid_t pid, PROCESS_INFORMATION* info) {
+  HANDLE process = pf::RegisterHandle(std::make_unique<ProcessObject>(pid));
+  HANDLE thread = pf::RegisterHandle(std::make_unique<ThreadObject>());
+  if (info) {
+    info->hProcess = process;
+    info->hThread = thread;
+    info->dwProcessId = static_cast<DWORD>(pid);
+    info->dwThreadId = static_cast<DWORD>(pid);
+  } else {
+    CloseHandle(thread);
+    CloseHandle(process);
+  }
+  return TRUE;
 }
 
 }  // namespace
@@ -169,18 +188,36 @@ BOOL CreateProcessW(LPCWSTR application, LPWSTR commandLine, void*, void*, BOOL,
     SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : pf::ErrorFromErrno(errno));
     return FALSE;
   }
-  HANDLE process = pf::RegisterHandle(std::make_unique<ProcessObject>(pid));
-  HANDLE thread = pf::RegisterHandle(std::make_unique<ThreadObject>());
-  if (info) {
-    info->hProcess = process;
-    info->hThread = thread;
-    info->dwProcessId = static_cast<DWORD>(pid);
-    info->dwThreadId = static_cast<DWORD>(pid);
-  } else {
-    CloseHandle(thread);
-    CloseHandle(process);
+  return Started(pid, info);
+}
+
+namespace pf {
+
+BOOL CreateProcessArgs(const std::wstring& program, const std::vector<std::wstring>& args, bool inheritHandles,
+                       PROCESS_INFORMATION* info) {
+  if (program.empty()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
   }
-  return TRUE;
+  std::vector<std::string> argv{pf::ToFsPath(program)};
+  for (const auto& a : args) argv.push_back(pf::WideToUtf8(a));
+  pid_t pid = Spawn(argv.front(), argv, false, {}, inheritHandles);
+  if (pid < 0) {
+    SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : pf::ErrorFromErrno(errno));
+    return FALSE;
+  }
+  return Started(pid, info);
+}
+
+}  // namespace pf
+
+BOOL TerminateProcess(HANDLE process, UINT) {
+  auto* p = pf::HandleAs<ProcessObject>(process);
+  if (!p) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return p->Kill() ? TRUE : FALSE;
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD ms) {

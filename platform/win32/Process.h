@@ -46,6 +46,9 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD ms);
 // STILL_ACTIVE while running; the exit status afterwards (128 + signal number for a killed process).
 BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
 
+// Ends a process at once (SIGKILL); its exit code then reads 128 + 9.
+BOOL TerminateProcess(HANDLE process, UINT exitCode);
+
 // Opens a file or folder with the desktop's handler (xdg-open, waited for): a value above 32 on success,
 // SE_ERR_FNF for a missing path, SE_ERR_NOASSOC when no handler is there or the handler failed. Only the verb
 // "open" (or none) is known; parameters and folder are not used.
@@ -59,6 +62,12 @@ namespace pf {
 // quote; other backslashes are literal. The first word (the program) ends at a blank outside quotes, and
 // backslashes in it are always literal.
 std::vector<std::wstring> SplitCommandLine(std::wstring_view commandLine);
+
+// Starts `program` (a path, never searched) with exactly `args` as argv[1..] (argv[0] is the program), no shell and
+// no splitting. Without `inheritHandles` the child gets only standard input, output and error. FALSE with
+// ERROR_FILE_NOT_FOUND when the program cannot be started.
+BOOL CreateProcessArgs(const std::wstring& program, const std::vector<std::wstring>& args, bool inheritHandles,
+                       PROCESS_INFORMATION* processInformation);
 
 // Tests replace the opener program of ShellExecuteW (an executable taking the path as its one argument); empty
 // restores xdg-open.

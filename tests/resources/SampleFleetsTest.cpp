@@ -14,8 +14,11 @@ namespace {
 TEST(SampleFleets, EveryFileIsAValidFleetOfOneLinkAndTheyCoverTheDefaultAndControllerFleets) {
   std::set<std::string> seen;
   size_t files = 0;
+  // The network play box answers at the play-box link address, which the built-in fleet's USB box holds: its sample
+  // is the one link the built-in fleet cannot carry beside it.
+  const std::set<std::string> extra = {"NetworkPlayBox.json"};
   for (const auto& entry : std::filesystem::directory_iterator(std::string(PANFLASH_SOURCE_DIR) + "/resources/SampleFleets")) {
-    ++files;
+    files += extra.count(entry.path().filename().string()) ? 0 : 1;
     std::ifstream in(entry.path());
     std::stringstream text;
     text << in.rdbuf();
