@@ -53,6 +53,7 @@ SimReceiverCard RcvCard(int port, uint8_t type, int family, uint32_t sizeCode, b
   c.flashAddr = kRcvProgramAt;
   c.sdram = sdram;
   c.packets = 1000000;
+  c.completeAfterMs = 1500;
   return c;
 }
 

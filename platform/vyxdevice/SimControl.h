@@ -19,12 +19,12 @@ struct SimMatch {
 
 // Table of SimMatch for older (category 1) cards.
 constexpr int SIM_TABLE_LEGACY = 6;
-// Table of SimMatch for receiving-card jobs: device = the sending device, kind = ESimReceiverJob, sub = port.
+// Table of SimMatch for the receiving cards; its kind is the operation (device: the sending card's index, sub: the
+// port). An injected failure makes the call itself fail with the code.
 constexpr int SIM_TABLE_RECEIVER = 7;
-enum ESimReceiverJob : int {
-  SRJ_SDRAM_WRITE = 0, SRJ_FLASH_WRITE = 1, SRJ_SDRAM_READ = 2, SRJ_FILE_SEND = 3, SRJ_SMALL_FILE = 4,
-  SRJ_SIZED_FILE = 5
-};
+enum class SimReceiverOp : int { ReadPortCards = 0, SdramWrite = 1, Broadcast = 2, Send = 3, FileSend = 4,
+                                 ReadCardInfo = 5, FlashWrite = 6, SdramRead = 7, FlashRead = 8, SmallFileSend = 9,
+                                 SizedFileSend = 10, Select = 11, Reset = 12 };
 
 enum class SimJobOp {
   ProgramWrite, FpgaWrite, ModularWrite, ModularForcedWrite, ModularDataWrite, PlayBoxWrite,
@@ -64,17 +64,20 @@ struct SimCardInfoRead {
   uint32_t count = 0;
 };
 
-// A command, selection or reset on the receiver channel, as it reached the library.
-struct SimReceiverCommand {
-  enum class Kind { Broadcast, Send, Select, Reset } kind = Kind::Broadcast;
+// A receiver transfer or channel call as it reached the library.
+struct SimReceiverCall {
+  SimReceiverOp op = SimReceiverOp::ReadPortCards;
   int sender = 0;
   int port = 0;
   int card = 0;
-  uint8_t cardCode = 0;
-  uint32_t value = 0;                 // the command's CRC
-  uint32_t payload[2] = {0, 0};       // {address, length}
-  std::vector<uint8_t> bitmap;        // selection: the 256 bytes
+  uint8_t kind = 0;       // commands: the card code
+  uint32_t crc = 0;       // commands: the CRC; jobs: the CRC of the data
+  uint32_t length = 0;    // commands: the length in the payload; jobs: the data length
+  int count = 0;          // jobs: the target count
+  uint32_t address = 0;   // commands: the address in the payload; jobs: the address they carry
+  std::vector<uint8_t> bitmap;  // selections: the 256 bytes
   int64_t atMs = 0;
+  HRESULT result = 0;
 };
 
 struct SimLockStats {
@@ -148,8 +151,8 @@ const std::vector<SimFollowUp>& FollowUps();
 const std::vector<SimLegacyCommand>& LegacyCommands();
 // Card-information reads on the receiver channel since the fleet was installed.
 const std::vector<SimCardInfoRead>& CardInfoReads();
-// Commands, selections and resets on the receiver channel since the fleet was installed.
-const std::vector<SimReceiverCommand>& ReceiverCommands();
+// Receiver transfer and channel calls since the fleet was installed.
+const std::vector<SimReceiverCall>& ReceiverCalls();
 // The live receiving card `index` behind `port` of a sending device, or null.
 const SimReceiverCard* ReceiverCard(int link, int device, int port, int index);
 // Makes a card answer the card-information read with this state from now on (tests of mid-run changes).

@@ -95,7 +95,7 @@ struct SimReceiverCard {
   int family = 1;               // 1..3: which of the record's family bytes is set
   uint32_t sizeCode = 0;
   uint32_t flashAddr = 0;       // multiple of 256
-  uint8_t programKind = 0;      // entry byte 14
+  uint8_t programKind = 1;      // entry byte 14, the card code its commands carry
   bool sdram = true;            // entry byte 15 and record byte 206
   bool backup = false;          // entry byte 16
   uint8_t backupFlag = 0;       // entry byte 18
@@ -105,15 +105,18 @@ struct SimReceiverCard {
   bool fontFlag = false;        // record byte 204 bit 4
   uint32_t packets = 0, errors = 0;
   SimReceiverAddons addons;
-  int32_t completeAfterMs = 1000;  // after the commit command whose CRC matches; -1: the card never confirms
+  int32_t completeAfterMs = 0;  // after the commit that burns what it received; -1: the card never confirms
   uint32_t resetMs = 8000;         // card information cannot be read this long after a reset
   bool complete = false;           // record byte 188 bit 0
   std::map<uint32_t, SimStoredImage> images;  // flash, by byte address
   std::map<int, SimStoredImage> sideFiles;    // by job kind: 20 font, 101 LCD program, 200 logo, 201 LCD font, add-on K
-  // Memory only: what the last write job brought, and the pending confirmation and reboot.
+  // Memory only: what the last write job brought (`staged` once a broadcast's CRC and length matched it), what
+  // the last commit burns, and the pending confirmation and reboot.
   std::optional<SimStoredImage> received;
   uint32_t receivedAddress = 0;
   bool receivedInSdram = false;
+  bool staged = false;
+  std::optional<SimStoredImage> burning;
   int64_t completeAtMs = -1;
   int64_t rebootUntilMs = -1;
 };

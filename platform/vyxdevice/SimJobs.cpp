@@ -121,6 +121,7 @@ HRESULT SimManager::BeginJob(Job job, uint32_t budgetMs, uint32_t rate, uint32_t
 }
 
 HRESULT SimManager::StartKindJob(Job job, uint32_t budgetMs, uint32_t rate, uint32_t setupMs, const SimMatch& match) {
+  if (JobRunning() && pf::NowMs() >= m_job->endMs) CompleteJob();
   if (JobRunning()) return SIM_E_BUSY;
   return BeginJob(std::move(job), budgetMs, rate, setupMs, match);
 }

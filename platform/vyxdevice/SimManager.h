@@ -137,12 +137,16 @@ class SimManager final : public IDeviceManager {
   // goes back to `before` and a successful `result` becomes the write-failure code.
   HRESULT Commit(int link, std::optional<SimLink> before, HRESULT result);
 
+  // The first live rule of this kind matching `match`; `consume` counts one use.
+  const FaultRule* TakeFault(FaultRule::Kind kind, const SimMatch& match, bool consume);
+
   // Jobs (SimJobs.cpp).
   HRESULT StartProgramWrite(uint16_t device, SProgramWriteRequest* request);
   HRESULT StartFpgaWrite(uint16_t device, SFpgaWriteRequest* request);
   HRESULT StartModularWrite(SimJobOp op, int device, SModularWriteRequest* request);
   HRESULT ReadProgram(uint16_t device, SProgramReadRequest* request);
-  // A job of another device kind, finished by its `complete`; SIM_E_BUSY while one runs.
+  // A job of another device kind, finished by its `complete`; SIM_E_BUSY while one runs (a job that nobody polled
+  // and whose time is over ends first).
   HRESULT StartKindJob(Job job, uint32_t budgetMs, uint32_t rate, uint32_t setupMs, const SimMatch& match);
   // Older cards (SimLegacy.cpp).
   HRESULT StartLegacyWrite(SimJobOp op, BYTE index, const BYTE* data, uint32_t length, uint32_t flash, uint16_t word);
@@ -159,7 +163,6 @@ class SimManager final : public IDeviceManager {
   HRESULT CompleteLegacyTarget(Job& job, SimLink& link, int device);
   void AcceptLegacy(int link, int device, SimLegacyTarget target, SimStoredImage image);
   SimVersion NextVersion(const SimMatch& match, SimVersion old, const BYTE* data, uint32_t length, bool* changed);
-  const FaultRule* TakeFault(FaultRule::Kind kind, const SimMatch& match, bool consume);
   std::vector<int> TargetsOf(const SimLink& link, uint16_t device) const;
 
   SimFleet m_fleet;

@@ -1,5 +1,7 @@
-// The simulated receiving cards: card table per port, card records, SDRAM and flash jobs whose commit command
-// confirms a card (bit 0 of byte 188) when the CRC matches what it received, side files, resets and read-back.
+// The simulated receiving cards: card table per port, card records, SDRAM and flash jobs, the broadcast that checks
+// what a card received against its CRC and length, the commit that burns it and confirms (bit 0 of byte 188), side
+// files, resets and read-back. A job's bytes reach the cards when it starts (callers that do not poll see them
+// too); the job itself runs on the clock as task 17.
 #include "vyxdevice/SimReceivers.h"
 
 #include "vyxdevice/DeviceErrors.h"
@@ -34,7 +36,7 @@ using CardRef = std::pair<int, int>;
 
 struct State {
   std::vector<SimCardInfoRead> reads;
-  std::vector<SimReceiverCommand> commands;
+  std::vector<SimReceiverCall> calls;
   std::map<std::tuple<int, int, int>, std::unique_ptr<SReceiverCardInfo>> records;  // (link, device, index)
   std::vector<const SReceiverCardInfo*> flat;  // the cards of the last card-information read
   std::map<std::tuple<int, int, int>, std::vector<uint8_t>> selections;  // (link, device, port)
@@ -54,8 +56,33 @@ SimLink* CurrentLink(int* index = nullptr) {
 }
 
 SimSenderCard* DeviceAt(SimLink* l, int device) {
-  if (!l || device < 0 || device >= static_cast<int>(l->devices.size())) return nullptr;
+  if (!l || l->family == SimFamily::PlayBox || l->category == 4) return nullptr;
+  if (device < 0 || device >= static_cast<int>(l->devices.size()) || !l->devices[device].online) return nullptr;
   return &l->devices[device];
+}
+
+// The sending cards a call addresses: every one for -1, 255, 0x0FFF and 0xFFFF, else the one index.
+std::vector<int> Senders(SimLink* l, int sender) {
+  std::vector<int> out;
+  const int n = l ? static_cast<int>(l->devices.size()) : 0;
+  const bool all = sender == -1 || sender == 255 || sender == 0x0FFF || sender == 0xFFFF;
+  for (int d = 0; d < n; ++d)
+    if ((all || d == sender) && DeviceAt(l, d)) out.push_back(d);
+  return out;
+}
+
+HRESULT Log(SimReceiverCall call, HRESULT hr) {
+  call.atMs = pf::NowMs();
+  call.result = hr;
+  S().calls.push_back(std::move(call));
+  return hr;
+}
+
+// An injected failure of this operation for this sending card and port, or 0.
+HRESULT Fault(SimReceiverOp op, int sender, int port) {
+  SimMatch match{M().CurrentLink(), sender, SIM_TABLE_RECEIVER, static_cast<int>(op), port};
+  const FaultRule* f = M().TakeFault(FaultRule::Kind::Fail, match, true);
+  return f ? f->code : S_OK;
 }
 
 // The cards of a port (255: every port) in port order, then in chain order.
@@ -113,7 +140,21 @@ void FillEntry(const SimReceiverCard& c, SPortCardEntry& e) {
   e.set8(E::kOddRest, static_cast<uint8_t>(odd % 4));
 }
 
-// Confirmations and reboots that are due by now; a confirmed SDRAM write reaches the flash then.
+// A burnt image reaches the flash (over SDRAM) and names the version; the card confirms unless that is withheld.
+void Confirm(int link, int device, SimReceiverCard& c) {
+  c.completeAtMs = -1;
+  if (c.burning) {
+    if (c.receivedInSdram) c.images[c.receivedAddress] = *c.burning;
+    if (auto tag = FindVersionTag(c.burning->bytes.data(), c.burning->bytes.size())) {
+      c.ver.major = tag->major;
+      c.ver.minor = tag->minor;
+    }
+    c.burning.reset();
+  }
+  c.complete = !M().TakeFault(FaultRule::Kind::Withhold, SimMatch{link, device, SIM_TABLE_RECEIVER, -1, -1}, false);
+}
+
+// Confirmations and reboots that are due by now.
 void Advance(int link) {
   SimLink* l = M().LinkAt(link);
   if (!l) return;
@@ -123,16 +164,7 @@ void Advance(int link) {
     for (SimReceiverCard& c : d.receivers) {
       if (c.rebootUntilMs >= 0 && now >= c.rebootUntilMs) c.rebootUntilMs = -1;
       if (c.completeAtMs < 0 || now < c.completeAtMs) continue;
-      c.completeAtMs = -1;
-      c.complete = true;
-      if (c.received) {
-        if (c.receivedInSdram) c.images[c.receivedAddress] = *c.received;
-        if (auto tag = FindVersionTag(c.received->bytes.data(), c.received->bytes.size())) {
-          c.ver.major = tag->major;
-          c.ver.minor = tag->minor;
-        }
-        c.received.reset();
-      }
+      Confirm(link, static_cast<int>(&d - l->devices.data()), c);
       changed = true;
     }
   if (changed) M().Changed(link);
@@ -206,87 +238,86 @@ uint32_t RateOf(SimLink* l, int device) {
   return d ? d->rateBytesPerSec : 0;
 }
 
-HRESULT StartJob(int link, int device, int port, ESimReceiverJob kind, const BYTE* data, uint32_t length,
-                 uint32_t address, uint32_t budgetMs, std::function<HRESULT(Job&, SimLink&)> complete) {
+// Starts the clock job of an operation whose effect has been applied.
+HRESULT StartClockJob(int link, int device, int port, SimReceiverOp op, uint32_t length, uint32_t address,
+                      uint32_t budgetMs) {
   Job job;
   job.op = SimJobOp::ReceiverJob;
   job.link = link;
-  job.data = data;
   job.length = length;
   job.address = address;
-  job.complete = std::move(complete);
-  SimMatch match{link, device, SIM_TABLE_RECEIVER, kind, port};
+  job.complete = [](Job&, SimLink&) -> HRESULT { return S_OK; };
+  SimMatch match{link, device, SIM_TABLE_RECEIVER, static_cast<int>(op), port};
   return M().StartKindJob(std::move(job), budgetMs, RateOf(M().LinkAt(link), device), 0, match);
 }
 
-// What a card keeps of a job's bytes; ERR_WRITE when they changed while the job ran.
-HRESULT Received(const Job& job, SimStoredImage& out) {
-  if (!job.data || job.length == 0) return E_FAIL;
-  uint32_t crc = Crc32Of(job.data, job.length);
-  if (crc != job.crcAtStart) return ERR_WRITE;
-  out = SimStoredImage{crc, job.length, std::vector<uint8_t>(job.data, job.data + job.length)};
-  return S_OK;
+SimStoredImage ImageOf(const BYTE* data, uint32_t length) {
+  return SimStoredImage{Crc32Of(data, length), length, std::vector<uint8_t>(data, data + length)};
 }
 
-HRESULT StartProgramJob(int sender, int port, uint16_t cardPos, bool allCards, bool sdram, const BYTE* data,
-                        int length, uint32_t address, uint32_t budgetMs) {
+// A program job: checks, then the bytes into every target card, then the clock job.
+HRESULT StartProgramJob(SimReceiverOp op, int sender, int port, uint16_t cardPos, bool allCards, int flags,
+                        const BYTE* data, int length, uint32_t address, uint32_t budgetMs, int targetCount) {
+  SimReceiverCall call{op, sender, port, cardPos};
+  call.address = address;
+  call.count = targetCount;
   int link = -1;
   SimLink* l = CurrentLink(&link);
-  if (!data || length <= 0 || static_cast<uint32_t>(length) > kMaxImage || !DeviceAt(l, sender)) return E_FAIL;
+  if (!data || length <= 0 || static_cast<uint32_t>(length) > kMaxImage || !DeviceAt(l, sender))
+    return Log(call, E_FAIL);
+  call.length = static_cast<uint32_t>(length);
+  call.crc = Crc32Of(data, call.length);
+  if (HRESULT f = Fault(op, sender, port); f < 0) return Log(call, f);
   std::vector<CardRef> targets = WriteTargets(link, sender, port, cardPos, allCards);
-  if (targets.empty()) return E_FAIL;
+  if (targets.empty()) return Log(call, E_FAIL);
   const int64_t now = pf::NowMs();
   for (const CardRef& t : targets) {
+    const SimReceiverCard* c = CardOf(*l, t);
+    // A card takes its program whole, or its whole pages without the odd bytes; the second model's image (flags
+    // 3) has a length of its own.
+    const uint32_t whole = c->sizeCode & ~0xFFu;
+    if (Rebooting(*c, now) || (flags != 3 && call.length != c->sizeCode && call.length != whole))
+      return Log(call, E_FAIL);
+    const bool known = address == c->flashAddr || address == 0 || ((c->backup || c->backupFlag) && address == c->backupAddr);
+    if (!known) return Log(call, ERR_ERASE);
+  }
+  const bool sdram = op == SimReceiverOp::SdramWrite;
+  const SimStoredImage image = ImageOf(data, call.length);
+  for (const CardRef& t : targets) {
     SimReceiverCard* c = CardOf(*l, t);
-    if (Rebooting(*c, now)) return E_FAIL;
+    c->received = image;
+    c->receivedAddress = address;
+    c->receivedInSdram = sdram;
+    c->staged = false;
     c->complete = false;
     c->completeAtMs = -1;
+    if (!sdram) c->images[address] = image;
   }
-  auto complete = [targets, address, sdram](Job& job, SimLink& live) -> HRESULT {
-    SimStoredImage image;
-    HRESULT hr = Received(job, image);
-    if (hr < 0) return hr;
-    for (const CardRef& t : targets) {
-      SimReceiverCard* c = CardOf(live, t);
-      if (!c) return ERR_WRITE;
-      bool known = address == c->flashAddr || address == 0 || ((c->backup || c->backupFlag) && address == c->backupAddr);
-      if (!known) return ERR_ERASE;
-    }
-    for (const CardRef& t : targets) {
-      SimReceiverCard* c = CardOf(live, t);
-      c->received = image;
-      c->receivedAddress = address;
-      c->receivedInSdram = sdram;
-      if (!sdram) c->images[address] = image;
-    }
-    return S_OK;
-  };
-  return StartJob(link, sender, port, sdram ? SRJ_SDRAM_WRITE : SRJ_FLASH_WRITE, data, static_cast<uint32_t>(length),
-                  address, budgetMs, complete);
+  if (!sdram) M().Changed(link);
+  return Log(call, StartClockJob(link, sender, port, op, call.length, address, budgetMs));
 }
 
-HRESULT StartFileJob(int sender, int port, int card, ESimReceiverJob kind, int fileKind, const BYTE* data, int length,
-                     bool confirms) {
+HRESULT StartFileJob(SimReceiverOp op, int sender, int port, int card, int fileKind, const BYTE* data, int length,
+                     int count, bool confirms) {
+  SimReceiverCall call{op, sender, port, card};
+  call.count = count;
   int link = -1;
   SimLink* l = CurrentLink(&link);
-  if (!data || length <= 0 || static_cast<uint32_t>(length) > kMaxImage || !DeviceAt(l, sender)) return E_FAIL;
+  if (!data || length <= 0 || static_cast<uint32_t>(length) > kMaxImage || !DeviceAt(l, sender))
+    return Log(call, E_FAIL);
+  call.length = static_cast<uint32_t>(length);
+  call.crc = Crc32Of(data, call.length);
+  if (HRESULT f = Fault(op, sender, port); f < 0) return Log(call, f);
   std::vector<CardRef> targets = FileTargets(link, sender, port, card);
-  if (targets.empty()) return E_FAIL;
-  if (confirms)
-    for (const CardRef& t : targets) CardOf(*l, t)->complete = false;
-  auto complete = [targets, fileKind, confirms](Job& job, SimLink& live) -> HRESULT {
-    SimStoredImage image;
-    HRESULT hr = Received(job, image);
-    if (hr < 0) return hr;
-    for (const CardRef& t : targets) {
-      SimReceiverCard* c = CardOf(live, t);
-      if (!c) return ERR_WRITE;
-      c->sideFiles[fileKind] = image;
-      if (confirms) c->complete = true;
-    }
-    return S_OK;
-  };
-  return StartJob(link, sender, port, kind, data, static_cast<uint32_t>(length), 0, 0, complete);
+  if (targets.empty()) return Log(call, E_FAIL);
+  const SimStoredImage image = ImageOf(data, call.length);
+  for (const CardRef& t : targets) {
+    SimReceiverCard* c = CardOf(*l, t);
+    c->sideFiles[fileKind] = image;
+    if (confirms) c->complete = true;
+  }
+  M().Changed(link);
+  return Log(call, StartClockJob(link, sender, port, op, call.length, 0, 0));
 }
 
 // The card a read-back addresses: its index on the port, or (port 0) its flat index over the device's cards.
@@ -306,29 +337,24 @@ void CopyImage(const SimReceiverCard& c, uint32_t address, BYTE* buffer, int len
   std::memcpy(buffer, it->second.bytes.data(), std::min<size_t>(static_cast<size_t>(length), it->second.bytes.size()));
 }
 
-void Log(SimReceiverCommand::Kind kind, int sender, int port, int card, const SReceiverCommand* c) {
-  SimReceiverCommand rec;
-  rec.kind = kind;
-  rec.sender = sender;
-  rec.port = port;
-  rec.card = card;
+SimReceiverCall CommandCall(SimReceiverOp op, int sender, int port, int card, const SReceiverCommand* c) {
+  SimReceiverCall call{op, sender, port, card};
   if (c) {
-    rec.cardCode = c->bKind;
-    rec.value = c->nValue;
+    call.kind = c->bKind;
+    call.crc = c->nValue;
     if (c->pPayload) {
-      rec.payload[0] = c->pPayload[0];
-      rec.payload[1] = c->pPayload[1];
+      call.address = c->pPayload[0];
+      call.length = c->pPayload[1];
     }
   }
-  rec.atMs = pf::NowMs();
-  S().commands.push_back(std::move(rec));
+  return call;
 }
 
 // The cards a command reaches on the device's port (255: every port); empty when there is no such device.
-std::vector<SimReceiverCard*> PortCards(SimLink* l, int sender, int port) {
-  std::vector<SimReceiverCard*> out;
-  if (SimSenderCard* d = DeviceAt(l, sender))
-    for (int i : CardsOf(*d, port)) out.push_back(&d->receivers[i]);
+std::vector<std::pair<int, SimReceiverCard*>> PortCards(SimLink* l, int sender, int port) {
+  std::vector<std::pair<int, SimReceiverCard*>> out;
+  for (int d : Senders(l, sender))
+    for (int i : CardsOf(l->devices[d], port)) out.emplace_back(d, &l->devices[d].receivers[i]);
   return out;
 }
 
@@ -360,18 +386,19 @@ struct ReceiverChannelImpl final : IReceiverChannel {
   HRESULT ReadCardInfo(int sender, int port, SCardInfoRequest* r) override {
     if (!r) return E_FAIL;
     S().reads.push_back({sender, port, r->bKind, r->nCount});
+    SimReceiverCall call{SimReceiverOp::ReadCardInfo, sender, port};
+    r->nCount = 0;
+    if (HRESULT f = Fault(SimReceiverOp::ReadCardInfo, sender, port); f < 0) return Log(call, f);
     int link = -1;
     SimLink* l = CurrentLink(&link);
-    r->nCount = 0;
-    if (!l) return E_FAIL;
+    if (!l) return Log(call, E_FAIL);
     Advance(link);
     const int64_t now = pf::NowMs();
     std::vector<std::pair<int, int>> cards;
-    for (int dev = 0; dev < static_cast<int>(l->devices.size()); ++dev) {
-      if (sender >= 0 && dev != sender) continue;
+    for (int dev : Senders(l, sender)) {
       for (int i : CardsOf(l->devices[dev], kAllPorts)) {
         // Cards reloading their program do not answer.
-        if (Rebooting(l->devices[dev].receivers[i], now)) return E_FAIL;
+        if (Rebooting(l->devices[dev].receivers[i], now)) return Log(call, E_FAIL);
         cards.emplace_back(dev, i);
       }
     }
@@ -379,61 +406,92 @@ struct ReceiverChannelImpl final : IReceiverChannel {
     for (auto [dev, i] : cards) S().flat.push_back(RecordOf(link, dev, i));
     r->nCount = static_cast<uint32_t>(cards.size());
     if (r->bKind == 5) {
-      SimSenderCard* d = DeviceAt(l, sender < 0 ? 0 : sender);
+      // The single-card information: the sending card's first card on the port.
+      r->pReply = nullptr;
+      const int dev = Senders(l, sender).size() == 1 ? sender : 0;
+      SimSenderCard* d = DeviceAt(l, dev);
       std::vector<int> onPort = d ? CardsOf(*d, port) : std::vector<int>{};
-      r->pReply = onPort.empty() ? nullptr : RecordOf(link, sender < 0 ? 0 : sender, onPort[0])->bytes.data();
+      if (!onPort.empty()) r->pReply = RecordOf(link, dev, onPort[0])->bytes.data();
+      r->nCount = onPort.empty() ? 0 : 1;
     }
-    return S_OK;
+    call.count = static_cast<int>(r->nCount);
+    return Log(call, S_OK);
   }
+  // The broadcast arms the cards with {address, length} and checks what a card received against its CRC and length.
   HRESULT BroadcastCommand(int sender, int port, int card, SReceiverCommand* c) override {
-    Log(SimReceiverCommand::Kind::Broadcast, sender, port, card, c);
+    SimReceiverCall call = CommandCall(SimReceiverOp::Broadcast, sender, port, card, c);
+    if (!c || !c->pPayload) return Log(call, E_FAIL);
+    if (HRESULT f = Fault(SimReceiverOp::Broadcast, sender, port); f < 0) return Log(call, f);
     int link = -1;
     SimLink* l = CurrentLink(&link);
-    std::vector<SimReceiverCard*> cards = PortCards(l, sender, port);
-    if (!c || cards.empty()) return E_FAIL;
-    if (c->pPayload) S().armed[{link, sender}] = {c->pPayload[0], c->pPayload[1]};
-    return S_OK;
+    HRESULT hr = S_OK;
+    int addressed = 0;
+    for (auto [dev, rc] : PortCards(l, sender, port)) {
+      if (rc->programKind != c->bKind) continue;
+      ++addressed;
+      S().armed[{link, dev}] = {call.address, call.length};
+      if (!rc->received) continue;
+      rc->staged = rc->received->crc == call.crc && rc->received->length == call.length && call.length > 0;
+      if (!rc->staged) hr = E_FAIL;
+    }
+    return Log(call, addressed ? hr : E_FAIL);
   }
+  // The commit burns what a broadcast checked; the card confirms `completeAfterMs` later. Cards holding nothing
+  // (already burnt, or not targeted) take no part.
   HRESULT SendCommand(int sender, int port, int card, SReceiverCommand* c) override {
-    Log(SimReceiverCommand::Kind::Send, sender, port, card, c);
-    SimLink* l = CurrentLink();
-    std::vector<SimReceiverCard*> cards = PortCards(l, sender, port);
-    if (!c || cards.empty()) return E_FAIL;
+    SimReceiverCall call = CommandCall(SimReceiverOp::Send, sender, port, card, c);
+    if (!c || !c->pPayload) return Log(call, E_FAIL);
+    if (HRESULT f = Fault(SimReceiverOp::Send, sender, port); f < 0) return Log(call, f);
+    int link = -1;
+    SimLink* l = CurrentLink(&link);
     const int64_t now = pf::NowMs();
-    // A card whose received bytes match the commit's CRC programs itself and confirms later; others never do.
-    for (SimReceiverCard* rc : cards)
-      if (rc->received && rc->received->crc == c->nValue && rc->completeAfterMs >= 0 && rc->completeAtMs < 0 &&
-          !rc->complete)
-        rc->completeAtMs = now + rc->completeAfterMs;
-    return S_OK;
+    HRESULT hr = S_OK;
+    int addressed = 0;
+    bool confirmed = false;
+    for (auto [dev, rc] : PortCards(l, sender, port)) {
+      if (rc->programKind != c->bKind) continue;
+      ++addressed;
+      const bool matches = rc->received && rc->received->crc == call.crc && rc->received->length == call.length;
+      if (rc->staged && matches) {
+        rc->burning = std::move(*rc->received);
+        rc->received.reset();
+        rc->staged = false;
+        if (rc->completeAfterMs == 0) {
+          Confirm(link, dev, *rc);
+          confirmed = true;
+        } else if (rc->completeAfterMs > 0) {
+          rc->completeAtMs = now + rc->completeAfterMs;
+        }
+      } else if (rc->received) {
+        hr = E_FAIL;  // bytes no broadcast checked, or other bytes than the commit names
+      }
+    }
+    if (confirmed) M().Changed(link);
+    return Log(call, addressed ? hr : E_FAIL);
   }
   HRESULT SelectCards(int sender, int port, const BYTE* bitmap) override {
-    SimReceiverCommand rec;
-    rec.kind = SimReceiverCommand::Kind::Select;
-    rec.sender = sender;
-    rec.port = port;
-    rec.atMs = pf::NowMs();
-    if (bitmap) rec.bitmap.assign(bitmap, bitmap + 256);
-    S().commands.push_back(rec);
+    SimReceiverCall call{SimReceiverOp::Select, sender, port};
+    if (bitmap) call.bitmap.assign(bitmap, bitmap + 256);
     int link = -1;
-    if (!bitmap || !DeviceAt(CurrentLink(&link), sender)) return E_FAIL;
-    S().selections[{link, sender, port}] = rec.bitmap;
-    return S_OK;
+    if (!bitmap || !DeviceAt(CurrentLink(&link), sender)) return Log(call, E_FAIL);
+    if (HRESULT f = Fault(SimReceiverOp::Select, sender, port); f < 0) return Log(call, f);
+    S().selections[{link, sender, port}] = call.bitmap;
+    return Log(call, S_OK);
   }
   HRESULT ResetCards(int sender, int port, int card, int*) override {
-    Log(SimReceiverCommand::Kind::Reset, sender, port, card, nullptr);
-    std::vector<SimReceiverCard*> cards = PortCards(CurrentLink(), sender, port);
-    if (cards.empty()) return E_FAIL;
+    SimReceiverCall call{SimReceiverOp::Reset, sender, port, card};
+    if (HRESULT f = Fault(SimReceiverOp::Reset, sender, port); f < 0) return Log(call, f);
+    auto cards = PortCards(CurrentLink(), sender, port);
+    if (cards.empty()) return Log(call, E_FAIL);
     const int64_t now = pf::NowMs();
-    for (SimReceiverCard* c : cards) c->rebootUntilMs = now + c->resetMs;
-    return S_OK;
+    for (auto [dev, c] : cards) c->rebootUntilMs = now + c->resetMs;
+    return Log(call, S_OK);
   }
   HRESULT ClearPacketCounters(int sender, int) override {
     SimLink* l = CurrentLink();
     if (!l) return E_FAIL;
-    for (int dev = 0; dev < static_cast<int>(l->devices.size()); ++dev)
-      if (sender < 0 || dev == sender)
-        for (SimReceiverCard& c : l->devices[dev].receivers) c.packets = c.errors = 0;
+    for (int dev : Senders(l, sender))
+      for (SimReceiverCard& c : l->devices[dev].receivers) c.packets = c.errors = 0;
     return S_OK;
   }
   HRESULT ReadModuleInfo(int, int, int, BYTE*) override { return E_FAIL; }
@@ -445,71 +503,76 @@ struct ReceiverChannelImpl final : IReceiverChannel {
   HRESULT SendModuleData(int, int, int, int, int, SModuleCommand*) override { return E_FAIL; }
 };
 
+uint32_t Budget(int budgetMs) { return budgetMs > 0 ? static_cast<uint32_t>(budgetMs) : 0; }
+
 struct ReceiverTransferImpl final : IReceiverTransfer {
   HRESULT ReadPortCards(int sender, int port, SPortCardListRequest* r) override {
-    if (!r) return E_FAIL;
-    const uint32_t capacity = r->nCount;
+    SimReceiverCall call{SimReceiverOp::ReadPortCards, sender, port};
+    if (!r) return Log(call, E_FAIL);
+    const uint32_t capacity = r->pEntries ? r->nCount : 0;
     r->nCount = 0;
+    if (HRESULT f = Fault(SimReceiverOp::ReadPortCards, sender, port); f < 0) return Log(call, f);
     int link = -1;
     SimSenderCard* d = DeviceAt(CurrentLink(&link), sender);
-    if (!d) return E_FAIL;
+    if (!d) return Log(call, E_FAIL);
     Advance(link);
     uint32_t n = 0;
     for (int i : CardsOf(*d, port)) {
-      if (n >= capacity || !r->pEntries) break;
+      if (n >= capacity) break;
       FillEntry(d->receivers[i], r->pEntries[n++]);
     }
     r->nCount = n;
-    return S_OK;
+    call.count = static_cast<int>(n);
+    return Log(call, S_OK);
   }
+  // The address is the one the broadcast before the job armed the cards with.
   HRESULT StartSdramWrite(int sender, int port, uint16_t card, SRcvSdramWriteJob* j) override {
-    if (!j) return E_FAIL;
+    if (!j) return Log(SimReceiverCall{SimReceiverOp::SdramWrite, sender, port, card}, E_FAIL);
     int link = -1;
     CurrentLink(&link);
     auto armed = S().armed.find({link, sender});
-    uint32_t address = armed == S().armed.end() ? 0 : armed->second.first;
-    return StartProgramJob(sender, port, card, j->bAllCards != 0, true, j->pData, j->nLength, address,
-                           j->nBudgetMs > 0 ? static_cast<uint32_t>(j->nBudgetMs) : 0);
+    const uint32_t address = armed == S().armed.end() ? 0 : armed->second.first;
+    return StartProgramJob(SimReceiverOp::SdramWrite, sender, port, card, j->bAllCards != 0, j->nFlags, j->pData,
+                           j->nLength, address, Budget(j->nBudgetMs), j->nTargetCount);
   }
   HRESULT StartFlashWrite(int sender, int port, uint16_t card, void* job) override {
     auto* j = static_cast<SRcvFlashWriteJob*>(job);
-    if (!j) return E_FAIL;
-    return StartProgramJob(sender, port, card, j->bAllCards != 0, false, j->pData, j->nLength, j->nAddress,
-                           j->nBudgetMs > 0 ? static_cast<uint32_t>(j->nBudgetMs) : 0);
+    if (!j) return Log(SimReceiverCall{SimReceiverOp::FlashWrite, sender, port, card}, E_FAIL);
+    return StartProgramJob(SimReceiverOp::FlashWrite, sender, port, card, j->bAllCards != 0, j->nFlags, j->pData,
+                           j->nLength, j->nAddress, Budget(j->nBudgetMs), j->nTargetCount);
   }
   HRESULT StartSdramRead(int sender, int port, int index, SRcvReadJob* j) override {
+    SimReceiverCall call{SimReceiverOp::SdramRead, sender, port, index};
     int link = -1;
     SimLink* l = CurrentLink(&link);
-    if (!j || !j->pBuffer || j->nLength <= 0 || !ReadTarget(l, sender, port, index)) return E_FAIL;
-    BYTE* buffer = j->pBuffer;
-    int length = j->nLength;
-    uint32_t address = j->nAddress;
-    auto complete = [sender, port, index, buffer, length, address](Job&, SimLink& live) -> HRESULT {
-      SimReceiverCard* c = ReadTarget(&live, sender, port, index);
-      if (!c) return ERR_WRITE;
-      CopyImage(*c, address, buffer, length);
-      return S_OK;
-    };
-    return StartJob(link, sender, port, SRJ_SDRAM_READ, nullptr, static_cast<uint32_t>(length), address, 0, complete);
+    SimReceiverCard* c = j && j->pBuffer && j->nLength > 0 ? ReadTarget(l, sender, port, index) : nullptr;
+    if (!c) return Log(call, E_FAIL);
+    call.address = j->nAddress;
+    call.length = static_cast<uint32_t>(j->nLength);
+    if (HRESULT f = Fault(SimReceiverOp::SdramRead, sender, port); f < 0) return Log(call, f);
+    CopyImage(*c, j->nAddress, j->pBuffer, j->nLength);
+    return Log(call, StartClockJob(link, sender, port, SimReceiverOp::SdramRead, call.length, call.address, 0));
   }
   HRESULT StartFlashRead(int sender, int port, int index, SRcvFlashReadJob* j) override {
+    SimReceiverCall call{SimReceiverOp::FlashRead, sender, port, index};
     SimReceiverCard* c = j && j->pBuffer && j->nLength > 0 ? ReadTarget(CurrentLink(), sender, port, index) : nullptr;
-    if (!c) return E_FAIL;
+    if (!c) return Log(call, E_FAIL);
+    if (HRESULT f = Fault(SimReceiverOp::FlashRead, sender, port); f < 0) return Log(call, f);
     CopyImage(*c, j->nAddress, j->pBuffer, j->nLength);
-    return S_OK;
+    return Log(call, S_OK);
   }
+  // The receiver font goes to every card of the port.
   HRESULT StartFileSend(int sender, int port, int card, SRcvFileJob* j) override {
-    if (!j) return E_FAIL;
-    return StartFileJob(sender, port, card, SRJ_FILE_SEND, kFontFile, j->pData, j->nLength, false);
+    return StartFileJob(SimReceiverOp::FileSend, sender, port, card, kFontFile, j ? j->pData : nullptr,
+                        j ? j->nLength : 0, j ? j->nCount : 0, false);
   }
   HRESULT StartSmallFileSend(int sender, int port, int card, SRcvSmallFileJob* j) override {
-    if (!j) return E_FAIL;
-    return StartFileJob(sender, port, card, SRJ_SMALL_FILE, j->nStage, j->pData, j->nLength, true);
+    return StartFileJob(SimReceiverOp::SmallFileSend, sender, port, card, j ? j->nStage : 0, j ? j->pData : nullptr,
+                        j ? j->nLength : 0, j ? j->nCount : 0, true);
   }
   HRESULT StartSizedFileSend(int sender, int port, int card, SRcvSizedFileJob* j) override {
-    if (!j) return E_FAIL;
-    return StartFileJob(sender, port, card, SRJ_SIZED_FILE, j->nMode ? kLcdFontFile : kLogoFile, j->pData, j->nLength,
-                        true);
+    return StartFileJob(SimReceiverOp::SizedFileSend, sender, port, card, j && j->nMode ? kLcdFontFile : kLogoFile,
+                        j ? j->pData : nullptr, j ? j->nLength : 0, j ? j->nCount : 0, true);
   }
   HRESULT StartModuleWrite(int, int, uint16_t, int, int, SModuleWriteRequest*) override { return E_FAIL; }
 };
@@ -524,17 +587,14 @@ IReceiverTable* ReceiversHub::ReceiverTable() { return &g_table; }
 IReceiverChannel* ReceiversHub::ReceiverChannel() { return &g_channel; }
 IReceiverTransfer* ReceiversHub::ReceiverTransfer() { return &g_transfer; }
 std::vector<SimCardInfoRead>& ReceiversHub::CardInfoReads() { return S().reads; }
-std::vector<SimReceiverCommand>& ReceiversHub::Commands() { return S().commands; }
+std::vector<SimReceiverCall>& ReceiversHub::Calls() { return S().calls; }
 
-bool ReceiversHub::HasCard(int link, int sender, int port) {
-  SimSenderCard* d = DeviceAt(M().LinkAt(link), sender);
-  return d && !CardsOf(*d, port).empty();
-}
+bool ReceiversHub::HasCard(int link, int sender, int port) { return !PortCards(M().LinkAt(link), sender, port).empty(); }
 
 void ReceiversHub::Reset() {
   State& s = S();
   s.reads.clear();
-  s.commands.clear();
+  s.calls.clear();
   s.flat.clear();
   s.records.clear();
   s.selections.clear();
@@ -550,7 +610,7 @@ ReceiversHub& Receivers() {
 
 namespace vyx::sim {
 
-const std::vector<SimReceiverCommand>& ReceiverCommands() { return detail::Receivers().Commands(); }
+const std::vector<SimReceiverCall>& ReceiverCalls() { return detail::Receivers().Calls(); }
 
 SimReceiverCard* MutableReceiverCard(int link, int device, int port, int index) {
   SimSenderCard* d = detail::DeviceAt(detail::M().LinkAt(link), device);

@@ -13,7 +13,7 @@ class ReceiversHub {
   IReceiverChannel* ReceiverChannel();
   IReceiverTransfer* ReceiverTransfer();
   std::vector<SimCardInfoRead>& CardInfoReads();
-  std::vector<SimReceiverCommand>& Commands();
+  std::vector<SimReceiverCall>& Calls();
   bool HasCard(int link, int sender, int port);
   // A new fleet: records, selections and logs start empty.
   void Reset();

@@ -86,8 +86,8 @@ class RcvFixture : public DeviceFixture {
     return out;
   }
   int64_t LastSendAt() const {
-    for (auto it = sim::ReceiverCommands().rbegin(); it != sim::ReceiverCommands().rend(); ++it)
-      if (it->kind == vyx::SimReceiverCommand::Kind::Send) return it->atMs;
+    for (auto it = sim::ReceiverCalls().rbegin(); it != sim::ReceiverCalls().rend(); ++it)
+      if (it->op == vyx::SimReceiverOp::Send) return it->atMs;
     return -1;
   }
 
@@ -267,7 +267,7 @@ TEST_F(RcvFixture, SdramFaultsEndInTheirStatuses) {
     FleetBuilder b = TwoPorts();
     b.Device().receivers[2].completeAfterMs = c.fault == 0 ? -1 : 1000;
     Install(b.Build());
-    if (c.fault == 1) sim::FailJob(SimMatch{0, 0, vyx::SIM_TABLE_RECEIVER, vyx::SRJ_SDRAM_WRITE, -1}, ERR_WRITE);
+    if (c.fault == 1) sim::FailJob(SimMatch{0, 0, vyx::SIM_TABLE_RECEIVER, static_cast<int>(vyx::SimReceiverOp::SdramWrite), -1}, ERR_WRITE);
     Detect();
     ASSERT_EQ(Prepare(0, 0xFFFF, 1), 0) << c.what;
     std::vector<BYTE> image = Program(kSize);
@@ -324,10 +324,10 @@ TEST_F(RcvFixture, SelectedCardsOnlyAreWritten) {
   std::vector<BYTE> image = Program(kSize);
   EXPECT_EQ(Write(0, 0xFFFF, image, 0), 0);
   EXPECT_EQ(Statuses(), std::vector<uint16_t>(2, TS_SUCCESS));
-  const auto& cmds = sim::ReceiverCommands();
-  auto select = std::find_if(cmds.begin(), cmds.end(),
-                             [](const auto& c) { return c.kind == vyx::SimReceiverCommand::Kind::Select; });
-  ASSERT_NE(select, cmds.end());
+  const auto& calls = sim::ReceiverCalls();
+  auto select = std::find_if(calls.begin(), calls.end(),
+                             [](const auto& c) { return c.op == vyx::SimReceiverOp::Select; });
+  ASSERT_NE(select, calls.end());
   EXPECT_EQ(select->bitmap[0], 0x05) << "cards 1 and 3 of the port";
   EXPECT_FALSE(sim::ReceiverCard(0, 0, 0, 0)->images.empty());
   EXPECT_TRUE(sim::ReceiverCard(0, 0, 0, 1)->images.empty());
@@ -345,8 +345,8 @@ TEST_F(RcvFixture, SlowPathWaitsItsFixedTimeAndSingleCardTakesItsPosition) {
   EXPECT_EQ(Write(1, 1, image, 0), 0);
   EXPECT_EQ(Statuses(), std::vector<uint16_t>{TS_SUCCESS});
   int64_t firstSend = -1;
-  for (const auto& c : sim::ReceiverCommands())
-    if (c.kind == vyx::SimReceiverCommand::Kind::Send && firstSend < 0) firstSend = c.atMs;
+  for (const auto& c : sim::ReceiverCalls())
+    if (c.op == vyx::SimReceiverOp::Send && firstSend < 0) firstSend = c.atMs;
   EXPECT_EQ(pf::NowMs() - firstSend, 11100);
   EXPECT_TRUE(sim::ReceiverCard(0, 0, 1, 0)->images.empty());
   EXPECT_FALSE(sim::ReceiverCard(0, 0, 1, 1)->images.empty());
@@ -400,7 +400,7 @@ TEST_F(RcvFilesFixture, ReadBackSavesOnlyOnSuccess) {
   EXPECT_EQ(std::memcmp(pack.SectionData(0), image.data(), base), 0);
   for (uint32_t i = base; i < kSize; ++i) EXPECT_EQ(pack.SectionData(0)[i], 0xFF) << "unwritten bytes read erased";
 
-  sim::FailJob(SimMatch{0, 0, vyx::SIM_TABLE_RECEIVER, vyx::SRJ_SDRAM_READ, -1}, ERR_WRITE);
+  sim::FailJob(SimMatch{0, 0, vyx::SIM_TABLE_RECEIVER, static_cast<int>(vyx::SimReceiverOp::SdramRead), -1}, ERR_WRITE);
   EXPECT_EQ(engine.ReadBack(0, 0, 0, PathOf("failed.fw"), &entries[0], &progress), ERR_WRITE);
   EXPECT_FALSE(Exists("failed.fw"));
   SPortCardEntry empty = entries[0];

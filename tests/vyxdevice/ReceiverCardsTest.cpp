@@ -43,6 +43,7 @@ class ReceiverCardsTest : public ::testing::Test {
   HRESULT Command(bool send, uint32_t crc, uint32_t address, uint32_t length) {
     const uint32_t payload[2] = {address, length};
     SReceiverCommand c{};
+    c.bKind = 1;
     c.nValue = crc;
     c.pPayload = payload;
     return send ? channel->SendCommand(0, 0, 0xFFFF, &c) : channel->BroadcastCommand(0, 0, 0xFFFF, &c);
@@ -70,27 +71,31 @@ TEST_F(ReceiverCardsTest, EntriesAndRecordsFollowTheFleet) {
   EXPECT_EQ(table->GetCard(1)[SReceiverCardInfo::kFamily3], 1);
 }
 
-TEST_F(ReceiverCardsTest, OnlyACommitWithTheReceivedCrcConfirmsAfterItsTime) {
-  std::vector<BYTE> image(4096, 0x42);
-  const uint32_t crc = static_cast<uint32_t>(crc32(crc32(0, Z_NULL, 0), image.data(), 4096));
-  ASSERT_EQ(Command(false, 0, 0x120000, 4096), S_OK);
+TEST_F(ReceiverCardsTest, OnlyABroadcastOfTheReceivedCrcLetsTheCommitBurnAndConfirmAfterItsTime) {
+  std::vector<BYTE> image(0xB0020, 0x42);
+  const uint32_t crc = static_cast<uint32_t>(crc32(crc32(0, Z_NULL, 0), image.data(), 0xB0020));
+  ASSERT_EQ(Command(false, 0, 0x120000, 0xB0020), S_OK) << "arming: nothing received yet";
   SRcvSdramWriteJob job{nullptr, 0, 1, image.data(), 4096, 1, 1, 2, 0, nullptr};
-  ASSERT_EQ(m->GetReceiverTransfer()->StartSdramWrite(0, 0, 0xFFFF, &job), S_OK);
+  EXPECT_EQ(m->GetReceiverTransfer()->StartSdramWrite(0, 0, 0xFFFF, &job), E_FAIL) << "a length no card takes";
+  job.nLength = 0xB0020;
+  job.bAllCards = 0;
+  ASSERT_EQ(m->GetReceiverTransfer()->StartSdramWrite(0, 0, 0, &job), S_OK) << "the first upgradable card";
   while (!m->IsTaskDone(DEVICE_TASK_ID)) {
   }
   ASSERT_EQ(m->GetTaskResult(DEVICE_TASK_ID), S_OK);
-  ASSERT_EQ(Command(true, crc ^ 1, 0x120000, 4096), S_OK);
-  pf::AdvanceTime(1000);
-  Read();
-  EXPECT_FALSE(Complete(0)) << "a CRC other than the received bytes'";
-  ASSERT_EQ(Command(true, crc, 0x120000, 4096), S_OK);
+  EXPECT_EQ(Command(true, crc, 0x120000, 0xB0020), E_FAIL) << "no broadcast checked the bytes";
+  EXPECT_EQ(Command(false, crc ^ 1, 0x120000, 0xB0020), E_FAIL);
+  ASSERT_EQ(Command(false, crc, 0x120000, 0xB0020), S_OK);
+  ASSERT_EQ(Command(true, crc, 0x120000, 0xB0020), S_OK);
   pf::AdvanceTime(499);
   Read();
   EXPECT_FALSE(Complete(0));
   pf::AdvanceTime(1);
   Read();
   EXPECT_TRUE(Complete(0));
+  EXPECT_EQ(Command(true, crc, 0x120000, 0xB0020), S_OK) << "a repeated commit";
   EXPECT_EQ(sim::ReceiverCard(0, 0, 0, 0)->images.at(0x120000).crc, crc) << "the SDRAM image reached the flash";
+  EXPECT_TRUE(sim::ReceiverCard(0, 0, 0, 1)->images.empty());
 
   int arg = 1;
   ASSERT_EQ(channel->ResetCards(0, 0, 0xFFFF, &arg), S_OK);
