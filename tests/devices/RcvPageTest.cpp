@@ -6,6 +6,8 @@
 #include "devices/RcvPageTables.h"
 #include "devices/RcvUpgradePackDlg.h"
 #include "devices/resource.h"
+#include "vyxdevice/VersionTag.h"
+#include "win32/Process.h"
 
 namespace {
 
@@ -120,6 +122,65 @@ TEST_F(RcvPageTest, NoSendingDeviceLeavesAnEmptyListAndDetectEnabled) {
   EXPECT_EQ(Messages(), std::vector<std::wstring>{T(L"IDS_IDD1200_NoSenderDetect")});
   EXPECT_TRUE(drv::Enabled(drv::Item(Rcv(), IDC_RCV_DETECT)));
   EXPECT_EQ(m_main->m_bIdle, 1);
+}
+
+TEST_F(RcvPageTest, FontsGoToTheCardsThatTakeThemAndTheSecondDeviceTakesAFileStraightToFlash) {
+  CPanflashRcvTab& page = OpenRcv();
+  ASSERT_TRUE(drv::SelectCombo(drv::Item(*m_main, IDC_MAIN_SENDER), 1));
+  drv::AdvanceTime(10);
+  ASSERT_EQ(page.GetSenderIndex(), 1);
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_DETECT));
+  ASSERT_EQ(page.GetCardCount(), 2);
+  // Only the first card takes fonts: the user agrees to the re-selection, the font goes to it alone.
+  drv::ClearMessageBoxes();
+  drv::AnswerAllMessageBoxes(IDYES);
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_FONT_ALL));
+  EXPECT_EQ(Messages(), std::vector<std::wstring>{T(L"IDS_IDD1100_WriteFont_Tip")});
+  EXPECT_TRUE(drv::ListChecked(RcvList(), 0));
+  EXPECT_FALSE(drv::ListChecked(RcvList(), 1));
+  EXPECT_EQ(m_main->m_bIdle, 1);
+
+  // A raw image of the card's size through Browse, both cards: the slow path confirms them.
+  ASSERT_TRUE(drv::ToggleCheck(RcvList(), 1));
+  const auto& card = vyx::sim::Fleet().links[0].devices[1].receivers[0];
+  std::vector<BYTE> image(card.sizeCode, 0x11);
+  vyx::WriteVersionTag(image.data(), image.size(), SimVersion{4, 9, 0});
+  const size_t base = image.size() & ~size_t{0xFF};
+  image[base - 5] = 1;
+  const uint32_t crc = Crc32(image.data(), base - 4);
+  for (int i = 0; i < 4; ++i) image[base - 4 + i] = static_cast<BYTE>(crc >> (24 - 8 * i));
+  Write("card.bin", std::string(image.begin(), image.end()));
+  drv::ClearMessageBoxes();
+  drv::AnswerPopupMenu(ID_RCV_FILE_BROWSE);
+  drv::AnswerFileDialog(Path("card.bin"));
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_UPGRADE));
+  EXPECT_EQ(RcvState(0), T(L"IDS_IDD1100_UpgradeSuccess"));
+  EXPECT_EQ(RcvState(1), T(L"IDS_IDD1100_UpgradeSuccess"));
+  EXPECT_EQ(vyx::sim::Fleet().links[0].devices[1].receivers[1].ver, (SimVersion{4, 9, 0}));
+  EXPECT_EQ(m_main->m_bIdle, 1);
+}
+
+TEST_F(RcvPageTest, TheAttachedDocumentIsWrittenOnlyWhenViewedIntoTheToolsFolderAndNeverOverAFile) {
+  OpenRcv();
+  pf::SetShellOpenerForTest("/bin/true");
+  CRcvUpgradePackDlg dialog(3, &Rcv());
+  std::wstring document;
+  drv::AnswerDialog(IDD_RCV_PACK, [&](CDialog& d) {
+    auto& dlg = static_cast<CRcvUpgradePackDlg&>(d);
+    CTreeCtrl* tree = static_cast<CTreeCtrl*>(dlg.GetDlgItem(IDC_PACK_TREE));
+    ASSERT_TRUE(drv::SelectTreeItem(tree->GetSafeHwnd(), tree->GetChildItem(tree->GetRootItem())));
+    document = dlg.GetDocumentName().str();
+    EXPECT_TRUE(drv::Visible(drv::Item(dlg, IDC_PACK_VIEW)));
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "/PackDocuments")) << "selecting writes nothing";
+    std::filesystem::create_directories(m_dir + "/PackDocuments");
+    Write("PackDocuments/" + pf::FromWide(document), "mine");
+    dlg.OnBnClickedView();
+    dlg.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(document, L"ReleaseNotes.txt");
+  EXPECT_EQ(Read("PackDocuments/ReleaseNotes.txt"), "mine") << "an existing file is never overwritten";
+  pf::SetShellOpenerForTest("");
 }
 
 TEST(RcvPageTables, ColumnsPathsAndNames) {
