@@ -1,4 +1,5 @@
-// The built-in fleet: one cascade per procedure family on the USB link, a modular processor, a play box.
+// The built-in fleet: one cascade per procedure family on the USB link, a processor of each modular model, a play
+// box; and the fleet of one device of each multi-board controller model.
 #include "vyxdevice/SimFleet.h"
 
 #include <initializer_list>
@@ -79,6 +80,38 @@ void AddReceivers(SimLink& link) {
 
 }  // namespace
 
+SimFleet ControllerFleet() {
+  FleetBuilder b;
+  // Every board its procedure writes; the 3IN1 card takes the slot of the 4IN1 card (16 FPGA entries at most).
+  AddCascade(b, 1, 28, {0, 160},
+             {{0, 0}, {0, 1}, {1, 0}, {2, 0}, {32, 0}, {33, 0}, {34, 0}, {35, 0}, {128, 0}, {129, 0}, {144, 0},
+              {145, 0}, {146, 0}, {147, 0}, {240, 0}},
+             "TorbelNolOra V%v");
+  b.Device().network = SimVersion{1, 0, 0};
+  AddCascade(b, 1, 29, {0, 160, 16, 17, 48, 49},
+             {{0, 0}, {0, 1}, {16, 0}, {17, 0}, {48, 0}, {49, 0}, {112, 0}, {113, 0}, {128, 0}, {129, 0}, {144, 0},
+              {145, 0}, {146, 0}, {147, 0}, {240, 0}},
+             "TorbelNolIlk V%v");
+  b.Device().network = SimVersion{1, 0, 0};
+  AddCascade(b, 1, 27, {0, 160, 16, 48},
+             {{0, 0}, {0, 1}, {1, 0}, {16, 0}, {32, 0}, {33, 0}, {48, 0}, {112, 0}, {113, 0}, {128, 0}, {144, 0},
+              {145, 0}, {146, 0}, {147, 0}, {240, 0}},
+             "TorbelNol V%v");
+  b.Device().network = SimVersion{1, 0, 0};
+  AddCascade(b, 1, 26, {0, 160},
+             {{0, 0}, {0, 1}, {1, 0}, {32, 0}, {33, 0}, {128, 0}, {129, 0}, {144, 0}, {145, 0}, {240, 0}},
+             "TorbelGub V%v");
+  b.Device().network = SimVersion{1, 0, 0};
+  AddCascade(b, 1, 25, {0, 160, 16},
+             {{0, 0}, {0, 1}, {1, 0}, {16, 0}, {144, 0}, {145, 0}, {146, 0}, {147, 0}, {240, 0}}, "OlvanRikKel V%v");
+  AddCascade(b, 1, 17, {0, 160, 16, 48},
+             {{0, 0}, {0, 1}, {1, 0}, {16, 0}, {32, 0}, {33, 0}, {48, 0}, {120, 0}, {121, 0}, {144, 0}, {145, 0},
+              {146, 0}, {147, 0}, {240, 0}},
+             "OlvanRik V%v");
+  b.Device().network = SimVersion{1, 0, 0};
+  return b.Build();
+}
+
 SimFleet DefaultFleet() {
   FleetBuilder b;
   // USB cascades; SimFleet::usbLink picks the one that answers (the first by default).
@@ -120,6 +153,24 @@ SimFleet DefaultFleet() {
   b.Board(6, 248, 2).Program(0, 0, 512, 0x700000, {1, 0, 1});
   b.Board(3, 16, 3).Program(1, 0, 2048, 0x800000, {1, 0, 0}).Program(0, 0, 512, 0xA00000, {1, 0, 0});
   b.Board(3, 17, 4).Program(1, 0, 2048, 0x800000, {1, 0, 0}).Program(0, 0, 512, 0xA00000, {1, 0, 0});
+  // A processor of each further modular model, each on its own address; every board program is one the model's
+  // packs serve.
+  b.ModularLink("127.0.0.22").Modular(0x20002, "Mub-1", kRate);
+  b.Board(1, 240, 0).Program(0, 0, 2048, 0x000000, {1, 0, 2});
+  b.Board(2, 241, 1).Program(1, 0, 2048, 0x200000, {1, 0, 0});
+  b.Board(6, 248, 2).Program(0, 0, 512, 0x400000, {1, 0, 1});
+  b.Board(3, 17, 3).Program(1, 0, 2048, 0x600000, {1, 0, 0});
+  b.Board(4, 128, 4).Program(1, 0, 2048, 0x800000, {1, 0, 0});
+  b.ModularLink("127.0.0.23").Modular(0x20005, "Fal-1", kRate);
+  b.Board(1, 240, 0).Program(1, 0, 2048, 0x000000, {1, 0, 0}).Program(1, 1, 2048, 0x200000, {1, 0, 0});
+  b.Program(0, 0, 2048, 0x400000, {1, 0, 2}).Program(2, 0, 4096, 0x600000, {1, 0, 0});
+  b.Program(2, 1, 4096, 0xA00000, {1, 0, 0});
+  b.Board(6, 248, 1).Program(0, 0, 512, 0xE00000, {1, 0, 1});
+  b.Board(4, 132, 2).Program(1, 0, 2048, 0x1000000, {1, 0, 0});
+  b.ModularLink("127.0.0.24").Modular(0x20008, "Ombrel-1", kRate);
+  b.Board(1, 240, 0).Program(0, 0, 2048, 0x000000, {1, 0, 2});
+  b.Board(3, 18, 1).Program(1, 0, 2048, 0x200000, {1, 0, 0});
+  b.Board(4, 129, 2).Program(1, 0, 2048, 0x400000, {1, 0, 0});
 
   // The USB play box at the fixed link address.
   b.PlayBoxLink("127.0.0.1", "rendoTiv", "Box");
@@ -158,6 +209,9 @@ SimFleet DefaultFleet() {
   AddCascade(b, 1, 72, {0, 160}, {{0, 0}}, "TorbelDil V%v");
   b.Mstar(101, 0, kMstarSize, 16384);
   b.Device().flags.fast = 1;
+  // The sending card that is itself an HDMI receiving card, with its receiving card on port 0.
+  AddCascade(b, 1, 52, {0}, {{0, 0}}, "FendraMav V%v");
+  b.Receiver(0, 1, kFpgaSize);
   AddReceivers(b.Fleet().links.front());
   return b.Build();
 }

@@ -169,4 +169,8 @@ SimModularDevice& FleetBuilder::Processor() {
   return Link().modular.back();
 }
 
+FleetBuilder& FleetBuilder::Receiver(int port, uint8_t type, uint32_t sizeCode, SimVersion ver) {
+  return Receiver(port, type, ver, sizeCode);
+}
+
 }  // namespace vyx

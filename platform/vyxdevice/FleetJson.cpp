@@ -565,11 +565,30 @@ Field<SimReceiverCard> SideFiles() {
           }};
 }
 
+// Read only: a stored image as {"crc", "length"}.
+Field<SimReceiverCard> OldImage(const char* name, std::function<SimStoredImage&(SimReceiverCard&)> slot) {
+  static const Table<SimStoredImage> table = {
+      Int<SimStoredImage>("crc", AT(crc), Style::HexText),
+      Int<SimStoredImage>("length", AT(length)),
+  };
+  return {name,
+          [slot](const Json::Value& v, SimReceiverCard& r, ReadContext& c) {
+            SimStoredImage img;
+            if (!ReadRecord(v, img, table, c)) return false;
+            if (img.length) slot(r) = img;
+            return true;
+          },
+          [](const SimReceiverCard&) { return Json::Value(); }};
+}
+
+constexpr int kFontSideFile = 20;
+
 const Table<SimReceiverCard>& ReceiverTable() {
   static const Table<SimReceiverCard> t = {
       Int<SimReceiverCard>("port", AT(port), 0, 254),
       Int<SimReceiverCard>("type", AT(type)),
       Version<SimReceiverCard>("ver", AT(ver)),
+      Int<SimReceiverCard>("build", AT(ver.build)),
       Bool<SimReceiverCard>("plusVariant", AT(plusVariant)),
       Int<SimReceiverCard>("family", AT(family), 1, 3),
       Int<SimReceiverCard>("sizeCode", AT(sizeCode), 0, 0xFFFFFF),
@@ -587,9 +606,21 @@ const Table<SimReceiverCard>& ReceiverTable() {
       Object<SimReceiverCard>("addons", AT(addons), AddonTable()),
       Int<SimReceiverCard>("completeAfterMs", AT(completeAfterMs), -1, kIntMax),
       Int<SimReceiverCard>("resetMs", AT(resetMs), 0, 600000),
-      Bool<SimReceiverCard>("complete", AT(complete)),
+      Bool<SimReceiverCard>("confirmed", AT(confirmed)),
       Images<SimReceiverCard>("images", AT(images), false),
       SideFiles(),
+      // Older keys: the size in units of 4 bytes, the one program image (at the card's flash address) and the font.
+      {"programSize",
+       [](const Json::Value& v, SimReceiverCard& r, ReadContext& c) {
+         int64_t n = 0;
+         if (!ReadInteger(v, 0, 0xFFFFFC, n, c)) return false;
+         if (n % 4) return c.Fail("expected a multiple of 4");
+         r.sizeCode = static_cast<uint32_t>(n);
+         return true;
+       },
+       [](const SimReceiverCard&) { return Json::Value(); }},
+      OldImage("image", [](SimReceiverCard& r) -> SimStoredImage& { return r.images[r.flashAddr]; }),
+      OldImage("font", [](SimReceiverCard& r) -> SimStoredImage& { return r.sideFiles[kFontSideFile]; }),
   };
   return t;
 }

@@ -28,7 +28,7 @@ enum class SimReceiverOp : int { ReadPortCards = 0, SdramWrite = 1, Broadcast = 
 
 enum class SimJobOp {
   ProgramWrite, FpgaWrite, ModularWrite, ModularForcedWrite, ModularDataWrite, PlayBoxWrite,
-  LegacyWrite, LegacyDeviceWrite, LegacySectionWrite, ReceiverJob
+  LegacyWrite, LegacyDeviceWrite, LegacySectionWrite
 };
 
 // One job as it reached the library.
@@ -50,6 +50,8 @@ struct SimJobRecord {
   uint8_t fastBytes[2] = {0, 0};  // bytes 38 and 39 of the 48-byte request
   int32_t countField = 0;         // its target count at 44
   uint16_t targetWord = 0;  // older cards' job record
+  int pairCount = 0;        // modular jobs: the (device, slot) pairs of the request
+  int writeKind = 0;        // modular jobs: 1 program, 2 data, 3 picture
   int64_t startMs = 0;
   int64_t endMs = 0;
   HRESULT result = 0;
@@ -75,6 +77,7 @@ struct SimReceiverCall {
   uint32_t length = 0;    // commands: the length in the payload; jobs: the data length
   int count = 0;          // jobs: the target count
   uint32_t address = 0;   // commands: the address in the payload; jobs: the address they carry
+  uint32_t budgetMs = 0;  // write jobs: their time budget
   std::vector<uint8_t> bitmap;  // selections: the 256 bytes
   int64_t atMs = 0;
   HRESULT result = 0;

@@ -107,7 +107,7 @@ struct SimReceiverCard {
   SimReceiverAddons addons;
   int32_t completeAfterMs = 0;  // after the commit that burns what it received; -1: the card never confirms
   uint32_t resetMs = 8000;         // card information cannot be read this long after a reset
-  bool complete = false;           // record byte 188 bit 0
+  bool confirmed = true;           // record byte 188 bit 0: it reports its last write taken
   std::map<uint32_t, SimStoredImage> images;  // flash, by byte address
   std::map<int, SimStoredImage> sideFiles;    // by job kind: 20 font, 101 LCD program, 200 logo, 201 LCD font, add-on K
   // Memory only: what the last write job brought (`staged` once a broadcast's CRC and length matched it), what
@@ -240,6 +240,8 @@ class FleetBuilder {
   // A receiving card behind `port` of the last sending device.
   FleetBuilder& Receiver(int port, uint8_t type, SimVersion ver, uint32_t sizeCode, uint32_t flashAddr = 0,
                          int family = 1);
+  // The same with the whole program as size and flash at 0 (the HDMI receiving card's form).
+  FleetBuilder& Receiver(int port, uint8_t type, uint32_t sizeCode, SimVersion ver = {1, 0, 0});
   SimReceiverCard& Card() { return Device().receivers.back(); }
   FleetBuilder& Modular(uint32_t modelId, const std::string& deviceText = "", uint32_t rateBytesPerSec = 0);
   FleetBuilder& Board(int category, int code, int slot);
@@ -259,6 +261,8 @@ class FleetBuilder {
 
 // The built-in fleet used when no devices.json lies beside the program.
 SimFleet DefaultFleet();
+// One device of each multi-board controller model, each on its own USB link, every board of its procedure.
+SimFleet ControllerFleet();
 
 // devices.json: parse / write the fleet description; `error` tells why a parse failed.
 bool ParseFleetJson(const std::string& text, SimFleet& out, std::string* error = nullptr);

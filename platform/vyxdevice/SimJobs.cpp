@@ -120,10 +120,14 @@ HRESULT SimManager::BeginJob(Job job, uint32_t budgetMs, uint32_t rate, uint32_t
   return S_OK;
 }
 
-HRESULT SimManager::StartKindJob(Job job, uint32_t budgetMs, uint32_t rate, uint32_t setupMs, const SimMatch& match) {
-  if (JobRunning() && pf::NowMs() >= m_job->endMs) CompleteJob();
+HRESULT SimManager::EndedJob(HRESULT result) {
   if (JobRunning()) return SIM_E_BUSY;
-  return BeginJob(std::move(job), budgetMs, rate, setupMs, match);
+  Job job;
+  job.startMs = job.endMs = pf::NowMs();
+  job.ended = true;
+  job.result = result;
+  m_job = std::move(job);
+  return S_OK;
 }
 
 HRESULT SimManager::StartProgramWrite(uint16_t device, SProgramWriteRequest* r) {
@@ -236,7 +240,10 @@ HRESULT SimManager::StartModularWrite(SimJobOp op, int device, SModularWriteRequ
     setup = l->modular[firstDevice].setupMs;
   }
   SimMatch match{link, device, kTableModular, r->nTargetCode, r->nProgramIndex};
-  return BeginJob(std::move(job), 0, rate, setup, match);
+  HRESULT hr = BeginJob(std::move(job), 0, rate, setup, match);
+  m_jobs.back().pairCount = r->nPairCount;
+  m_jobs.back().writeKind = r->nWriteKind;
+  return hr;
 }
 
 HRESULT SimManager::ReadProgram(uint16_t device, SProgramReadRequest* r) {
@@ -361,8 +368,6 @@ void SimManager::CompleteJob() {
     result = *job.preset;
   } else if (!l) {
     result = ERR_WRITE;
-  } else if (job.complete) {
-    result = job.complete(job, *l);
   } else if (job.op == SimJobOp::PlayBoxWrite) {
     result = CompletePlayBox(job, *l);
   } else if (job.op == SimJobOp::ProgramWrite || job.op == SimJobOp::FpgaWrite) {

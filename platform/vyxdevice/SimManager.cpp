@@ -716,6 +716,10 @@ int SimManager::CurrentLink() const {
     if (links[i].family != SimFamily::Sender || links[i].address != "usb") continue;
     if (usb++ == m_fleet.usbLink) return static_cast<int>(i);
   }
+  // Without a USB link at all, the first sending device on the network answers, as long as none is chosen.
+  if (usb == 0)
+    for (size_t i = 0; i < links.size(); ++i)
+      if (links[i].family == SimFamily::Sender && IsLoopback(ParseIpv4(links[i].address))) return static_cast<int>(i);
   return -1;
 }
 

@@ -5,8 +5,6 @@
 
 #include <json/json.h>
 
-#include <functional>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,8 +54,6 @@ struct Job {
   size_t logIndex = 0;
   bool ended = false;
   HRESULT result = 0;
-  // Jobs of other device kinds finish here (the link is live); their result becomes the job's.
-  std::function<HRESULT(Job&, SimLink&)> complete;
 };
 
 struct FaultRule {
@@ -145,9 +141,9 @@ class SimManager final : public IDeviceManager {
   HRESULT StartFpgaWrite(uint16_t device, SFpgaWriteRequest* request);
   HRESULT StartModularWrite(SimJobOp op, int device, SModularWriteRequest* request);
   HRESULT ReadProgram(uint16_t device, SProgramReadRequest* request);
-  // A job of another device kind, finished by its `complete`; SIM_E_BUSY while one runs (a job that nobody polled
-  // and whose time is over ends first).
-  HRESULT StartKindJob(Job job, uint32_t budgetMs, uint32_t rate, uint32_t setupMs, const SimMatch& match);
+  // Task 17 of an operation that took effect when it started (receiving cards): ended at once with `result`, so
+  // that callers who poll read it and callers who do not find nothing running. SIM_E_BUSY while a job runs.
+  HRESULT EndedJob(HRESULT result);
   // Older cards (SimLegacy.cpp).
   HRESULT StartLegacyWrite(SimJobOp op, BYTE index, const BYTE* data, uint32_t length, uint32_t flash, uint16_t word);
   HRESULT LegacyCommit(BYTE index, const SLegacyCommit* commit);

@@ -1,7 +1,7 @@
 // The simulated receiving cards: card table per port, card records, SDRAM and flash jobs, the broadcast that checks
 // what a card received against its CRC and length, the commit that burns it and confirms (bit 0 of byte 188), side
 // files, resets and read-back. A job's bytes reach the cards when it starts (callers that do not poll see them
-// too); the job itself runs on the clock as task 17.
+// too), and task 17 reports them ended at once.
 #include "vyxdevice/SimReceivers.h"
 
 #include "vyxdevice/DeviceErrors.h"
@@ -106,7 +106,7 @@ void FillRecord(const SimReceiverCard& c, SReceiverCardInfo& r) {
   if (c.family >= 1 && c.family <= 3) r.set8(R::kFamily1 + static_cast<size_t>(c.family - 1), 1);
   r.set32(R::kPackets, c.packets);
   r.set32(R::kErrors, c.errors);
-  r.set32(R::kComplete, c.complete ? 1 : 0);
+  r.set32(R::kComplete, c.confirmed ? 1 : 0);
   r.set8(R::kFontFlags, c.fontFlag ? 0x10 : 0);
   r.set8(R::kSdramPath, c.sdram ? 1 : 0);
   r.set8(R::kUpgradable, c.upgradable ? 1 : 0);
@@ -151,7 +151,7 @@ void Confirm(int link, int device, SimReceiverCard& c) {
     }
     c.burning.reset();
   }
-  c.complete = !M().TakeFault(FaultRule::Kind::Withhold, SimMatch{link, device, SIM_TABLE_RECEIVER, -1, -1}, false);
+  c.confirmed = !M().TakeFault(FaultRule::Kind::Withhold, SimMatch{link, device, SIM_TABLE_RECEIVER, -1, -1}, false);
 }
 
 // Confirmations and reboots that are due by now.
@@ -233,23 +233,6 @@ SimReceiverCard* CardOf(SimLink& l, const CardRef& r) {
   return d && r.second < static_cast<int>(d->receivers.size()) ? &d->receivers[r.second] : nullptr;
 }
 
-uint32_t RateOf(SimLink* l, int device) {
-  SimSenderCard* d = DeviceAt(l, device);
-  return d ? d->rateBytesPerSec : 0;
-}
-
-// Starts the clock job of an operation whose effect has been applied.
-HRESULT StartClockJob(int link, int device, int port, SimReceiverOp op, uint32_t length, uint32_t address,
-                      uint32_t budgetMs) {
-  Job job;
-  job.op = SimJobOp::ReceiverJob;
-  job.link = link;
-  job.length = length;
-  job.address = address;
-  job.complete = [](Job&, SimLink&) -> HRESULT { return S_OK; };
-  SimMatch match{link, device, SIM_TABLE_RECEIVER, static_cast<int>(op), port};
-  return M().StartKindJob(std::move(job), budgetMs, RateOf(M().LinkAt(link), device), 0, match);
-}
 
 SimStoredImage ImageOf(const BYTE* data, uint32_t length) {
   return SimStoredImage{Crc32Of(data, length), length, std::vector<uint8_t>(data, data + length)};
@@ -260,15 +243,21 @@ HRESULT StartProgramJob(SimReceiverOp op, int sender, int port, uint16_t cardPos
                         const BYTE* data, int length, uint32_t address, uint32_t budgetMs, int targetCount) {
   SimReceiverCall call{op, sender, port, cardPos};
   call.address = address;
+  call.budgetMs = budgetMs;
   call.count = targetCount;
   int link = -1;
   SimLink* l = CurrentLink(&link);
-  if (!data || length <= 0 || static_cast<uint32_t>(length) > kMaxImage || !DeviceAt(l, sender))
+  if (!data || length <= 0 || static_cast<uint32_t>(length) > kMaxImage || Senders(l, sender).empty())
     return Log(call, E_FAIL);
   call.length = static_cast<uint32_t>(length);
   call.crc = Crc32Of(data, call.length);
   if (HRESULT f = Fault(op, sender, port); f < 0) return Log(call, f);
-  std::vector<CardRef> targets = WriteTargets(link, sender, port, cardPos, allCards);
+  if (M().JobRunning()) return Log(call, SIM_E_BUSY);
+  std::vector<CardRef> targets;
+  for (int dev : Senders(l, sender)) {
+    std::vector<CardRef> own = WriteTargets(link, dev, port, cardPos, allCards);
+    targets.insert(targets.end(), own.begin(), own.end());
+  }
   if (targets.empty()) return Log(call, E_FAIL);
   const int64_t now = pf::NowMs();
   for (const CardRef& t : targets) {
@@ -289,12 +278,12 @@ HRESULT StartProgramJob(SimReceiverOp op, int sender, int port, uint16_t cardPos
     c->receivedAddress = address;
     c->receivedInSdram = sdram;
     c->staged = false;
-    c->complete = false;
+    c->confirmed = false;
     c->completeAtMs = -1;
     if (!sdram) c->images[address] = image;
   }
   if (!sdram) M().Changed(link);
-  return Log(call, StartClockJob(link, sender, port, op, call.length, address, budgetMs));
+  return Log(call, M().EndedJob(S_OK));
 }
 
 HRESULT StartFileJob(SimReceiverOp op, int sender, int port, int card, int fileKind, const BYTE* data, int length,
@@ -303,21 +292,26 @@ HRESULT StartFileJob(SimReceiverOp op, int sender, int port, int card, int fileK
   call.count = count;
   int link = -1;
   SimLink* l = CurrentLink(&link);
-  if (!data || length <= 0 || static_cast<uint32_t>(length) > kMaxImage || !DeviceAt(l, sender))
+  if (!data || length <= 0 || static_cast<uint32_t>(length) > kMaxImage || Senders(l, sender).empty())
     return Log(call, E_FAIL);
   call.length = static_cast<uint32_t>(length);
   call.crc = Crc32Of(data, call.length);
   if (HRESULT f = Fault(op, sender, port); f < 0) return Log(call, f);
-  std::vector<CardRef> targets = FileTargets(link, sender, port, card);
+  if (M().JobRunning()) return Log(call, SIM_E_BUSY);
+  std::vector<CardRef> targets;
+  for (int dev : Senders(l, sender)) {
+    std::vector<CardRef> own = FileTargets(link, dev, port, card);
+    targets.insert(targets.end(), own.begin(), own.end());
+  }
   if (targets.empty()) return Log(call, E_FAIL);
   const SimStoredImage image = ImageOf(data, call.length);
   for (const CardRef& t : targets) {
     SimReceiverCard* c = CardOf(*l, t);
     c->sideFiles[fileKind] = image;
-    if (confirms) c->complete = true;
+    if (confirms) c->confirmed = true;
   }
   M().Changed(link);
-  return Log(call, StartClockJob(link, sender, port, op, call.length, 0, 0));
+  return Log(call, M().EndedJob(S_OK));
 }
 
 // The card a read-back addresses: its index on the port, or (port 0) its flat index over the device's cards.
@@ -408,7 +402,8 @@ struct ReceiverChannelImpl final : IReceiverChannel {
     if (r->bKind == 5) {
       // The single-card information: the sending card's first card on the port.
       r->pReply = nullptr;
-      const int dev = Senders(l, sender).size() == 1 ? sender : 0;
+      const std::vector<int> senders = Senders(l, sender);
+      const int dev = senders.empty() ? 0 : senders.front();
       SimSenderCard* d = DeviceAt(l, dev);
       std::vector<int> onPort = d ? CardsOf(*d, port) : std::vector<int>{};
       if (!onPort.empty()) r->pReply = RecordOf(link, dev, onPort[0])->bytes.data();
@@ -550,8 +545,9 @@ struct ReceiverTransferImpl final : IReceiverTransfer {
     call.address = j->nAddress;
     call.length = static_cast<uint32_t>(j->nLength);
     if (HRESULT f = Fault(SimReceiverOp::SdramRead, sender, port); f < 0) return Log(call, f);
+    if (M().JobRunning()) return Log(call, SIM_E_BUSY);
     CopyImage(*c, j->nAddress, j->pBuffer, j->nLength);
-    return Log(call, StartClockJob(link, sender, port, SimReceiverOp::SdramRead, call.length, call.address, 0));
+    return Log(call, M().EndedJob(S_OK));
   }
   HRESULT StartFlashRead(int sender, int port, int index, SRcvFlashReadJob* j) override {
     SimReceiverCall call{SimReceiverOp::FlashRead, sender, port, index};

@@ -66,7 +66,10 @@ const std::set<std::string> kBuilt = {
     "CNewBrellPozManagement",    "CBrellMotTovManagement",  "CTorbelDilNoxManagement", "CTorbelLisManagement",
     "COlvanTebZelManagement",    "CTorbelMunManagement",    "CDovraManagement",       "CTorbelKesRovPavManagement",
     "CBrellVogManagement",       "CTorbelWemManagement",    "CPalloxManagement",      "CBrellVogZelManagement",
-    "CWyvenManagemant"};
+    "CWyvenManagemant",          "CTorbelNolOraManagement", "CTorbelNolIlkManagement", "CTorbelNolManagement",
+    "CTorbelGubManagement",      "COlvanRikKelManagement",  "COlvanRikManagement",    "COlvanMubManagemant",
+    "CTorbelJutManagement",      "CTorbelFalManagement",    "COmbrelManagement",      "CBrellKavManagement",
+    "CBrellMotManagement",       "CWembraManagement",       "CBrellMotZelManagement", "CRCV_HDMIManagement"};
 
 class SenderFactoryTest : public DeviceFixture {
  protected:

@@ -85,6 +85,17 @@ class RcvFixture : public DeviceFixture {
     for (int i = 0; i < count; ++i) out.push_back(records[i].status);
     return out;
   }
+  // The last write job of the receiving cards.
+  vyx::SimReceiverCall LastWrite() const {
+    for (auto it = sim::ReceiverCalls().rbegin(); it != sim::ReceiverCalls().rend(); ++it)
+      if (it->op == vyx::SimReceiverOp::SdramWrite || it->op == vyx::SimReceiverOp::FlashWrite) return *it;
+    return {};
+  }
+  bool Wrote() const {
+    for (const auto& c : sim::ReceiverCalls())
+      if (c.op == vyx::SimReceiverOp::SdramWrite || c.op == vyx::SimReceiverOp::FlashWrite) return true;
+    return false;
+  }
   int64_t LastSendAt() const {
     for (auto it = sim::ReceiverCalls().rbegin(); it != sim::ReceiverCalls().rend(); ++it)
       if (it->op == vyx::SimReceiverOp::Send) return it->atMs;
@@ -239,10 +250,9 @@ TEST_F(RcvFixture, SdramWriteConfirmsEveryCardAndStoresTheProgram) {
   EXPECT_EQ(Statuses(), std::vector<uint16_t>(3, TS_SUCCESS));
   const int64_t end = pf::NowMs();
   EXPECT_EQ(end - LastSendAt(), 1000 + 1000) << "confirmed at the first poll, then the shown time runs on for 1 s";
-  ASSERT_FALSE(sim::Jobs().empty());
   const uint32_t base = kSize & ~0xFFu;
-  EXPECT_EQ(sim::Jobs().back().length, base) << "the odd bytes are not written";
-  EXPECT_EQ(static_cast<int>(sim::Jobs().back().budgetMs), RcvSdramBudgetMs(static_cast<int>(base), true, 1, 0));
+  EXPECT_EQ(LastWrite().length, base) << "the odd bytes are not written";
+  EXPECT_EQ(static_cast<int>(LastWrite().budgetMs), RcvSdramBudgetMs(static_cast<int>(base), true, 1, 0));
   for (int i = 0; i < 3; ++i) {
     const vyx::SimReceiverCard* c = sim::ReceiverCard(0, 0, 0, i);
     ASSERT_TRUE(c->images.count(kFlash));
@@ -306,7 +316,7 @@ TEST_F(RcvFixture, ImageChecksRefuseBeforeAnythingIsSent) {
     if (c.corrupt) image[100] ^= 0xFF;
     EXPECT_EQ(Write(0, 0xFFFF, image, 1, c.flags), E_FAIL) << c.what;
     EXPECT_EQ(Statuses(), std::vector<uint16_t>(3, c.status)) << c.what;
-    EXPECT_TRUE(sim::Jobs().empty()) << c.what;
+    EXPECT_FALSE(Wrote()) << c.what;
   }
 
   // A trailer flag other than 1: the CRC is not looked at.
@@ -351,7 +361,7 @@ TEST_F(RcvFixture, SlowPathWaitsItsFixedTimeAndSingleCardTakesItsPosition) {
   EXPECT_TRUE(sim::ReceiverCard(0, 0, 1, 0)->images.empty());
   EXPECT_FALSE(sim::ReceiverCard(0, 0, 1, 1)->images.empty());
   const uint32_t base = kSize & ~0xFFu;
-  EXPECT_EQ(static_cast<int>(sim::Jobs().back().budgetMs), RcvSlowBudgetMs(static_cast<int>(base), 1, false));
+  EXPECT_EQ(static_cast<int>(LastWrite().budgetMs), RcvSlowBudgetMs(static_cast<int>(base), 1, false));
 }
 
 class RcvFilesFixture : public RcvFixture {

@@ -41,6 +41,8 @@ TEST(FleetReader, RefusesValuesOfTheWrongKindOrRangeNamingThePlace) {
       {R"({"links":[{"devices":[{"receivers":[{"addons":{"lcd":"x"}}]}]}]})",
        "links[0].devices[0].receivers[0].addons.lcd: expected a version"},
       {R"({"links":[{"family":"tv"}]})", "links[0].family: expected one of"},
+      {R"({"links":[{"devices":[{"receivers":[{"programSize":65537}]}]}]})", "links[0].devices[0].receivers[0].programSize: expected a multiple of 4"},
+      {R"({"links":[{"devices":[{"receivers":[{"port":256}]}]}]})", "links[0].devices[0].receivers[0].port: expected an integer"},
       {R"({"links":[{"category":3}]})", "links[0].category"},
       {R"({"links":[{"address":"10.0.0.5","category":4}]})", "links[0].address"},
       {R"({"links":[{"modular":[{"identity":[]}]}]})", "links[0].modular[0].identity: expected an object"},

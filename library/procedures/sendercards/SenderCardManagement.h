@@ -57,6 +57,7 @@ struct SSenderCardStep {
   SHardwareGate hardware = {};   // evaluated when the step is reached
   EStepFast fast = SF_CLASS;
   bool mstarTable = false;       // the program's entry is in the Mstar table
+  bool ownRoutine = false;       // written by the class's RunOwnStep, not by the program write step
 };
 
 enum EResultStyle : int {
@@ -78,6 +79,15 @@ inline constexpr int kAnySubIndex = -1;
 inline constexpr SVersionSlot kArmFpgaFrontSlots[] = {{false, 0, 0, 0}, {true, 0, 0, 1}, {false, 160, 0, 5}};
 inline constexpr SVersionSlot kArmFpgaFpga2FrontSlots[] = {
     {false, 0, 0, 0}, {true, 0, 0, 1}, {true, 144, 0, 2}, {false, 160, 0, 5}};
+
+// A CheckPack test of an input board's ARM (3 when it differs): the section's hardware against the device's first
+// ARM entry of the kind; with the DP-at-HDMI flag set the DP card's section is tested instead.
+struct SBoardArmCheck {
+  int nArmKind;
+  BYTE sectionType;
+  BYTE dpSectionType;              // 0: the same section whatever the flag
+  bool needsSectionType = false;   // with the flag set, no test unless the pack also holds `sectionType`
+};
 
 // The budget of a data write.
 enum EDataBudget : BYTE {
@@ -107,10 +117,13 @@ struct SSenderCardModel {
   int mstarModelId = 0;                     // the Mstar table is searched only for this stored model id
   int mstarSlot = -1;                       // FormatVersions: the Mstar program's slot
   int networkSlot = -1;                     // FormatVersions: the network line's slot
+  bool networkKeepsSlot = false;            // without a network block the slot keeps its text
   bool zeroComponents = false;              // UpgradeAll zeroes every component status first
   bool fpgaVersionByKindOnly = false;       // CheckProgramVersion ignores the FPGA sub-index
   bool matchesStoredModel = false;          // EnumTargets: every device must be of the object's model id
   int packModel = 0;                        // the pack class's model byte; 0: the device's model id
+  std::span<const SBoardArmCheck> boardArmChecks = {};  // CheckPack's tests after the front board
+  bool componentFinish = false;             // FinishUpgrade also sets the component status of the program
 };
 
 // The one-line version text of the classes that make their own: the device's text, then the ARM and FPGA
@@ -156,6 +169,11 @@ class CSenderCardManagement : public CSenderManagement {
                            STargetRecord* /*records*/, int /*count*/, SProgressInfo* /*progress*/,
                            uint32_t /*budgetMs*/) {
     return hr;
+  }
+  // A step of the table marked ownRoutine; the image is the step's section.
+  virtual HRESULT RunOwnStep(const SSenderCardStep& /*step*/, const BYTE* /*image*/, uint32_t /*length*/,
+                             SProgressInfo* /*progress*/, STargetRecord* /*records*/, int /*count*/) {
+    return E_FAIL;
   }
   // The flash byte address of a step's program: its table's first entry of the kind and sub-index.
   int ProgramAddress(const SSenderCardStep& step, uint16_t device) const;
