@@ -106,6 +106,8 @@ class CPanflashRcvTab : public CPanflashTab, public IProgressWatcherEx2 {
   void ClearRecords();
   int Message(const CString& text, UINT style = MB_ICONINFORMATION);
   bool CountCheck(bool clearState);
+  // The shared gates of the LCD panel box and its selection of every detected card; false when refused.
+  bool SelectDetectedForLcd();
   int PortCountForRead() const;
   bool TargetHasBackup() const;
   CString VersionText(int row) const;

@@ -358,13 +358,14 @@ void CPanflashRcvTab::UpgradeFontAll(int count) {
   }
 }
 
-void CPanflashRcvTab::OnBnClickedUpgradeLcd() {
-  if (m_CheckedCount == 0) return;
+bool CPanflashRcvTab::SelectDetectedForLcd() {
+  if (m_CheckedCount == 0) return false;
   if (m_SenderIndex != 0) {
     Message(Text(L"IDS_IDD1100_ConnectFirstSender"));
-    return;
+    return false;
   }
-  if (!CountCheck(false)) return;
+  if (!CountCheck(false)) return false;
+  // The panel box takes every detected card.
   std::vector<int> rows;
   for (int row = 0; row < m_DetectedCount && row < GetCardCount(); ++row) rows.push_back(row);
   SetCheckedRows(rows);
@@ -372,6 +373,11 @@ void CPanflashRcvTab::OnBnClickedUpgradeLcd() {
   m_SelectAll = 1;
   UpdateData(FALSE);
   SetTip(L"");
+  return true;
+}
+
+void CPanflashRcvTab::OnBnClickedUpgradeLcd() {
+  if (!SelectDetectedForLcd()) return;
   CRunGuard guard(*this, true);
   m_SingleCard = kSeveral;
   m_AllCards = 1;
@@ -381,19 +387,7 @@ void CPanflashRcvTab::OnBnClickedUpgradeLcd() {
 }
 
 void CPanflashRcvTab::OnBnClickedWriteLogo() {
-  if (m_CheckedCount == 0) return;
-  if (m_SenderIndex != 0) {
-    Message(Text(L"IDS_IDD1100_ConnectFirstSender"));
-    return;
-  }
-  if (!CountCheck(false)) return;
-  std::vector<int> rows;
-  for (int row = 0; row < m_DetectedCount && row < GetCardCount(); ++row) rows.push_back(row);
-  SetCheckedRows(rows);
-  for (int row : rows) SetRowCheck(row, true);
-  m_SelectAll = 1;
-  UpdateData(FALSE);
-  SetTip(L"");
+  if (!SelectDetectedForLcd()) return;
   CRunGuard guard(*this, true);
   m_SingleCard = kSeveral;
   m_AllCards = 1;
@@ -407,19 +401,7 @@ void CPanflashRcvTab::OnBnClickedWriteLogo() {
 }
 
 void CPanflashRcvTab::OnBnClickedWriteFont() {
-  if (m_CheckedCount == 0) return;
-  if (m_SenderIndex != 0) {
-    Message(Text(L"IDS_IDD1100_ConnectFirstSender"));
-    return;
-  }
-  if (!CountCheck(false)) return;
-  std::vector<int> rows;
-  for (int row = 0; row < m_DetectedCount && row < GetCardCount(); ++row) rows.push_back(row);
-  SetCheckedRows(rows);
-  for (int row : rows) SetRowCheck(row, true);
-  m_SelectAll = 1;
-  UpdateData(FALSE);
-  SetTip(L"");
+  if (!SelectDetectedForLcd()) return;
   CRunGuard guard(*this, true);
   m_SingleCard = kSeveral;
   m_AllCards = 1;

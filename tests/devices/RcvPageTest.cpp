@@ -158,6 +158,24 @@ TEST_F(RcvPageTest, FontsGoToTheCardsThatTakeThemAndTheSecondDeviceTakesAFileStr
   EXPECT_EQ(RcvState(1), T(L"IDS_IDD1100_UpgradeSuccess"));
   EXPECT_EQ(vyx::sim::Fleet().links[0].devices[1].receivers[1].ver, (SimVersion{4, 9, 0}));
   EXPECT_EQ(m_main->m_bIdle, 1);
+
+  // The LCD panel box is reached through the first sending device only.
+  drv::AnswerAllMessageBoxes(IDOK);
+  drv::ClearMessageBoxes();
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_LCD_FONT));
+  EXPECT_EQ(Messages(), std::vector<std::wstring>{T(L"IDS_IDD1100_ConnectFirstSender")});
+}
+
+TEST_F(RcvPageTest, AnLcdFontTooLongForThePanelIsRefusedOnEveryDetectedCard) {
+  CPanflashRcvTab& page = OpenRcv();
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_DETECT));
+  ASSERT_TRUE(drv::ToggleCheck(RcvList(), 0));
+  Write("font.bin", std::string(10241, 'f'));
+  drv::AnswerFileDialog(Path("font.bin"));
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_LCD_FONT));
+  EXPECT_EQ(page.GetCheckedCount(), 5) << "the panel box takes every detected card";
+  for (int row = 0; row < 5; ++row) EXPECT_EQ(RcvState(row), T(L"IDS_IDD1100_InvalidFile")) << row;
+  EXPECT_EQ(m_main->m_bIdle, 1);
 }
 
 TEST_F(RcvPageTest, TheAttachedDocumentIsWrittenOnlyWhenViewedIntoTheToolsFolderAndNeverOverAFile) {
