@@ -131,8 +131,8 @@ SimReceiverCard RcvCard(int port, uint8_t type, int family, uint32_t sizeCode, b
 // the SDRAM path, the last card of its second port never confirms; the second device's cards (another family)
 // are written straight to flash and carry add-on firmware.
 void AddReceivers(SimLink& link) {
-  constexpr uint32_t kOvriTekSize = 512 * 1024 + 6;
-  constexpr uint32_t kOvriBomSize = 1024 * 1024;
+  constexpr uint32_t kOvriTekSize = 0xB003C;  // a preset size code, whole pages and odd bytes
+  constexpr uint32_t kOvriBomSize = 0x110050;  // a preset size code
   SimSenderCard& first = link.devices.at(0);
   first.portCount = 2;
   for (int i = 0; i < 3; ++i) first.receivers.push_back(RcvCard(0, 25, 1, kOvriTekSize, true));
