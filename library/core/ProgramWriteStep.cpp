@@ -139,14 +139,20 @@ HRESULT RunProgramWriteStep(const SProgramWriteStep& step, uint16_t device, cons
   const BYTE deviceByte = static_cast<BYTE>(device);
   if (hr < 0) return fail(hr);
 
+  // An FPGA program that no target confirmed has failed, however well its job ended.
+  auto finishFpga = [&] {
+    HRESULT finished = finisher->FinishUpgrade(FK_FPGA, deviceByte, step.bKind, step.bSubIndex, records, count,
+                                               nullptr, 0, 0);
+    if (finished < 0) hr = finished;
+  };
   if (step.eRequest == WR_FPGA32) {
+    if (finisher) finishFpga();
     SProgressInfo::End(progress, hr);
-    if (finisher) finisher->FinishUpgrade(FK_FPGA, deviceByte, step.bKind, step.bSubIndex, records, count, nullptr, 0, 0);
     return hr;
   }
   if (finisher) {
     if (step.nFinishKind == FK_FPGA) {
-      finisher->FinishUpgrade(FK_FPGA, deviceByte, step.bKind, step.bSubIndex, records, count, nullptr, 0, 0);
+      finishFpga();
     } else if (step.nFinishKind != FK_NONE) {
       int total = static_cast<int>(budget);
       hr = finisher->FinishUpgrade(step.nFinishKind, deviceByte, step.bKind, 0, records, count, progress,
