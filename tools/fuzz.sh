@@ -19,7 +19,11 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 else
   cmake -S . -B "$build" >/dev/null
 fi
-cmake --build "$build" -j"$jobs" --target fuzz_seeds $(printf 'fuzz_%s ' "${targets[@]}") >/dev/null
+if ! cmake --build "$build" -j"$jobs" --target fuzz_seeds $(printf 'fuzz_%s ' "${targets[@]}") >"$build/fuzz-build.log" 2>&1; then
+  tail -40 "$build/fuzz-build.log"
+  echo "fuzz run: the fuzz targets did not build (log: $build/fuzz-build.log)"
+  exit 1
+fi
 
 out="$build/fuzz/runs"
 rm -rf "$out"

@@ -1,8 +1,7 @@
-// The system's own result codes (HRESULT form, prefix 0xE083); 0 is success, below 0 a failure.
+// The system's own result codes (HRESULT form, prefix 0xE083); 0 is success, below 0 a failure. The codes the
+// device library returns are its own, in vyxdevice/DeviceErrors.h.
 #pragma once
-#include "win32/WinTypes.h"
-
-constexpr HRESULT MakeUpgradeError(uint32_t low) { return static_cast<HRESULT>(0xE0830000u | low); }
+#include "vyxdevice/DeviceErrors.h"
 
 enum EUpgradeError : HRESULT {
   ERR_INVALIDARG = MakeUpgradeError(0x0000),
@@ -10,14 +9,7 @@ enum EUpgradeError : HRESULT {
   ERR_MODELMISMATCH = MakeUpgradeError(0x0003),
   ERR_OUTOFMEMORY = MakeUpgradeError(0x0004),
   ERR_NOFUNCARDIMAGE = MakeUpgradeError(0x0010),
-  ERR_SOLIDIFY = MakeUpgradeError(0x0600),
-  ERR_ERASE = MakeUpgradeError(0x0601),
-  ERR_WRITE = MakeUpgradeError(0x0602),
-  ERR_CRCVERIFY = MakeUpgradeError(0x0603),
-  ERR_WRITEDDR = MakeUpgradeError(0x0605),
-  ERR_BOARDNOTCONNECTED = MakeUpgradeError(0x0606),
   ERR_NORECEIVER = MakeUpgradeError(0x1221),
-  ERR_SENDERTYPESDIFFER = MakeUpgradeError(0x122A),
   ERR_NONIC = MakeUpgradeError(0x1602),
   NIC_DETECTED = MakeUpgradeError(0x1603),
   NIC_FIRSTGIGABIT = MakeUpgradeError(0x1604),

@@ -6,6 +6,8 @@
 #include "ErrorCodes.h"
 #include "LibTranslate.h"
 #include "MessagePump.h"
+#include "SenderModel.h"
+#include "SenderView.h"
 #include "SharedServices.h"
 #include "devices/PageHelpers.h"
 #include "devices/PanflashFiberTab.h"
@@ -76,7 +78,6 @@ const SPlayBoxPorts& PlayBoxPortsOf(const CString& model) {
 // Play boxes whose link cannot reach receiving cards. The device library spells the second one "rendoMek".
 bool IsReceiverlessPlayBox(const CString& model) { return model == L"tulmaBix" || model == L"rendoMek"; }
 
-constexpr int kTopologyModelResetBuffer = 52;
 constexpr int kMaxNetDevices = 64;
 constexpr int kDeviceTextBytes = 64;
 constexpr int kModelTextBytes = 16;
@@ -103,12 +104,6 @@ CString DottedAddress(uint32_t ipv4) {
   CString text;
   text.Format(L"%u.%u.%u.%u", b[0], b[1], b[2], b[3]);
   return text;
-}
-
-IDeviceList* SenderDeviceList(IDeviceManager* manager) {
-  ISenderDevice* sender = manager ? manager->GetSender() : nullptr;
-  IDeviceTopology* topology = sender ? sender->GetTopology() : nullptr;
-  return topology ? topology->GetDeviceList() : nullptr;
 }
 
 }  // namespace
@@ -350,7 +345,7 @@ void CPanflashMain::OnTimer(UINT_PTR id) {
     } else if (m_eMode == CONNECTION_SENDERCARD) {
       DetectSenders();
       CDeviceLock lock;
-      ISenderDevice* sender = lock.GetManager() ? lock.GetManager()->GetSender() : nullptr;
+      ISenderDevice* sender = SSenderView(lock).sender;
       if (sender && sender->GetLinkState() == 0 && m_pSenderTab && m_pSenderTab->GetSafeHwnd())
         m_pSenderTab->RefreshSenderList();
     }
@@ -403,10 +398,10 @@ void CPanflashMain::DetectSenders() {
     CDeviceLock lock;
     IDeviceManager* manager = lock.GetManager();
     if (manager) manager->Rescan(0);
-    ISenderDevice* sender = manager ? manager->GetSender() : nullptr;
-    IProtocolSet* protocols = sender ? sender->GetProtocols() : nullptr;
-    IDeviceTopology* topology = sender ? sender->GetTopology() : nullptr;
-    IDeviceList* devices = topology ? topology->GetDeviceList() : nullptr;
+    SSenderView view(manager);
+    IProtocolSet* protocols = view.sender ? view.sender->GetProtocols() : nullptr;
+    IDeviceTopology* topology = view.topology;
+    IDeviceList* devices = view.devices;
     IProtocolSelector* selector = protocols ? protocols->GetSenderProtocols() : nullptr;
     if (selector && devices) {
       if (ILegacySenderProtocol* legacy = selector->GetLegacyProtocol())
@@ -436,27 +431,27 @@ void CPanflashMain::DetectSenders() {
     MsgBox(this, Translate(L"IDS_IDD1200_SenderTypeUnsame"), Translate(L"IDS_MsgBox_Title"), 64, 0, 5, nullptr,
            nullptr);
   }
-  if (category == 1 || category == 2)
+  if (category == DC_LEGACY || category == DC_SENDER)
     FillSenderList();
-  else if (category == 4)
+  else if (category == DC_MODULAR)
     FillNetworkList();
   m_bIdle = 1;
   {
     CDeviceLock lock;
-    IDeviceManager* manager = lock.GetManager();
-    ISenderDevice* sender = manager ? manager->GetSender() : nullptr;
-    IProtocolSet* protocols = sender ? sender->GetProtocols() : nullptr;
-    IDeviceTopology* topology = sender ? sender->GetTopology() : nullptr;
-    IDeviceList* devices = topology ? topology->GetDeviceList() : nullptr;
+    SSenderView view(lock);
+    IProtocolSet* protocols = view.sender ? view.sender->GetProtocols() : nullptr;
+    IDeviceTopology* topology = view.topology;
+    IDeviceList* devices = view.devices;
     if (protocols && protocols->GetSenderProtocols() && topology) {
-      if (topology->GetModelId() == kTopologyModelResetBuffer) {
+      const SSenderModelRow* row = FindSenderModel(topology->GetModelId());
+      if (row && row->resetsReceiverBuffer) {
         SendResetBuffer();
         if (m_pRcvTab) m_pRcvTab->m_bResetSent = 1;
       }
-      if (category == 2 && devices && devices->GetInfoTable()) {
+      if (category == DC_SENDER && devices && devices->GetInfoTable()) {
         if (const SDeviceInfo* record = devices->GetInfoTable()->GetRecord(m_SenderIndex))
           m_ProcessorRecord = *record;
-      } else if (category == 1 && devices && devices->GetLegacyInfoTable()) {
+      } else if (category == DC_LEGACY && devices && devices->GetLegacyInfoTable()) {
         ILegacyInfoTable* table = devices->GetLegacyInfoTable();
         if (const SLegacyDeviceInfo* record = table->GetRecord(m_SenderIndex)) m_LegacyRecord = *record;
         for (int i = 0; i < count; ++i) {
@@ -504,7 +499,7 @@ void CPanflashMain::FillSenderList() {
   std::vector<CString> texts;
   {
     CDeviceLock lock;
-    if (IDeviceList* devices = SenderDeviceList(lock.GetManager())) {
+    if (IDeviceList* devices = SSenderView(lock).devices) {
       int count = devices->GetCount();
       for (int i = 0; i < count; ++i) {
         std::array<char, kDeviceTextBytes> text{};
@@ -590,8 +585,7 @@ void CPanflashMain::DetectPlayBoxes() {
 
 void CPanflashMain::SendResetBuffer() {
   CDeviceLock lock;
-  IDeviceManager* manager = lock.GetManager();
-  ISenderDevice* sender = manager ? manager->GetSender() : nullptr;
+  ISenderDevice* sender = SSenderView(lock).sender;
   IProtocolSet* protocols = sender ? sender->GetProtocols() : nullptr;
   SendCardInfoReset(protocols ? protocols->GetReceiverChannel() : nullptr);
 }
@@ -619,7 +613,7 @@ void CPanflashMain::FillPortCombo() {
         add(PortText(static_cast<int>(i) + 1), m_FiberPorts[i].nAddress & 0xFF);
     } else {
       CDeviceLock lock;
-      IDeviceList* devices = SenderDeviceList(lock.GetManager());
+      IDeviceList* devices = SSenderView(lock).devices;
       int ports = devices ? devices->GetPortCount(m_SenderIndex) : 0;
       for (int n = 1; n <= ports && n <= kAllPorts; ++n) add(PortText(n), static_cast<DWORD_PTR>(n - 1));
     }
@@ -645,7 +639,7 @@ void CPanflashMain::HandSenderIndex() {
   m_FiberPorts.clear();
   if (m_eMode == CONNECTION_SENDERCARD) {
     CDeviceLock lock;
-    if (IDeviceList* devices = SenderDeviceList(lock.GetManager())) {
+    if (IDeviceList* devices = SSenderView(lock).devices) {
       std::array<SFiberTarget, 64> ports{};
       int n = std::clamp(devices->GetFiberPorts(m_SenderIndex, ports.data(), static_cast<int>(ports.size())), 0,
                          static_cast<int>(ports.size()));

@@ -1,20 +1,11 @@
 // Program-table lookups on the device records.
 #include "ProgramTable.h"
 
-#include "DeviceLock.h"
-#include "vyxdevice/DeviceLibrary.h"
+#include "SenderView.h"
 
 #include <optional>
 
 namespace {
-
-IDeviceInfoTable* SenderInfoTable(IDeviceManager* manager) {
-  if (!manager) return nullptr;
-  ISenderDevice* sender = manager->GetSender();
-  IDeviceTopology* topology = sender ? sender->GetTopology() : nullptr;
-  IDeviceList* list = topology ? topology->GetDeviceList() : nullptr;
-  return list ? list->GetInfoTable() : nullptr;
-}
 
 int ClampedCount(const SDeviceInfo& r, size_t at, int room) {
   int n = r.u8(at);
@@ -49,7 +40,7 @@ bool FindFpgaLength(const SDeviceInfo& r, int kind, int subIndex, uint32_t* leng
 
 int GetProgramAddressSub(uint16_t device, BOOL fpgaTable, BYTE kind, BYTE subIndex) {
   CDeviceLock lock;
-  IDeviceInfoTable* table = SenderInfoTable(lock.GetManager());
+  IDeviceInfoTable* table = SSenderView(lock).InfoTable();
   if (!table) return -1;
   const SDeviceInfo* record = table->GetRecord(device == 0xFFFF ? 0 : device);
   return record ? FindProgramAddress(*record, fpgaTable != FALSE, kind, subIndex) : -1;
@@ -61,7 +52,7 @@ int GetProgramAddressType0(uint16_t device, BOOL fpgaTable) { return GetProgramA
 
 BOOL IsProgramSizeMismatchSub(uint16_t device, int length, BYTE kind, BYTE subIndex, int count) {
   CDeviceLock lock;
-  IDeviceInfoTable* table = SenderInfoTable(lock.GetManager());
+  IDeviceInfoTable* table = SSenderView(lock).InfoTable();
   if (!table) return TRUE;
   // Starts as "none", so a device without the entry never accepts an image by accident.
   std::optional<uint32_t> remembered;

@@ -7,8 +7,8 @@
 #include "ProgramTable.h"
 #include "ProgressInfo.h"
 #include "TargetRecord.h"
-#include "WriteRequests.h"
 #include "vyxdevice/DeviceLibrary.h"
+#include "vyxdevice/WriteRequests.h"
 
 #include <zlib.h>
 

@@ -20,6 +20,15 @@ struct SUpgradeProgress {
   SProgressInfoVS* pInfoVS = nullptr;
 };
 
+// What CheckPack says of a pack and the devices.
+enum ECheckPackResult : int {
+  CP_FITS = 0,
+  CP_NODEVICE = 1,
+  CP_MAINHARDWARE = 3,   // the main board's hardware differs
+  CP_FRONTHARDWARE = 4,  // the front board's hardware differs
+  CP_MSTARHARDWARE = 5,  // the Mstar board's hardware differs
+};
+
 // The library-wide model byte that the factory sets for a few procedures, which read it to decide optional boards.
 extern int32_t CurrentSenderModel;
 
@@ -36,7 +45,7 @@ class CSenderManagement {
   virtual HRESULT EnumTargets(BYTE index, STargetRecord* records, int* count);
   virtual bool CheckProgramVersion(BYTE index, int deviceCount, BOOL fpgaTable, int programKind, int subIndex,
                                    BYTE* outModel, BYTE* outHardware);
-  // 0 fits, 1 no device, 3 main hardware differs, 4 front hardware differs, 5 Mstar hardware differs.
+  // ECheckPackResult.
   virtual int CheckPack(CString packPath, BYTE index, BYTE hardwareSet = 0);
   virtual HRESULT UpgradeAll(SUpgradeProgress progress, CString packPath, BYTE index, STargetRecord* records,
                              int count);
@@ -79,23 +88,3 @@ class CSenderManagement {
   std::unique_ptr<SUpgradeSelection> m_pSelection;
   CVersionUpgradeArray m_VersionList;
 };
-
-// The model factory's table: which procedure class serves a device, and what the factory sets besides.
-enum ECurrentModelRule : int {
-  CM_UNCHANGED = 0,
-  CM_MODELID = 1,  // CurrentSenderModel := the model id
-  CM_ZERO = 2,     // CurrentSenderModel := 0
-};
-
-using SenderProcedureFactory = CSenderManagement* (*)(int modelId);
-
-struct SSenderModelRow {
-  int category;            // 2 for categories 1 and 2 (by model id), 4 (by identity word)
-  int ids[6];              // 0 ends the list
-  const char* className;
-  ECurrentModelRule currentModel;
-  SenderProcedureFactory create;  // null while the class is not built
-};
-
-// The row serving this device category and model id or identity, or null.
-const SSenderModelRow* FindSenderModel(int category, int modelId);

@@ -1,76 +1,16 @@
 // Version texts, device refresh, follow-up commands, device password and modular board list.
 #include "SenderServices.h"
 
-#include "DeviceLock.h"
 #include "ProgressInfo.h"
+#include "SenderModel.h"
+#include "SenderView.h"
 #include "SharedServices.h"
-#include "WriteRequests.h"
-#include "procedures/sendercards/BrellMotTovManagement.h"
-#include "procedures/sendercards/DovraManagement.h"
-#include "vyxdevice/DeviceLibrary.h"
+#include "vyxdevice/WriteRequests.h"
 
 #include <cstring>
 #include <string>
 
 namespace {
-
-struct SFormatterRow {
-  int ids[6];  // 0 ends the list
-  const char* formatter;
-  SenderVersionFormatter format;  // null while the model's class is not built
-};
-
-constexpr SFormatterRow kFormatters[] = {
-    {{10, 11}, "CWembraManagement", nullptr},
-    {{16, 63}, "COlvanTebManagement", nullptr},
-    {{17, 36}, "COlvanRikManagement", nullptr},
-    {{19, 30, 42, 34, 43, 59}, "CBrellVogZelManagement", nullptr},
-    {{20}, "CTorbelDilManagement", nullptr},
-    {{23, 24, 31}, "CBrellMotTovManagement", CBrellMotTovManagement::FormatVersions},
-    {{25}, "COlvanRikKelManagement", nullptr},
-    {{26}, "CTorbelGubManagement", nullptr},
-    {{27, 37}, "CTorbelNolManagement", nullptr},
-    {{28}, "CTorbelNolOraManagement", nullptr},
-    {{29}, "CTorbelNolIlkManagement", nullptr},
-    {{35, 44, 68}, "COlvanRikGrandManagement", nullptr},
-    {{38}, "CDovraManagement", CDovraManagement::FormatVersions},
-    {{39, 40, 41, 49}, "CTorbelKesRovPavManagement", nullptr},
-    {{46}, "CTorbelNolAceManagement", nullptr},
-    {{50}, "CBrellVogManagement", nullptr},
-    {{51, 56, 66, 69}, "CTorbelWemManagement", nullptr},
-    {{52}, "CRCV_HDMIManagement", nullptr},
-    {{55}, "CPalloxManagement", nullptr},
-};
-
-// One-line version texts of the models that build their own; null while the class is not built.
-using SenderVersionText = CString (*)(int index);
-struct SVersionTextRow {
-  int ids[7];
-  const char* reader;
-  SenderVersionText text;
-};
-constexpr SVersionTextRow kVersionTexts[] = {
-    {{6, 7}, "CBrellKavManagement", nullptr},
-    {{21, 53, 54, 61, 62, 64, 65}, "CNewBrellPozZelManagement", nullptr},
-    {{30}, "CTorbelLisManagement", nullptr},
-    {{34}, "CTorbelMunManagement", nullptr},
-};
-
-template <typename Row>
-const Row* FindRow(const Row* begin, const Row* end, int modelId) {
-  for (const Row* r = begin; r != end; ++r)
-    for (int id : r->ids) {
-      if (id == 0) break;
-      if (id == modelId) return r;
-    }
-  return nullptr;
-}
-
-IDeviceList* SenderDeviceList(IDeviceManager* manager) {
-  ISenderDevice* sender = manager ? manager->GetSender() : nullptr;
-  IDeviceTopology* topology = sender ? sender->GetTopology() : nullptr;
-  return topology ? topology->GetDeviceList() : nullptr;
-}
 
 CString AnsiField(const uint8_t* bytes, size_t width) {
   std::string text(reinterpret_cast<const char*>(bytes), strnlen(reinterpret_cast<const char*>(bytes), width));
@@ -86,15 +26,15 @@ struct SLogin {
 
 SLogin ReadLogin(IDeviceManager* manager, int category, int device) {
   SLogin login;
-  IDeviceList* list = SenderDeviceList(manager);
+  IDeviceList* list = SSenderView(manager).devices;
   if (!list) return login;
-  if (category == 4) {
+  if (category == DC_MODULAR) {
     IModularDeviceList* modular = list->GetModularDeviceList();
     const SModularIdentity* id = modular ? modular->GetIdentity(device) : nullptr;
     if (!id) return login;
     login = {true, id->u8(SModularIdentity::kPasswordOn) != 0, id->u8(SModularIdentity::kPasswordSecond) != 0,
              AnsiField(id->bytes.data() + SModularIdentity::kPassword, SModularIdentity::kPasswordWidth - 1)};
-  } else if (category == 1) {
+  } else if (category == DC_LEGACY) {
     ILegacyInfoTable* table = list->GetLegacyInfoTable();
     const SLegacyDeviceInfo* r = table ? table->GetRecord(static_cast<uint16_t>(device)) : nullptr;
     if (!r) return login;
@@ -122,13 +62,13 @@ int FormatSenderVersions(BYTE index, SVersionTable* versions, CString* hardware)
   int modelId = 0;
   {
     CDeviceLock lock;
-    IDeviceManager* manager = lock.GetManager();
-    ISenderDevice* sender = manager ? manager->GetSender() : nullptr;
-    if (!sender || !versions) return 0;
-    modelId = sender->GetModelId();
+    SSenderView view(lock);
+    if (!view.sender || !versions) return 0;
+    modelId = view.ModelId();
   }
-  const SFormatterRow* row = FindRow(std::begin(kFormatters), std::end(kFormatters), modelId);
-  return row && row->format ? row->format(index, versions, hardware) : 0;
+  const SSenderModelRow* row = FindSenderModel(modelId);
+  const SSenderProcedureClass* formatter = row ? row->formatter : nullptr;
+  return formatter && formatter->formatVersions ? formatter->formatVersions(index, versions, hardware) : 0;
 }
 
 HRESULT RefreshSenderDeviceInfo() {
@@ -179,17 +119,16 @@ HRESULT SendPostUpgradeCommands(int kind, BYTE index, int programKind, STargetRe
 
 void ReadSenderPassword(int count, CString* password, int* flags, int index) {
   CDeviceLock lock;
-  IDeviceManager* manager = lock.GetManager();
-  ISenderDevice* sender = manager ? manager->GetSender() : nullptr;
-  if (!sender || !password || !flags) return;
-  const int category = sender->GetCategory();
+  SSenderView view(lock);
+  if (!view.sender || !password || !flags) return;
+  const int category = view.Category();
   int result = 0;
   bool first = true;
   CString text;
   const int from = count == 1 ? index : 0;
   const int to = count == 1 ? index + 1 : count;
   for (int d = from; d < to; ++d) {
-    SLogin login = ReadLogin(manager, category, d);
+    SLogin login = ReadLogin(view.manager, category, d);
     if (!login.found) continue;
     result |= login.on ? PWF_ON : PWF_OFF;
     if (login.on && login.second) result |= PWF_SECOND;
@@ -237,10 +176,9 @@ CString FormatCardSlotName(int code, int slot) {
 
 bool CollectBoardVersions(BYTE index, CArray<SVersionInfoList>* boards, int value) {
   CDeviceLock lock;
-  IDeviceManager* manager = lock.GetManager();
-  ISenderDevice* sender = manager ? manager->GetSender() : nullptr;
-  if (!sender || !boards || sender->GetCategory() != 4) return false;
-  IModularDeviceList* modular = manager->GetModularDeviceList();
+  SSenderView view(lock);
+  if (!view.sender || !boards || view.Category() != DC_MODULAR) return false;
+  IModularDeviceList* modular = view.manager->GetModularDeviceList();
   if (!modular) return false;
   boards->RemoveAll();
   const int device = index == 255 ? 0 : index;
@@ -292,21 +230,20 @@ bool CollectBoardVersions(BYTE index, CArray<SVersionInfoList>* boards, int valu
 void GetSenderProgramVersion(CString* out, int index) {
   if (!out) return;
   CDeviceLock lock;
-  IDeviceManager* manager = lock.GetManager();
-  ISenderDevice* sender = manager ? manager->GetSender() : nullptr;
-  IDeviceList* list = SenderDeviceList(manager);
-  if (!sender || !list) return;
-  if (const SVersionTextRow* row = FindRow(std::begin(kVersionTexts), std::end(kVersionTexts), sender->GetModelId());
-      row && row->text) {
-    *out = row->text(index);
+  SSenderView view(lock);
+  IDeviceList* list = view.devices;
+  if (!view.sender || !list) return;
+  const SSenderModelRow* row = FindSenderModel(view.ModelId());
+  if (const SSenderProcedureClass* reader = row ? row->textReader : nullptr; reader && reader->versionText) {
+    *out = reader->versionText(index);
     return;
   }
-  const int category = sender->GetCategory();
-  if (category == 4) {
+  const int category = view.Category();
+  if (category == DC_MODULAR) {
     char buf[256] = {};
     list->GetDeviceText(index, buf, sizeof buf);
     *out = CString(NarrowToWide(buf));
-  } else if (category == 1) {
+  } else if (category == DC_LEGACY) {
     ILegacyInfoTable* table = list->GetLegacyInfoTable();
     char buf[1024] = {};
     if (table) table->GetVersionText(static_cast<uint16_t>(index), buf, sizeof buf);

@@ -8,9 +8,6 @@
 
 struct SProgressInfo;
 
-// A model's version formatter: fills the version table of one device; a non-null `hardware` asks for "[HW:%d]".
-using SenderVersionFormatter = BOOL (*)(BYTE index, SVersionTable* versions, CString* hardware);
-
 // By the current sender's model id; 0 (table untouched) for a model without formatter or without a sender.
 int FormatSenderVersions(BYTE index, SVersionTable* versions, CString* hardware);
 

@@ -8,6 +8,7 @@ enum EStepCode : int {
   STEP_WRITE = 20,
   STEP_READ = 21,
   STEP_UPGRADE = 29,
+  STEP_ARM = 30,  // the older cards' ARM program
   STEP_FPGALOAD = 32,
   STEP_SINGLEFPGA = 33,
   STEP_MAINARM = 34,

@@ -1,12 +1,10 @@
 // The version list of modular processors: building, choosing, grouping, results and the upgrade-time estimate.
 #include "VersionList.h"
 
-#include "DeviceLock.h"
 #include "SenderManagement.h"
+#include "SenderModel.h"
 #include "SenderServices.h"
-#include "packs/MapKeyedFwPacks.h"
-#include "packs/ModularFwPacks.h"
-#include "vyxdevice/DeviceLibrary.h"
+#include "SenderView.h"
 
 #include <algorithm>
 #include <map>
@@ -28,43 +26,26 @@ std::map<int, ModularImageLength>& ImageLengthOverrides() {
   return m;
 }
 
-// The image lengths of the rows' targets in the pack of a modular identity, the pack read once. Identities
-// 0x20006 and 0x20007 (and any without a pack class) give 0.
+// The image lengths of the rows' targets in the pack of a modular identity, read once with the pack class of the
+// identity's row; an identity without one gives 0.
 class CModularImageLengths {
  public:
   CModularImageLengths(int identity, const CString& packPath) : m_identity(identity), m_path(packPath) {
     if (ImageLengthOverrides().count(identity)) return;
-    switch (identity) {
-      case 0x20002: m_mub = LoadPack(std::make_unique<COlvanMubFileFwPack>()); break;
-      case 0x20003:
-      case 0x20004: m_jut = LoadPack(std::make_unique<CTorbelJutFileFwPack>(3)); break;
-      case 0x20005: m_fal = LoadPack(std::make_unique<CTorbelFalFileFwPack>()); break;
-      case 0x20008: m_ombrel = LoadPack(std::make_unique<COmbrelFileFwPack>()); break;
-      default: break;
-    }
+    const SSenderModelRow* row = FindSenderModel(DC_MODULAR, identity);
+    if (row && row->modularPack) m_pack = row->modularPack(packPath);
   }
 
   int Of(const SVersionUpgradeList& r) const {
     auto o = ImageLengthOverrides().find(m_identity);
     if (o != ImageLengthOverrides().end()) return o->second ? o->second(m_path, r) : 0;
-    if (m_mub) return m_mub->GetImageLengthForTarget(r.nProgramKind, r.nProgramIndex, r.nTargetCode - 16);
-    if (m_jut) return m_jut->GetImageLengthForTarget(r.nTargetCode, r.nProgramKind, r.nProgramIndex);
-    if (m_fal) return m_fal->GetImageLengthForTarget(r.nTargetCode, r.nProgramKind, r.nProgramIndex);
-    if (m_ombrel) return m_ombrel->GetImageLengthForTarget(r.nTargetCode, r.nProgramKind, r.nProgramIndex);
-    return 0;
+    return m_pack ? m_pack->Of(r) : 0;
   }
 
  private:
-  template <typename T>
-  std::unique_ptr<T> LoadPack(std::unique_ptr<T> pack) {
-    return pack->Load(m_path) ? std::move(pack) : nullptr;
-  }
   int m_identity;
   CString m_path;
-  std::unique_ptr<COlvanMubFileFwPack> m_mub;
-  std::unique_ptr<CTorbelJutFileFwPack> m_jut;
-  std::unique_ptr<CTorbelFalFileFwPack> m_fal;
-  std::unique_ptr<COmbrelFileFwPack> m_ombrel;
+  std::unique_ptr<IModularImageLengths> m_pack;
 };
 
 CString ProgramName(const CString& board, const wchar_t* kind, int number, int total) {
@@ -153,9 +134,8 @@ void BuildModularProgramList(int device, CVersionUpgradeArray* list) {
   if (!list) return;
   list->RemoveAll();
   CDeviceLock lock;
-  IDeviceManager* manager = lock.GetManager();
-  ISenderDevice* sender = manager ? manager->GetSender() : nullptr;
-  IModularDeviceList* modular = sender ? manager->GetModularDeviceList() : nullptr;
+  SSenderView view(lock);
+  IModularDeviceList* modular = view.sender ? view.manager->GetModularDeviceList() : nullptr;
   if (!modular) return;
   int first = device < 0 ? 0 : device;
   int last = device < 0 ? modular->GetCount() - 1 : device;
@@ -302,11 +282,10 @@ void CSenderManagement::EstimateUpgradeTime(int* ms, int* count, CString packPat
   *ms = 0;
   *count = 0;
   CDeviceLock lock;
-  IDeviceManager* manager = lock.GetManager();
-  ISenderDevice* sender = manager ? manager->GetSender() : nullptr;
-  if (!sender) return;
-  const bool modular = sender->GetCategory() == 4;
-  const int identity = sender->GetModelId();
+  SSenderView view(lock);
+  if (!view.sender) return;
+  const bool modular = view.Category() == DC_MODULAR;
+  const int identity = view.ModelId();
   std::vector<SRecordUpgradeInfo> counted;
   std::unique_ptr<CModularImageLengths> lengths;
   if (modular) lengths = std::make_unique<CModularImageLengths>(identity, packPath);

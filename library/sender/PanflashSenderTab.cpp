@@ -1,10 +1,10 @@
 // The sending-device page: lists, layout, detection, target selection, board versions and the hidden words.
 #include "sender/PanflashSenderTab.h"
 
-#include "core/DeviceLock.h"
 #include "core/LibTranslate.h"
 #include "core/MessagePump.h"
 #include "core/SenderServices.h"
+#include "core/SenderView.h"
 #include "core/resource.h"
 #include "devices/PageHelpers.h"
 #include "devices/PanflashFiberTab.h"
@@ -26,20 +26,6 @@ namespace {
 constexpr int kButtons[] = {IDC_SENDER_DETECT,  IDC_SENDER_UPGRADE, IDC_SENDER_SELECT_ALL,
                             IDC_SENDER_LOGO,    IDC_SENDER_FONT,    IDC_SENDER_READ_BACK};
 constexpr COLORREF kFailureText = 0x0000FF;
-
-// The current sender and what hangs below it; any part may be null.
-struct SSenderView {
-  ISenderDevice* sender = nullptr;
-  IDeviceList* devices = nullptr;
-  explicit SSenderView(const CDeviceLock& lock) {
-    IDeviceManager* manager = lock.GetManager();
-    sender = manager ? manager->GetSender() : nullptr;
-    IDeviceTopology* topology = sender ? sender->GetTopology() : nullptr;
-    devices = topology ? topology->GetDeviceList() : nullptr;
-  }
-  int Category() const { return sender ? sender->GetCategory() : 0; }
-  int Model() const { return sender ? sender->GetModelId() : 0; }
-};
 
 bool IsChecked(UINT state) { return (state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2); }
 
@@ -117,7 +103,7 @@ int CPanflashSenderTab::GetSenderCount() {
   CDeviceLock lock;
   SSenderView view(lock);
   if (!view.sender) return E_FAIL;
-  return view.devices ? view.devices->GetCount() : 0;
+  return view.DeviceCount();
 }
 
 void CPanflashSenderTab::SetStateText(const CString& text) {
@@ -167,14 +153,14 @@ void CPanflashSenderTab::RefreshSenderList() {
   if (!GetSafeHwnd()) return;
   CDeviceLock lock;
   SSenderView view(lock);
-  m_nSenderCount = view.devices ? view.devices->GetCount() : 0;
+  m_nSenderCount = view.DeviceCount();
   for (int device = 0; device < m_nSenderCount; ++device) {
     CString version;
     GetSenderProgramVersion(&version, device);
     // A device without a version text gets no row; the rows keep their device index as item data.
     if (!version.IsEmpty()) AddSenderRow(device, version);
   }
-  const bool selectAll = GetRowCount() >= 2 && (view.Category() == 1 || view.Category() == 2);
+  const bool selectAll = GetRowCount() >= 2 && (view.Category() == DC_LEGACY || view.Category() == DC_SENDER);
   EnableItem(IDC_SENDER_SELECT_ALL, selectAll);
   ShowItem(IDC_SENDER_SELECT_ALL, selectAll);
   ShowLcdButtons();
@@ -187,14 +173,14 @@ void CPanflashSenderTab::ShowLcdButtons() {
   for (int id : {IDC_SENDER_LCD_GROUP, IDC_SENDER_LOGO, IDC_SENDER_FONT}) ShowItem(id, false);
   CDeviceLock lock;
   SSenderView view(lock);
-  if (view.Category() == 4) {
+  if (view.Category() == DC_MODULAR) {
     for (int id : {IDC_SENDER_LCD_GROUP, IDC_SENDER_LOGO, IDC_SENDER_FONT}) ShowItem(id, true);
     return;
   }
   if (!view.devices) return;
   for (int device = 0; device < view.devices->GetCount(); ++device) {
     if (!view.devices->IsOnline(device)) continue;
-    switch (LcdButtonsOfModel(view.Model())) {
+    switch (LcdButtonsOfModel(view.ModelId())) {
       case ELcdButtons::FontOnly: ShowItem(IDC_SENDER_FONT, true); return;
       case ELcdButtons::All:
         for (int id : {IDC_SENDER_LCD_GROUP, IDC_SENDER_LOGO, IDC_SENDER_FONT}) ShowItem(id, true);
@@ -210,7 +196,7 @@ void CPanflashSenderTab::LayoutLists() {
     CDeviceLock lock;
     SSenderView view(lock);
     category = view.Category();
-    model = view.Model();
+    model = view.ModelId();
   }
   switch (ListLayoutOf(category, model)) {
     case EListLayout::Split: {
@@ -261,8 +247,8 @@ void CPanflashSenderTab::FillBoardVersions(int row, CArray<CString>* out, int* c
   {
     CDeviceLock lock;
     SSenderView view(lock);
-    if (view.Category() == 2) {
-      IDeviceInfoTable* info = view.devices ? view.devices->GetInfoTable() : nullptr;
+    if (view.Category() == DC_SENDER) {
+      IDeviceInfoTable* info = view.InfoTable();
       const SDeviceInfo* record = info ? info->GetRecord(static_cast<uint16_t>(row)) : nullptr;
       if (!info)
         hdmi = EHdmiRows::CutHere;
@@ -299,7 +285,7 @@ void CPanflashSenderTab::ReadVersions(int detailed) {
     CDeviceLock lock;
     category = SSenderView(lock).Category();
   }
-  if (category == 1 || category == 2) {
+  if (category == DC_LEGACY || category == DC_SENDER) {
     SVersionTable versions;
     CString hardware;
     if (!FormatSenderVersions(static_cast<BYTE>(device), &versions, detailed ? &hardware : nullptr)) return;
@@ -307,7 +293,7 @@ void CPanflashSenderTab::ReadVersions(int detailed) {
     int count = 0;
     FillBoardVersions(device, &texts, &count, versions);
     ShowBoardRows(texts, count);
-  } else if (category == 4) {
+  } else if (category == DC_MODULAR) {
     CArray<SVersionInfoList> boards;
     CollectBoardVersions(static_cast<BYTE>(device), &boards, detailed);
     INT_PTR armCount = 0, fpgaCount = 0;

@@ -1,27 +1,27 @@
 // The sending-device page's progress watchers, step texts, per-device results and failed-program summary.
+#include "core/ErrorCodes.h"
 #include "core/LibTranslate.h"
 #include "core/MessagePump.h"
 #include "core/SenderServices.h"
+#include "core/StepCode.h"
 #include "sender/PanflashSenderTab.h"
 #include "sender/SenderPageTables.h"
 #include "sender/resource.h"
+#include "vyxdevice/WriteRequests.h"
 
 #include <cmath>
 #include <iterator>
 
 namespace {
 
-constexpr int kLogoStep = 84;
 constexpr int kLanguageChinese = 1;
 
-HRESULT kVsFailure[] = {static_cast<HRESULT>(0xE0830600u), static_cast<HRESULT>(0xE0830601u),
-                        static_cast<HRESULT>(0xE0830602u), static_cast<HRESULT>(0xE0830603u),
-                        static_cast<HRESULT>(0xE0830605u)};
+constexpr HRESULT kVsFailure[] = {ERR_SOLIDIFY, ERR_ERASE, ERR_WRITE, ERR_CRCVERIFY, ERR_WRITEDDR};
 const wchar_t* const kVsFailureKeys[] = {L"IDS_Progress_solidify_failed", L"IDS_Progress_ereas_failed",
                                          L"IDS_Progress_write_failed", L"IDS_Progress_crc_verify_failed",
                                          L"IDS_Progress_write_ddr_failed"};
 
-bool IsPictureOrData(int kind) { return kind == 2 || kind == 3; }
+bool IsPictureOrData(int kind) { return kind == MWK_DATA || kind == MWK_PICTURE; }
 
 CString Percent(int percent) {
   CString text;
@@ -52,7 +52,7 @@ LRESULT CPanflashSenderTab::OnProgressMessage(WPARAM step, LPARAM percent) {
   PumpMessages();
   const int code = static_cast<int>(step);
   const CString text = Percent(static_cast<int>(percent));
-  SetStateText(code == kLogoStep ? GetSenderStepText(code) + L" " + text : GetSenderStepText(code) + text);
+  SetStateText(code == STEP_LOGO ? GetSenderStepText(code) + L" " + text : GetSenderStepText(code) + text);
   return 0;
 }
 
@@ -98,8 +98,8 @@ int CPanflashSenderTab::OnItemEnd(int, int, int, HRESULT result, int kind) {
 }
 
 CString CPanflashSenderTab::GetSenderVsStepText(int key0, int key1, int key2, int kind) const {
-  if (kind == 2) return g_LibTranslate.TranslateString(L"IDS_WritingFont");
-  if (kind == 3) return g_LibTranslate.TranslateString(L"IDS_WritingLogo");
+  if (kind == MWK_DATA) return g_LibTranslate.TranslateString(L"IDS_WritingFont");
+  if (kind == MWK_PICTURE) return g_LibTranslate.TranslateString(L"IDS_WritingLogo");
   return FormatCardSlotName(key0, key2) + (key1 ? L" FPGA:" : L" ARM:");
 }
 

@@ -1,10 +1,11 @@
 // The sending-device page's upgrade run: device and link checks, password, pack choice and checks, the facade's
 // run at raised priority, results, log and re-detection.
-#include "core/DeviceLock.h"
 #include "core/ErrorCodes.h"
 #include "core/FileFwPack.h"
 #include "core/LibTranslate.h"
+#include "core/SenderModel.h"
 #include "core/SenderServices.h"
+#include "core/SenderView.h"
 #include "core/UpgradeLog.h"
 #include "sender/DlgPasswordEnter.h"
 #include "sender/PanflashSenderTab.h"
@@ -25,25 +26,21 @@ namespace {
 constexpr int kUpgradableLinkStates[] = {0, 17, 33};
 constexpr int kAllDevices = 255;
 
-// Pack model bytes accepted on a device of another model: {pack, device}; the pairs go one way only.
-struct SModelPair {
-  BYTE pack;
-  BYTE device;
-};
-constexpr SModelPair kAcceptedModelPairs[] = {{8, 21}, {9, 22}, {17, 36}, {27, 37}};
+// The pack header's product class of each device family's packs (the page lets class 7 through unchecked).
+constexpr int kSenderPackClass = 0;
+constexpr int kModularPackClass = 4;
+constexpr int kUncheckedPackClass = 7;
 
 struct SCheckPackKey {
   int code;
   const wchar_t* key;
 };
 constexpr SCheckPackKey kCheckPackKeys[] = {
-    {1, L"IDS_IDD1200_InvalidPcbVersion"},
-    {3, L"IDS_IDD1200_InvalidArmPcbVersion"},
-    {4, L"IDS_IDD1200_InvalidLcdPcbVersion"},
-    {5, L"IDS_IDD1200_InvalidMstarPcbVersion"},
+    {CP_NODEVICE, L"IDS_IDD1200_InvalidPcbVersion"},
+    {CP_MAINHARDWARE, L"IDS_IDD1200_InvalidArmPcbVersion"},
+    {CP_FRONTHARDWARE, L"IDS_IDD1200_InvalidLcdPcbVersion"},
+    {CP_MSTARHARDWARE, L"IDS_IDD1200_InvalidMstarPcbVersion"},
 };
-
-bool UsesUDisk(int model) { return (model >= 0x20004 && model <= 0x20007) || model == 0x20009; }
 
 CString Text(const wchar_t* key) { return g_LibTranslate.TranslateString(key); }
 
@@ -119,13 +116,10 @@ HRESULT CPanflashSenderTab::CheckDevicePassword(BYTE index) {
   int flags = 0;
   {
     CDeviceLock lock;
-    IDeviceManager* manager = lock.GetManager();
-    ISenderDevice* sender = manager ? manager->GetSender() : nullptr;
-    IDeviceTopology* topology = sender ? sender->GetTopology() : nullptr;
-    IDeviceList* devices = topology ? topology->GetDeviceList() : nullptr;
-    if (!devices || devices->GetCount() == 0) return E_FAIL;
+    SSenderView view(lock);
+    if (view.DeviceCount() == 0) return E_FAIL;
     if (index == kAllDevices)
-      ReadSenderPassword(devices->GetCount(), &stored, &flags, 0);
+      ReadSenderPassword(view.DeviceCount(), &stored, &flags, 0);
     else
       ReadSenderPassword(1, &stored, &flags, index);
   }
@@ -213,24 +207,27 @@ bool CPanflashSenderTab::ValidateUpgradeFile(CFileFwPack* pack, const CString& p
     Message(Text(L"IDS_IDD1100_InvalidFile"));
     return false;
   }
-  int kind = header.productClass;
+  const int kind = header.productClass;
   const BYTE packModel = header.model;
-  if (kind != 7) {
-    int category = 0, modelId = 0;
-    {
-      CDeviceLock lock;
-      ISenderDevice* sender = lock.GetManager() ? lock.GetManager()->GetSender() : nullptr;
-      category = sender ? sender->GetCategory() : 0;
-      modelId = sender ? sender->GetModelId() : 0;
-    }
-    if (modelId == 0x20005) kind = 4;
-    if ((category == 4 && kind != 4) || ((category == 1 || category == 2) && kind != 0)) {
+  int category = 0;
+  const SSenderModelRow* sender = nullptr;
+  {
+    CDeviceLock lock;
+    SSenderView view(lock);
+    category = view.Category();
+    sender = FindSenderModel(category, view.ModelId());
+  }
+  if (kind != kUncheckedPackClass && !(sender && sender->anyPackClass)) {
+    if ((category == DC_MODULAR && kind != kModularPackClass) ||
+        ((category == DC_LEGACY || category == DC_SENDER) && kind != kSenderPackClass)) {
       Message(Text(L"IDS_IDD1100_InvalidFile"));
       return false;
     }
   }
-  bool modelFits = packModel == model;
-  for (const SModelPair& pair : kAcceptedModelPairs) modelFits = modelFits || (packModel == pair.pack && model == pair.device);
+  // The device's own model byte, or one its row accepts besides.
+  const SSenderModelRow* device = FindSenderModel(DC_SENDER, model);
+  const std::span<const BYTE> extra = device ? device->extraPackModels : std::span<const BYTE>();
+  const bool modelFits = packModel == model || std::find(extra.begin(), extra.end(), packModel) != extra.end();
   if (!modelFits) {
     Message(Text(L"IDS_IDD1200_InvalidType"));
     return false;
@@ -247,26 +244,29 @@ bool CPanflashSenderTab::ValidateUpgradeFile(CFileFwPack* pack, const CString& p
 
 bool CPanflashSenderTab::ChooseProgramsToUpgrade(CFileFwPack* pack, BYTE model) {
   CDeviceLock lock;
-  ISenderDevice* sender = lock.GetManager() ? lock.GetManager()->GetSender() : nullptr;
-  if (!sender) return false;
-  const int category = sender->GetCategory();
+  SSenderView view(lock);
+  if (!view.sender) return false;
+  // Modular processors are known by their identity, the others by the model byte of the checked device.
+  const int category = view.Category();
+  const SSenderModelRow* row = category == DC_MODULAR ? FindSenderModel(category, view.ModelId())
+                           : category == DC_SENDER  ? FindSenderModel(category, model)
+                                                    : nullptr;
+  if (!row || !pack->GetModelPack()) return true;
   // The processor list and the version-info dialog choose the programs of these devices; until they exist the
   // run stops here (the facade has no procedure for these models yet, so the page never gets this far).
-  if (category == 4 && pack->GetModelPack() && m_Management.GetInner()) return false;
-  if (category == 2 && pack->GetModelPack() && (model == 35 || model == 44 || model == 46 || model == 68)) return false;
+  switch (row->programChoice) {
+    case EProgramChoice::None: return true;
+    case EProgramChoice::ProcessorList: return !m_Management.GetInner();
+    case EProgramChoice::VersionInfo: return false;
+  }
   return true;
 }
 
 bool CPanflashSenderTab::PrecheckUpgrade() {
   if (m_nTargetIndex != kAllDevices) return false;
-  int model = 0, count = 0;
-  {
-    CDeviceLock lock;
-    ISenderDevice* sender = lock.GetManager() ? lock.GetManager()->GetSender() : nullptr;
-    model = sender ? sender->GetModelId() : 0;
-  }
-  if (model != 27 && model != 28 && model != 29) return false;
-  count = GetSenderCount();
+  const SSenderModelRow* row = CurrentSenderModelRow();
+  if (!row || !row->boardsMustMatch) return false;
+  const int count = GetSenderCount();
   CArray<CString> first;
   int firstCount = 0;
   for (int device = 0; device < count; ++device) {
@@ -342,29 +342,29 @@ void CPanflashSenderTab::OnBnClickedUpgrade() {
   if (m_nTargetIndex < 0) return;
   CActionGuard guard(*this);
   using EButtons = CActionGuard::EButtons;
-  int category = 0, model = 0;
+  int category = 0;
   {
     CDeviceLock lock;
-    ISenderDevice* sender = lock.GetManager() ? lock.GetManager()->GetSender() : nullptr;
-    if (!sender || !sender->GetTopology()) return;
+    SSenderView view(lock);
+    ISenderDevice* sender = view.sender;
+    if (!sender || !view.topology) return;
     const int link = sender->GetLinkState();
     if (std::find(std::begin(kUpgradableLinkStates), std::end(kUpgradableLinkStates), link) ==
         std::end(kUpgradableLinkStates)) {
       Message(Text(L"IDS_IDD1200_UseUSBUpgrade"));
       return;
     }
-    category = sender->GetCategory();
-    model = sender->GetModelId();
+    category = view.Category();
+    const SSenderModelRow* row = FindSenderModel(view.ModelId());
     ClearStateColumn();
     m_Results.RemoveAll();
-    if (UsesUDisk(model)) {
+    if (row && row->usesUDisk) {
       Message(Text(L"IDS_IDD1200_UseUDiskUpgrade"));
       return;
     }
     for (STargetRecord& r : m_Records) r.status = TS_NOTUPGRADED;
-    if (category == 2) {
-      IDeviceList* devices = sender->GetTopology()->GetDeviceList();
-      IDeviceInfoTable* info = devices ? devices->GetInfoTable() : nullptr;
+    if (category == DC_SENDER) {
+      IDeviceInfoTable* info = view.InfoTable();
       const int first = m_nTargetIndex == kAllDevices ? 0 : m_nTargetIndex;
       if (!info || !info->GetRecord(static_cast<uint16_t>(first))) return;
     }
@@ -401,7 +401,7 @@ void CPanflashSenderTab::OnBnClickedUpgrade() {
   if (!ChooseProgramsToUpgrade(&pack, deviceModel)) return;
 
   SetIdle(false);
-  if ((category == 1 || category == 2) && !ConfirmMultiSender(&pack, count)) return;
+  if ((category == DC_LEGACY || category == DC_SENDER) && !ConfirmMultiSender(&pack, count)) return;
 
   ShowItem(IDC_SENDER_DETAIL, false);
   SetDlgItemText(IDC_SENDER_TIP, Text(L"IDS_IDD1200_UpgradingTip"));
@@ -411,7 +411,7 @@ void CPanflashSenderTab::OnBnClickedUpgrade() {
     SProgressInfo info;
     SProgressInfoVS infoVS;
     SUpgradeProgress progress;
-    if (category == 4) {
+    if (category == DC_MODULAR) {
       infoVS.pWatcher = this;
       progress = SUpgradeProgress(&infoVS);
     } else {

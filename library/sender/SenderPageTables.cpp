@@ -1,39 +1,15 @@
 // The sending-device page's fixed tables and the one walker of the board-row table.
 #include "sender/SenderPageTables.h"
 
+#include "core/StepCode.h"
+
 #include <algorithm>
 #include <initializer_list>
 
 namespace {
 
-struct SModelName {
-  int code;
-  const wchar_t* name;
-};
-const SModelName kModelNames[] = {
-    {6, L"BrellKav"},        {7, L"BrellMot"},          {10, L"Wembra"},          {11, L"BrellMotZel"},
-    {16, L"OlvanTeb"},       {17, L"OlvanRik"},         {19, L"TorbelBek"},       {20, L"TorbelDil"},
-    {21, L"BrellPozZel"},    {22, L"BrellPoz"},         {23, L"OlvanTebTov"},     {24, L"TorbelDilnox"},
-    {25, L"OlvanRikKel"},    {26, L"TorbelGub"},        {27, L"TorbelNol"},       {28, L"TorbelNolOra"},
-    {29, L"TorbelNolIlk"},   {30, L"TorbelLis"},        {31, L"OlvanTebZel"},     {34, L"TorbelMun"},
-    {35, L"OlvanRik Ace"},   {36, L"Kavro Ace"},        {37, L"Kavro Slim"},      {38, L"dovra"},
-    {39, L"TorbelKes"},      {40, L"TorbelRov"},        {41, L"TorbelPav"},       {42, L"TorbelBekTix"},
-    {43, L"TorbelDilTix"},   {44, L"Ulvex"},            {46, L"TorbelNol Ace"},   {47, L"Ostek_BrellMot"},
-    {49, L"TorbelHin"},      {50, L"BrellVog"},         {51, L"TorbelWem"},       {52, L"FendraMav"},
-    {53, L"BrellTam Ace"},   {55, L"Pallox"},           {56, L"TorbelWem"},       {60, L"BrellPoz(Neo)"},
-    {61, L"BrellRuv"},       {62, L"BrellTam Ace_Yol"}, {63, L"OlvanTeb(Bis)"},   {64, L"BrellDag Ace"},
-    {65, L"DaskoWim"},       {66, L"TorbelNolNox"},     {68, L"OlvanRik Ace_Duo"}, {69, L"TorbelGubNox"},
-};
-
 bool In(int value, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), value) != list.end(); }
 bool InRange(int value, int first, int last) { return value >= first && value <= last; }
-
-const int kFontOnlyModel = 52;
-const std::initializer_list<int> kLcdModels = {10, 11, 16, 17, 19, 20, 23, 24, 25, 26, 27, 28, 29, 31, 35, 36, 37,
-                                                39, 40, 41, 42, 43, 44, 46, 49, 50, 51, 55, 56, 59, 63, 66, 68, 69};
-const std::initializer_list<int> kSplitModels = {10, 11, 16, 19, 20, 23, 24, 31, 38, 39, 40, 41, 42,
-                                                  43, 49, 50, 51, 52, 56, 59, 63, 66, 69};
-const std::initializer_list<int> kRecordedModels = {17, 25, 26, 27, 28, 29, 35, 36, 37, 44, 46, 68};
 
 struct SStepKey {
   int step;
@@ -125,8 +101,9 @@ const SStepKey kStepKeys[] = {
 
 // Steps that end with the upgrade OK/fail text; the read-back steps end with their own pair.
 bool EndsWithUpgradeText(int step) {
-  return In(step, {20, 29, 30, 33, 34, 35, 37, 84, 85, 94, 95, 128}) || InRange(step, 40, 51) ||
-         InRange(step, 54, 72);
+  return In(step, {STEP_WRITE, STEP_UPGRADE, STEP_ARM, STEP_SINGLEFPGA, STEP_MAINARM, STEP_MAINFPGA, STEP_MAINFPGA2,
+                   STEP_LOGO, STEP_FONT, STEP_FIBER1, STEP_FIBER2, STEP_MSTAR}) ||
+         InRange(step, STEP_FRONTARM, STEP_HDMI_LAST) || InRange(step, STEP_DVI_FIRST, STEP_DP_LAST);
 }
 
 struct SStatusKey {
@@ -229,25 +206,18 @@ bool IsBlank(const CString& text) { return text.IsEmpty() || text == L"NA"; }
 }  // namespace
 
 CString SenderTypeName(int typeCode) {
-  const int code = typeCode & 0xFF;
-  for (const SModelName& m : kModelNames)
-    if (m.code == code) return m.name;
-  return L"new";
+  const SSenderModelRow* row = FindSenderModel(DC_SENDER, typeCode & 0xFF);
+  return row && row->displayName ? row->displayName : L"new";
 }
 
 ELcdButtons LcdButtonsOfModel(int model) {
-  if (model == kFontOnlyModel) return ELcdButtons::FontOnly;
-  return In(model, kLcdModels) ? ELcdButtons::All : ELcdButtons::None;
+  const SSenderModelRow* row = FindSenderModel(DC_SENDER, model);
+  return row ? row->lcdButtons : ELcdButtons::None;
 }
 
 EListLayout ListLayoutOf(int category, int model) {
-  if (category == 1 || category == 2) {
-    if (In(model, kSplitModels)) return EListLayout::Split;
-    if (In(model, kRecordedModels)) return EListLayout::Recorded;
-    return EListLayout::SenderOnly;
-  }
-  if (category == 4 && InRange(model, 0x20002, 0x20004)) return EListLayout::Recorded;
-  return EListLayout::Unchanged;
+  if (const SSenderModelRow* row = FindSenderModel(category, model)) return row->listLayout;
+  return category == DC_LEGACY || category == DC_SENDER ? EListLayout::SenderOnly : EListLayout::Unchanged;
 }
 
 const wchar_t* SenderStepKey(int step) {
@@ -258,7 +228,7 @@ const wchar_t* SenderStepKey(int step) {
 
 const wchar_t* SenderStepEndKey(int step, bool succeeded) {
   if (EndsWithUpgradeText(step)) return succeeded ? L"IDS_UpgradeOK" : L"IDS_UpgradeFail";
-  if (InRange(step, 87, 89)) return succeeded ? L"IDS_ReadOK" : L"IDS_ReadFail";
+  if (InRange(step, STEP_READBACK_FIRST, STEP_READBACK_LAST)) return succeeded ? L"IDS_ReadOK" : L"IDS_ReadFail";
   return nullptr;
 }
 

@@ -1,6 +1,7 @@
-// The sending-device page's fixed tables: model display names, LCD buttons and list layouts by model, step and
-// result texts, and the board rows made from a version table.
+// The sending-device page's fixed tables: model display names, LCD buttons and list layouts from the model rows,
+// step and result texts, and the board rows made from a version table.
 #pragma once
+#include "core/SenderModel.h"
 #include "core/TargetRecord.h"
 #include "mfc/CString.h"
 
@@ -11,16 +12,9 @@
 CString SenderTypeName(int typeCode);
 
 // Which LCD buttons (group 1205, logo 1206, font 1207) a model of category 1 or 2 shows.
-enum class ELcdButtons { None, FontOnly, All };
 ELcdButtons LcdButtonsOfModel(int model);
-
-// How the page places its two lists for a sender.
-enum class EListLayout {
-  Split,      // board list shown, both lists meet half-way
-  Recorded,   // board list shown, both lists keep their template rectangles
-  SenderOnly, // board list hidden, sender list down to the board list's bottom
-  Unchanged,  // nothing moved
-};
+// How the page places its two lists for a sender; a model without a row: sender list only for categories 1 and
+// 2, nothing moved for the others.
 EListLayout ListLayoutOf(int category, int model);
 
 // Key of the step's text, or null for a code without one.

@@ -71,10 +71,17 @@ struct IDeviceManager {
 
 extern "C" IDeviceManager* GetHwDeviceManager();
 
+// ISenderDevice::GetCategory: the families of sending devices.
+enum EDeviceCategory : int {
+  DC_LEGACY = 1,   // older sending cards (legacy information table and transfer)
+  DC_SENDER = 2,   // sending cards and multi-board controllers (information table)
+  DC_MODULAR = 4,  // modular processors (board list, identity word as model id)
+};
+
 struct ISenderDevice {
   virtual int Reserved0() = 0;
   virtual int GetLinkState() = 0;                                  // 1: 0 normal
-  virtual int GetCategory() = 0;                                   // 2: 1 older cards, 2 cards/controllers, 4 modular
+  virtual int GetCategory() = 0;                                   // 2: EDeviceCategory
   virtual int Reserved3() = 0;
   virtual int GetModelId() = 0;                                    // 4: category 4: identity 0x20002..0x20008
   virtual IDeviceTopology* GetTopology() = 0;

@@ -1,7 +1,7 @@
 // The one job of the simulated library (task 17): start, progress on the layer clock, checks at completion.
-#include "core/ErrorCodes.h"
-#include "core/WriteRequests.h"
+#include "vyxdevice/DeviceErrors.h"
 #include "vyxdevice/SimManager.h"
+#include "vyxdevice/WriteRequests.h"
 #include "win32/Clock.h"
 
 #include <algorithm>
@@ -232,7 +232,7 @@ HRESULT SimManager::StartModularWrite(SimJobOp op, int device, SModularWriteRequ
   job.data = r->pData;
   job.length = r->nLength > 0 ? static_cast<uint32_t>(r->nLength) : 0;
   job.writeKind = r->nWriteKind;
-  job.hasCrc = r->nWriteKind == 1;
+  job.hasCrc = r->nWriteKind == MWK_PROGRAM;
   job.crc = r->nCrc;
   job.address = r->nFlashAddress;
   job.targetCode = r->nTargetCode;

@@ -1,5 +1,5 @@
 // Older (category 1) sending cards: their write jobs, the commit that accepts a written program, final and verify.
-#include "core/ErrorCodes.h"
+#include "vyxdevice/DeviceErrors.h"
 #include "vyxdevice/SimManager.h"
 #include "win32/Clock.h"
 

@@ -1,9 +1,9 @@
 // The simulated device manager: lock, link choice, the per-link objects and their record snapshots.
 #include "vyxdevice/SimManager.h"
 
-#include "core/ErrorCodes.h"
-#include "core/WriteRequests.h"
+#include "vyxdevice/DeviceErrors.h"
 #include "vyxdevice/SimOtherKinds.h"
+#include "vyxdevice/WriteRequests.h"
 #include "win32/Module.h"
 
 #include <cstdio>

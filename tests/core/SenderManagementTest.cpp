@@ -1,10 +1,12 @@
 // The upgrade facade's model factory: which class serves each device, the current-model byte, forwarding.
 #include "DeviceFixture.h"
 #include "core/SenderManagement.h"
+#include "core/SenderModel.h"
 #include "procedures/sendercards/BrellMotTovManagement.h"
 #include "procedures/sendercards/DovraManagement.h"
 
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace {
@@ -89,7 +91,8 @@ TEST_F(SenderFactoryTest, EveryIdMapsToItsClassAndOnlyBuiltClassesEnumerate) {
       SCOPED_TRACE(c.className + " " + std::to_string(id));
       const SSenderModelRow* row = FindSenderModel(c.category, id);
       ASSERT_NE(row, nullptr);
-      EXPECT_EQ(row->className, c.className);
+      ASSERT_NE(row->procedure, nullptr);
+      EXPECT_EQ(row->procedure->className, c.className);
       InstallDevice(c.category, id);
       CurrentSenderModel = 12345;
       CSenderManagement facade;
@@ -100,7 +103,25 @@ TEST_F(SenderFactoryTest, EveryIdMapsToItsClassAndOnlyBuiltClassesEnumerate) {
       EXPECT_EQ(CurrentSenderModel, c.rule == ModelId ? id : c.rule == Zero ? 0 : 12345);
     }
   }
-  EXPECT_EQ(FindSenderModel(1, 7), FindSenderModel(2, 47)) << "category 1 is chosen by model id like 2; 47 as 7";
+  ASSERT_NE(FindSenderModel(1, 7), nullptr);
+  ASSERT_NE(FindSenderModel(2, 47), nullptr);
+  EXPECT_EQ(FindSenderModel(1, 7)->procedure, FindSenderModel(2, 47)->procedure)
+      << "category 1 is chosen by model id like 2; 47 as 7";
+}
+
+TEST(SenderModelRows, EachIdHasOneRowInItsFamilysTable) {
+  std::set<int> seen;
+  auto walk = [&](std::span<const SSenderModelRow> rows, EDeviceCategory category) {
+    for (const SSenderModelRow& row : rows) {
+      SCOPED_TRACE(row.modelId);
+      EXPECT_TRUE(seen.insert(row.modelId).second) << "a second row would never be found";
+      EXPECT_EQ(row.category, category);
+      EXPECT_EQ(FindSenderModel(row.modelId), &row);
+    }
+  };
+  walk(SenderCardModelRows(), DC_SENDER);
+  walk(ControllerModelRows(), DC_SENDER);
+  walk(ModularModelRows(), DC_MODULAR);
 }
 
 TEST_F(SenderFactoryTest, BuiltClassesAreTheirOwnTypes) {

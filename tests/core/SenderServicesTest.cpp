@@ -1,7 +1,7 @@
 // Sender version texts, follow-up commands, the device password and the modular board list.
 #include "DeviceFixture.h"
 #include "core/SenderServices.h"
-#include "core/WriteRequests.h"
+#include "vyxdevice/WriteRequests.h"
 
 #include <cstring>
 
@@ -45,6 +45,20 @@ TEST_F(SenderServicesTest, VersionTextsFillTheModelsSlots) {
     EXPECT_EQ(hw[s.slot], CString(s.hw)) << s.slot;
   }
   EXPECT_FALSE(FormatSenderVersions(7, &plain, nullptr)) << "no such device";
+}
+
+TEST_F(SenderServicesTest, ModelsBorrowingAFormatterGetItsSlotLayout) {
+  // 24 and 31 are formatted by the BrellMotTov formatter, which has no place for the FPGA of kind 145.
+  for (int id : {23, 24, 31, 38}) {
+    SCOPED_TRACE(id);
+    FleetBuilder b;
+    b.Sender(id).Fpga(144, 0, 100, 12288, {4, 10}, 6).Fpga(145, 0, 100, 16384, {4, 11}, 6);
+    Install(b.Build());
+    SVersionTable t;
+    ASSERT_TRUE(FormatSenderVersions(0, &t, nullptr));
+    EXPECT_EQ(t[2], CString(L"4.10"));
+    EXPECT_EQ(t[3], CString(id == 38 ? L"4.11" : L""));
+  }
 }
 
 TEST_F(SenderServicesTest, ModelWithoutFormatterLeavesTheTableEmpty) {

@@ -6,7 +6,7 @@
 #include "core/ProgramWriteStep.h"
 #include "core/StepCode.h"
 #include "core/TargetRecord.h"
-#include "core/WriteRequests.h"
+#include "vyxdevice/WriteRequests.h"
 
 #include <zlib.h>
 

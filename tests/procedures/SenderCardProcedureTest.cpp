@@ -4,11 +4,11 @@
 #include "core/ErrorCodes.h"
 #include "core/SenderServices.h"
 #include "core/StepCode.h"
-#include "core/WriteRequests.h"
 #include "packs/FiveSectionFwPacks.h"
 #include "packs/FourSectionFwPacks.h"
 #include "procedures/sendercards/BrellMotTovManagement.h"
 #include "procedures/sendercards/DovraManagement.h"
+#include "vyxdevice/WriteRequests.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // a failure on the page (never success or the restart tip) and count the device as failed in the log.
 #include "SenderPageFixture.h"
 
-#include "core/ErrorCodes.h"
+#include "vyxdevice/DeviceErrors.h"
 
 #include <filesystem>
 #include <fstream>
@@ -53,9 +53,16 @@ std::vector<SFault> Faults() {
   };
   // A job failing halfway with each code of the device library.
   const std::pair<const char*, HRESULT> codes[] = {
-      {"solidify", ERR_SOLIDIFY}, {"erase", ERR_ERASE},     {"write", ERR_WRITE},
-      {"CRC", ERR_CRCVERIFY},     {"DDR", ERR_WRITEDDR},    {"board not connected", ERR_BOARDNOTCONNECTED},
-      {"busy", vyx::SIM_E_BUSY},  {"timeout", vyx::SIM_E_TIMEOUT}, {"failure", E_FAIL},
+      {"solidify", ERR_SOLIDIFY},
+      {"erase", ERR_ERASE},
+      {"write", ERR_WRITE},
+      {"CRC", ERR_CRCVERIFY},
+      {"DDR", ERR_WRITEDDR},
+      {"board not connected", ERR_BOARDNOTCONNECTED},
+      {"sender types differ", ERR_SENDERTYPESDIFFER},
+      {"busy", vyx::SIM_E_BUSY},
+      {"timeout", vyx::SIM_E_TIMEOUT},
+      {"failure", E_FAIL},
   };
   for (const auto& [name, code] : codes)
     faults.push_back({std::string("job fails: ") + name, true,

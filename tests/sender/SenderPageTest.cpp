@@ -169,5 +169,66 @@ TEST(SenderPageTables, DisplayNamesByLowByteWithNewForTheRest) {
   EXPECT_EQ(SenderTypeName(8), CString(L"new"));
 }
 
+// The page's per-model facts as the design lists them, asked of the model rows.
+TEST(SenderPageTables, LcdButtonsAndListLayoutFollowTheModelLists) {
+  const std::vector<int> lcd = {10, 11, 16, 17, 19, 20, 23, 24, 25, 26, 27, 28, 29, 31, 35, 36, 37,
+                                39, 40, 41, 42, 43, 44, 46, 49, 50, 51, 55, 56, 59, 63, 66, 68, 69};
+  const std::vector<int> split = {10, 11, 16, 19, 20, 23, 24, 31, 38, 39, 40, 41, 42,
+                                  43, 49, 50, 51, 52, 56, 59, 63, 66, 69};
+  const std::vector<int> recorded = {17, 25, 26, 27, 28, 29, 35, 36, 37, 44, 46, 68};
+  auto in = [](const std::vector<int>& list, int id) { return std::find(list.begin(), list.end(), id) != list.end(); };
+  for (int id = 0; id < 256; ++id) {
+    SCOPED_TRACE(id);
+    const ELcdButtons buttons = id == 52 ? ELcdButtons::FontOnly : in(lcd, id) ? ELcdButtons::All : ELcdButtons::None;
+    EXPECT_EQ(LcdButtonsOfModel(id), buttons);
+    const EListLayout layout = in(split, id)      ? EListLayout::Split
+                               : in(recorded, id) ? EListLayout::Recorded
+                                                  : EListLayout::SenderOnly;
+    EXPECT_EQ(ListLayoutOf(1, id), layout);
+    EXPECT_EQ(ListLayoutOf(2, id), layout);
+    EXPECT_EQ(ListLayoutOf(4, id), EListLayout::Unchanged);
+  }
+  for (int identity = 0x20000; identity <= 0x2000A; ++identity) {
+    SCOPED_TRACE(identity);
+    const bool recordedIdentity = identity >= 0x20002 && identity <= 0x20004;
+    EXPECT_EQ(ListLayoutOf(4, identity), recordedIdentity ? EListLayout::Recorded : EListLayout::Unchanged);
+  }
+  EXPECT_EQ(ListLayoutOf(3, 38), EListLayout::Unchanged);
+}
+
+TEST(SenderPageTables, ModelRowsCarryTheRunFlags) {
+  struct Case {
+    int id;
+    bool boardsMustMatch, usesUDisk, anyPackClass;
+    EProgramChoice choice;
+    std::vector<BYTE> extraPacks;
+  };
+  using enum EProgramChoice;
+  const Case cases[] = {
+      {21, false, false, false, None, {8}},         {22, false, false, false, None, {9}},
+      {36, false, false, false, None, {17}},        {37, false, false, false, None, {27}},
+      {27, true, false, false, None, {}},           {28, true, false, false, None, {}},
+      {29, true, false, false, None, {}},           {35, false, false, false, VersionInfo, {}},
+      {44, false, false, false, VersionInfo, {}},   {46, false, false, false, VersionInfo, {}},
+      {68, false, false, false, VersionInfo, {}},   {38, false, false, false, None, {}},
+      {0x20002, false, false, false, ProcessorList, {}}, {0x20004, false, true, false, ProcessorList, {}},
+      {0x20005, false, true, true, ProcessorList, {}},   {0x20007, false, true, false, ProcessorList, {}},
+      {0x20008, false, false, false, ProcessorList, {}}, {0x20009, false, true, false, None, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const SSenderModelRow* row = FindSenderModel(c.id);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->boardsMustMatch, c.boardsMustMatch);
+    EXPECT_EQ(row->usesUDisk, c.usesUDisk);
+    EXPECT_EQ(row->anyPackClass, c.anyPackClass);
+    EXPECT_EQ(row->programChoice, c.choice);
+    EXPECT_EQ(std::vector<BYTE>(row->extraPackModels.begin(), row->extraPackModels.end()), c.extraPacks);
+  }
+  EXPECT_EQ(FindSenderModel(2, 0x20002), nullptr) << "an identity is no model id";
+  EXPECT_EQ(FindSenderModel(4, 38), nullptr) << "a model id is no identity";
+  EXPECT_EQ(FindSenderModel(0), nullptr);
+}
+
 }  // namespace
 }  // namespace sender_test

@@ -1,5 +1,5 @@
 // Older (category 1) sending cards in the simulator: records, protocol, the write engine, commit and persistence.
-#include "core/ErrorCodes.h"
+#include "vyxdevice/DeviceErrors.h"
 #include "vyxdevice/DeviceLibrary.h"
 #include "vyxdevice/SimControl.h"
 #include "win32/Clock.h"

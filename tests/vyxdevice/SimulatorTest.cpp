@@ -1,8 +1,8 @@
 // Contract of the simulated device library: lock, jobs on virtual time, device checks, versions, faults, fleets.
-#include "core/ErrorCodes.h"
-#include "core/WriteRequests.h"
+#include "vyxdevice/DeviceErrors.h"
 #include "vyxdevice/DeviceLibrary.h"
 #include "vyxdevice/SimControl.h"
+#include "vyxdevice/WriteRequests.h"
 #include "win32/Clock.h"
 
 #include <gtest/gtest.h>

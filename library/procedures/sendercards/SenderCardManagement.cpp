@@ -1,30 +1,20 @@
 // The shared bodies of the single-board procedures and the engine that walks a model's step table.
 #include "SenderCardManagement.h"
 
-#include "core/DeviceLock.h"
 #include "core/ErrorCodes.h"
 #include "core/SenderServices.h"
+#include "core/SenderView.h"
 #include "core/SharedServices.h"
 #include "gdiplus/LogoImage.h"
 #include "packs/ModelFileFwPack.h"
 #include "vyxdevice/DeviceLibrary.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
 constexpr int kMaxRecords = 255;
-
-IDeviceList* SenderDeviceList(IDeviceManager* manager) {
-  ISenderDevice* sender = manager ? manager->GetSender() : nullptr;
-  IDeviceTopology* topology = sender ? sender->GetTopology() : nullptr;
-  return topology ? topology->GetDeviceList() : nullptr;
-}
-
-IDeviceInfoTable* SenderInfoTable(IDeviceManager* manager) {
-  IDeviceList* list = SenderDeviceList(manager);
-  return list ? list->GetInfoTable() : nullptr;
-}
 
 int EntryCount(const SDeviceInfo& r, bool fpga) {
   int n = r.u8(fpga ? SDeviceInfo::kFpgaCount : SDeviceInfo::kArmCount);
@@ -83,7 +73,7 @@ bool CSenderCardManagement::AcceptsModel(uint32_t modelId) const {
 HRESULT CSenderCardManagement::EnumTargets(BYTE index, STargetRecord* records, int* count) {
   StoreIndex(index);
   CDeviceLock lock;
-  IDeviceList* list = SenderDeviceList(lock.GetManager());
+  IDeviceList* list = SSenderView(lock).devices;
   if (!list || list->GetCount() == 0 || !records || !count) return E_FAIL;
   const int devices = list->GetCount();
   if (index != 255) {
@@ -110,7 +100,7 @@ bool CSenderCardManagement::CheckProgramVersion(BYTE index, int deviceCount, BOO
                                                 int subIndex, BYTE* outModel, BYTE* outHardware) {
   StoreIndex(index);
   CDeviceLock lock;
-  IDeviceInfoTable* table = SenderInfoTable(lock.GetManager());
+  IDeviceInfoTable* table = SSenderView(lock).InfoTable();
   const SDeviceInfo* first = table ? table->GetRecord(index == 255 ? 0 : index) : nullptr;
   if (!first) return false;
   const bool fpga = fpgaTable != FALSE;
@@ -139,28 +129,34 @@ int CSenderCardManagement::CheckPack(CString packPath, BYTE index, BYTE /*hardwa
   pack->Load(packPath);
   StoreIndex(index);
   CDeviceLock lock;
-  IDeviceInfoTable* table = SenderInfoTable(lock.GetManager());
+  IDeviceInfoTable* table = SSenderView(lock).InfoTable();
   const SDeviceInfo* record = table ? table->GetRecord(index == 255 ? 0 : index) : nullptr;
-  if (!record) return 1;
+  if (!record) return CP_NODEVICE;
   int mainPos = pack->PositionOfType(m_model.mainArmType);
   if (pack->SectionLength(mainPos) > 0) {
     BYTE device = HardwareOf(*record, false, FindEntry(*record, false, 0, 0));
-    if (device != pack->SectionHeader(mainPos).hardware) return 3;
+    if (device != pack->SectionHeader(mainPos).hardware) return CP_MAINHARDWARE;
   }
   if (m_model.frontArmType) {
     int frontPos = pack->PositionOfType(m_model.frontArmType);
     int e = FindEntry(*record, false, 160, 0);
     if (pack->SectionLength(frontPos) > 0 && e >= 0 &&
         HardwareOf(*record, false, e) != pack->SectionHeader(frontPos).hardware)
-      return 4;
+      return CP_FRONTHARDWARE;
   }
-  return 0;
+  return CP_FITS;
 }
 
 bool CSenderCardManagement::StepRuns(const SSenderCardStep& step, const CModelFileFwPack& pack,
-                                     const SVersionTable& versions) const {
+                                     const SVersionTable& versions, const SDeviceInfo& record) const {
+  auto flagMeets = [&](EFlagGate gate, size_t at) {
+    return gate == FG_ANY || (record.u8(at) != 0) == (gate == FG_SET);
+  };
   if (pack.SectionLength(pack.PositionOfType(step.gateType)) <= 0) return false;
-  return step.versionSlot < 0 || !versions[step.versionSlot].IsEmpty();
+  if (step.versionSlot >= 0 && versions[step.versionSlot].IsEmpty()) return false;
+  if (step.selectionCode && !GetSelection().IsChosen(step.selectionCode)) return false;
+  if (step.currentModel && CurrentSenderModel != step.currentModel) return false;
+  return flagMeets(step.dpAtHdmi, SDeviceInfo::kDpAtHdmi) && flagMeets(step.altMainFpga2, SDeviceInfo::kAltMainFpga2);
 }
 
 HRESULT CSenderCardManagement::UpgradeAll(SUpgradeProgress progress, CString packPath, BYTE index,
@@ -168,19 +164,38 @@ HRESULT CSenderCardManagement::UpgradeAll(SUpgradeProgress progress, CString pac
   std::unique_ptr<CModelFileFwPack> pack = NewPack();
   pack->Load(packPath);
   CDeviceLock lock;
-  IDeviceInfoTable* table = SenderInfoTable(lock.GetManager());
+  IDeviceInfoTable* table = SSenderView(lock).InfoTable();
   const BYTE device = index == 255 ? 0 : index;
   const SDeviceInfo* record = table ? table->GetRecord(device) : nullptr;
   if (!record) return E_FAIL;
   if (m_model.fastCapable && record->u8(SDeviceInfo::kFastMode)) m_bFast = 1;
+  // The gates read a copy: a finish rescans the devices and leaves the library's records new.
+  auto snapshot = std::make_unique<SDeviceInfo>(*record);
   SVersionTable versions;
   FormatModelVersions(m_model, device, &versions, nullptr);
 
   SFinisher finisher(*this);
-  int failed = 0, ran = 0;
+  // A step without a slot of its own shares none; the failed slots are counted once each.
+  auto slotOf = [&](size_t i) {
+    const int shared = m_model.steps[i].resultSlot;
+    return shared >= 0 ? shared : -1 - static_cast<int>(i);
+  };
+  std::vector<int> slots, failedSlots;
+  for (size_t i = 0; i < m_model.steps.size(); ++i)
+    if (std::find(slots.begin(), slots.end(), slotOf(i)) == slots.end()) slots.push_back(slotOf(i));
+  int ran = 0;
   HRESULT last = E_FAIL;
-  for (const SSenderCardStep& step : m_model.steps) {
-    if (!StepRuns(step, *pack, versions)) continue;
+  for (size_t i = 0; i < m_model.steps.size(); ++i) {
+    const SSenderCardStep& step = m_model.steps[i];
+    if (step.rereadsRecord) {
+      CDeviceLock again;
+      IDeviceInfoTable* now = SSenderView(again).InfoTable();
+      const SDeviceInfo* fresh = now ? now->GetRecord(device) : nullptr;
+      // Without the record the group cannot choose its row; the records keep what the steps set.
+      if (!fresh) return E_FAIL;
+      *snapshot = *fresh;
+    }
+    if (!StepRuns(step, *pack, versions, *snapshot)) continue;
     int pos = pack->PositionOfType(step.sectionType);
     SProgramWriteStep write = step.write;
     if (m_model.fastCapable) {
@@ -191,13 +206,15 @@ HRESULT CSenderCardManagement::UpgradeAll(SUpgradeProgress progress, CString pac
     last = RunProgramWriteStep(write, StepDevice(index), pack->SectionData(pos),
                                static_cast<uint32_t>(std::max(pack->SectionLength(pos), 0)), progress.pInfo, records,
                                n, &finisher);
+    last = AfterStep(step, last);
     ++ran;
-    if (last < 0) ++failed;
+    if (last < 0 && std::find(failedSlots.begin(), failedSlots.end(), slotOf(i)) == failedSlots.end())
+      failedSlots.push_back(slotOf(i));
   }
-  const int steps = static_cast<int>(m_model.steps.size());
+  const size_t failed = failedSlots.size();
   if (m_model.resultStyle == RESULT_COUNTING) {
     if (failed == 0) return S_OK;
-    if (failed == steps) return E_FAIL;
+    if (failed == slots.size()) return E_FAIL;
     SetStatusAll(records, count, TS_PARTLYFAILED);
     return S_OK;
   }
@@ -256,7 +273,7 @@ HRESULT CSenderCardManagement::FinishUpgrade(int kind, BYTE index, int programKi
   StoreIndex(index);
   HRESULT rc = RefreshSenderDeviceInfo();
   CDeviceLock lock;
-  IDeviceInfoTable* table = SenderInfoTable(lock.GetManager());
+  IDeviceInfoTable* table = SSenderView(lock).InfoTable();
   if (!table) return E_FAIL;
   int confirmed = 0;
   for (int i = 0; records && i < count; ++i) {
@@ -279,7 +296,7 @@ HRESULT CSenderCardManagement::FinishUpgrade(int kind, BYTE index, int programKi
 BOOL CSenderCardManagement::FormatModelVersions(const SSenderCardModel& model, BYTE index, SVersionTable* versions,
                                                 CString* hardware) {
   CDeviceLock lock;
-  IDeviceInfoTable* table = SenderInfoTable(lock.GetManager());
+  IDeviceInfoTable* table = SSenderView(lock).InfoTable();
   const SDeviceInfo* r = table ? table->GetRecord(index) : nullptr;
   if (!r || !versions) return FALSE;
   auto slotOf = [&](bool fpga, int kind, int sub) {

@@ -1,4 +1,7 @@
-// The table-driven procedure of single-board sending cards: a model is its step table and a few constants.
+// The table-driven procedure of single-board sending cards and, grown by the step fields below, of the
+// multi-board controllers: a model is its step table and a few constants. The older cards (category 1) and the
+// modular processors get one engine each beside this one (LegacyCardManagement, ModularManagement in this
+// folder), fed by the same model rows (SenderCardModels.cpp, ModularModels.cpp).
 #pragma once
 #include "core/ProgramWriteStep.h"
 #include "core/SenderManagement.h"
@@ -7,18 +10,33 @@
 #include <span>
 
 class CModelFileFwPack;
+struct SDeviceInfo;
 
-// One program of a model's run, in the order UpgradeAll runs them.
+// A yes/no byte of the device record that a step may require.
+enum EFlagGate : BYTE {
+  FG_ANY = 0,    // not looked at
+  FG_SET = 1,    // the step runs only when the byte is non-zero
+  FG_CLEAR = 2,  // only when it is zero
+};
+
+// One program of a model's run, in the order UpgradeAll runs them. The fields after `write` are the gates and
+// groups of the controllers' tables; their defaults gate nothing.
 struct SSenderCardStep {
   const char* name;  // the step routine's name, for the reader
   BYTE sectionType;  // the pack section that supplies the image
   BYTE gateType;     // the section that must hold bytes for the step to run (usually the same)
   int versionSlot;   // SVersionTable slot that must not be empty (the board is present); -1: none
   SProgramWriteStep write;
+  int resultSlot = -1;           // steps of one slot count as one result, failed when any failed; -1: its own
+  int selectionCode = 0;         // runs only when this program code is chosen in the object's selection; 0: any
+  int currentModel = 0;          // runs only when CurrentSenderModel holds this value; 0: any
+  EFlagGate dpAtHdmi = FG_ANY;   // the DP-at-HDMI flag: with it set, a second pass writes DP programs to the HDMI cards
+  EFlagGate altMainFpga2 = FG_ANY;  // the alternate Main-FPGA2 flag picks the row of the Main-FPGA2 group
+  bool rereadsRecord = false;    // the Main-FPGA2 group reads the record again first; a lost record ends the run
 };
 
 enum EResultStyle : int {
-  RESULT_COUNTING = 0,    // no failure 0; some: status 11 and 0; every step of the class failed: E_FAIL
+  RESULT_COUNTING = 0,    // over result slots: no failure 0; some: status 11 and 0; every slot failed: E_FAIL
   RESULT_LASTSTEP = 1,    // the last step's result, E_FAIL when none ran
 };
 
@@ -72,9 +90,13 @@ class CSenderCardManagement : public CSenderManagement {
 
   // The model's pack class, made for one CheckPack or UpgradeAll.
   virtual std::unique_ptr<CModelFileFwPack> NewPack() const = 0;
-  // Whether a step runs: its gate section holds bytes and its board slot (if any) is not empty.
-  virtual bool StepRuns(const SSenderCardStep& step, const CModelFileFwPack& pack,
-                        const SVersionTable& versions) const;
+  // Whether a step runs: its gate section holds bytes, its board slot (if any) is not empty, and the record's
+  // flags, the selection and the current model meet its gates.
+  virtual bool StepRuns(const SSenderCardStep& step, const CModelFileFwPack& pack, const SVersionTable& versions,
+                        const SDeviceInfo& record) const;
+  // Runs after each written step with its result and gives the result the step counts with (a class that must
+  // wait for its board after a write hooks in here).
+  virtual HRESULT AfterStep(const SSenderCardStep& /*step*/, HRESULT result) { return result; }
 
   void StoreIndex(BYTE index) {
     if (m_model.keepsDeviceIndex) m_nDeviceIndex = index == 255 ? 0xFFFF : index;

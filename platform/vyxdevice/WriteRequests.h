@@ -40,6 +40,13 @@ struct SFpgaWriteRequest {
   int32_t nTargetCount;
 };
 
+// SModularWriteRequest::nWriteKind, also the kind the row-keyed progress reports.
+enum EModularWriteKind : int32_t {
+  MWK_PROGRAM = 1,
+  MWK_DATA = 2,     // data and fonts
+  MWK_PICTURE = 3,
+};
+
 // IModularTransfer::Start*: one program row of a modular processor, written to up to 64 (device, slot) pairs.
 struct SModularWriteRequest {
   static constexpr int kMaxPairs = 64;
@@ -54,7 +61,7 @@ struct SModularWriteRequest {
   int32_t nTargetCode;
   int32_t nProgramKind;        // first row key
   int32_t nProgramIndex;       // second row key
-  int32_t nWriteKind;          // 1 program, 2 data, 3 picture
+  int32_t nWriteKind;          // EModularWriteKind
   uint32_t nFlashAddress;
   uint32_t nCrc;
   int32_t nLength;

@@ -1,4 +1,4 @@
-// The model factory: one table from (product class, model byte) to the pack class and its constructor argument.
+// The pack factory: one table from (product class, model byte) to the pack class and its constructor argument.
 #include "core/FileFwPack.h"
 
 #include "packs/ModelPacks.h"

@@ -1,0 +1,53 @@
+// The model rows of the multi-board controllers and the four-input processors (category 2, by model id).
+#include "core/SenderModel.h"
+
+namespace {
+
+constexpr auto kLcd = ELcdButtons::All;
+constexpr auto kRecorded = EListLayout::Recorded;
+constexpr auto kVersionInfo = EProgramChoice::VersionInfo;
+
+// Procedure classes; a class without a maker is not built yet and the facade refuses its models.
+constexpr SSenderProcedureClass kOlvanRik{"COlvanRikManagement"};
+constexpr SSenderProcedureClass kOlvanRikKel{"COlvanRikKelManagement"};
+constexpr SSenderProcedureClass kTorbelGub{"CTorbelGubManagement"};
+constexpr SSenderProcedureClass kTorbelNol{"CTorbelNolManagement", nullptr, CM_MODELID};
+constexpr SSenderProcedureClass kTorbelNolOra{"CTorbelNolOraManagement"};
+constexpr SSenderProcedureClass kTorbelNolIlk{"CTorbelNolIlkManagement"};
+constexpr SSenderProcedureClass kOlvanRikGrand{"COlvanRikGrandManagement"};
+constexpr SSenderProcedureClass kTorbelNolAce{"CTorbelNolAceManagement"};
+
+// The slimmer variants 36 and 37 take the packs of 17 and 27.
+constexpr BYTE kPacksOf17[] = {17};
+constexpr BYTE kPacksOf27[] = {27};
+
+constexpr SSenderModelRow kRows[] = {
+    {.modelId = 17, .procedure = &kOlvanRik, .formatter = &kOlvanRik, .displayName = L"OlvanRik",
+     .lcdButtons = kLcd, .listLayout = kRecorded},
+    {.modelId = 36, .procedure = &kOlvanRik, .formatter = &kOlvanRik, .displayName = L"Kavro Ace",
+     .lcdButtons = kLcd, .listLayout = kRecorded, .extraPackModels = kPacksOf17},
+    {.modelId = 25, .procedure = &kOlvanRikKel, .formatter = &kOlvanRikKel, .displayName = L"OlvanRikKel",
+     .lcdButtons = kLcd, .listLayout = kRecorded},
+    {.modelId = 26, .procedure = &kTorbelGub, .formatter = &kTorbelGub, .displayName = L"TorbelGub",
+     .lcdButtons = kLcd, .listLayout = kRecorded},
+    {.modelId = 27, .procedure = &kTorbelNol, .formatter = &kTorbelNol, .displayName = L"TorbelNol",
+     .lcdButtons = kLcd, .listLayout = kRecorded, .boardsMustMatch = true},
+    {.modelId = 37, .procedure = &kTorbelNol, .formatter = &kTorbelNol, .displayName = L"Kavro Slim",
+     .lcdButtons = kLcd, .listLayout = kRecorded, .extraPackModels = kPacksOf27},
+    {.modelId = 28, .procedure = &kTorbelNolOra, .formatter = &kTorbelNolOra, .displayName = L"TorbelNolOra",
+     .lcdButtons = kLcd, .listLayout = kRecorded, .boardsMustMatch = true},
+    {.modelId = 29, .procedure = &kTorbelNolIlk, .formatter = &kTorbelNolIlk, .displayName = L"TorbelNolIlk",
+     .lcdButtons = kLcd, .listLayout = kRecorded, .boardsMustMatch = true},
+    {.modelId = 35, .procedure = &kOlvanRikGrand, .formatter = &kOlvanRikGrand, .displayName = L"OlvanRik Ace",
+     .lcdButtons = kLcd, .listLayout = kRecorded, .programChoice = kVersionInfo},
+    {.modelId = 44, .procedure = &kOlvanRikGrand, .formatter = &kOlvanRikGrand, .displayName = L"Ulvex",
+     .lcdButtons = kLcd, .listLayout = kRecorded, .programChoice = kVersionInfo},
+    {.modelId = 68, .procedure = &kOlvanRikGrand, .formatter = &kOlvanRikGrand, .displayName = L"OlvanRik Ace_Duo",
+     .lcdButtons = kLcd, .listLayout = kRecorded, .programChoice = kVersionInfo},
+    {.modelId = 46, .procedure = &kTorbelNolAce, .formatter = &kTorbelNolAce, .displayName = L"TorbelNol Ace",
+     .lcdButtons = kLcd, .listLayout = kRecorded, .programChoice = kVersionInfo},
+};
+
+}  // namespace
+
+std::span<const SSenderModelRow> ControllerModelRows() { return kRows; }
