@@ -10,8 +10,10 @@ build=${FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${JOBS:-$(nproc)}
 targets=(pack packcfg language settings fleet logo)
 # Pending: readers with known faults whose mends are not in yet. They run and are reported, but their findings do
-# not fail the run. The fleet file reader (values of the wrong kind, out-of-range numbers) and the logo loader
-# (size overflow, huge GIF frames) are being mended; take them out of this list once the mends are in.
+# not fail the run. The fleet file reader (values of the wrong kind throw, out-of-range numbers) and the logo
+# loader (size overflow, huge GIF frames, the JPEG decoder's table overrun) are being mended; their inputs wait in
+# tests/fuzz/pending/. Once the mends are in: empty this list, move those inputs to tests/fuzz/cases/ and turn on
+# the carriage-return check in tests/fuzz/SettingsFuzz.cpp.
 pending=(fleet logo)
 
 if [ ! -f "$build/CMakeCache.txt" ]; then

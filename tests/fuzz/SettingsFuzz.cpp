@@ -7,7 +7,8 @@
 
 namespace {
 
-// Texts holding a carriage return do not come back through a save yet; their check is off until they do.
+// Texts holding a carriage return do not come back through a save yet (tests/fuzz/pending/settings/); their
+// check is off until they do.
 constexpr bool kCheckTextsWithCarriageReturn = false;
 
 bool HasCarriageReturn(const CString& s) { return s.str().find(L'\r') != std::wstring::npos; }
