@@ -6,9 +6,12 @@
 #include "PanrenewNetModeDlg.h"
 #include "resource.h"
 #include "mfc/WinApp.h"
+#include "vyxdevice/SimControl.h"
 #include "vyxnic/VyxNic.h"
 #include "widgix/Widgix.h"
 #include "win32/Clock.h"
+#include "win32/CodePage.h"
+#include "win32/Module.h"
 #include "win32/Process.h"
 
 #include <iterator>
@@ -93,10 +96,17 @@ BOOL CPanflashDlg::OnInitDialog() {
   SetIcon(m_hIcon, TRUE);
   SetIcon(m_hIcon, FALSE);
 
+  // Menu 32768 belongs to the dialog from the start, so a library that fails to load leaves it in reach.
+  bool menuLoaded = m_Menu.LoadMenu(IDR_MENU_MAIN);
+  if (menuLoaded) SetMenu(&m_Menu);
   m_pTranslation = m_Callbacker.GetTranslation();
   m_pSysConfig = &g_SysConfig;
   if (!m_pTranslation) return TRUE;
   m_pTranslation->TranslateDialog(this, IDD_PANFLASH_DIALOG, L"Tavrek_");
+  if (menuLoaded) {
+    RebuildMenu();
+    TranslateSystemMenu();
+  }
 
   ICardflash* cardflash = nullptr;
   if (g_createPanflash(&m_Callbacker, &cardflash) >= 0 && cardflash) {
@@ -109,10 +119,13 @@ BOOL CPanflashDlg::OnInitDialog() {
   }
   PlaceLibraryWindow();
   if (IsNetCardMode(*m_pSysConfig)) StartNicSender();
-  if (!m_Menu.LoadMenu(IDR_MENU_MAIN)) return FALSE;
-  RebuildMenu();
-  TranslateSystemMenu();
-  return TRUE;
+  // A fleet file of the simulated devices that could not be used leaves the pages without devices; say why.
+  if (const std::string& problem = vyx::sim::StartupFleetProblem(); !problem.empty()) {
+    CString text;
+    text.Format(Tr(m_pTranslation, L"IDS_IDD120_FleetFileBad"), pf::Utf8ToWide(problem).c_str());
+    MsgBox(this, text, Tr(m_pTranslation, L"IDS_MsgBox_Title"), kInfoStyle, 0, 5, nullptr, nullptr);
+  }
+  return menuLoaded ? TRUE : FALSE;
 }
 
 void CPanflashDlg::ShowMessage(const wchar_t* key) {
@@ -304,22 +317,26 @@ void CPanflashDlg::OnMakePack() {
   if (m_pCardflash) m_pCardflash->MakePack();
 }
 
-void CPanflashDlg::OnHelp() {
-  // The help file is opened with the desktop's handler; a failure is not reported.
-  bool english = m_pSysConfig && m_pSysConfig->Language == L"English";
-  CString path = GetExeFolder() + L"Language\\Hw\\Upgrade\\" +
-                 (english ? L"Upvanta(English).chm" : L"Upvanta(Chinese).chm");
-  ShellExecuteW(GetSafeHwnd(), L"open", path, nullptr, nullptr, SW_SHOWNORMAL);
+void CPanflashDlg::OpenDocument(const CString& path) {
+  // The desktop's opener shows the file; when there is none or it fails, the user is told which file it was.
+  if (reinterpret_cast<intptr_t>(ShellExecuteW(nullptr, L"open", path, nullptr, nullptr, SW_SHOWNORMAL)) > 32) return;
+  CString text;
+  text.Format(Tr(m_pTranslation, L"IDS_IDD120_OpenFailed"), pf::Utf8ToWide(pf::ToFsPath(path)).c_str());
+  MsgBox(this, text, Tr(m_pTranslation, L"IDS_MsgBox_Title"), kInfoStyle, 0, 5, nullptr, nullptr);
 }
 
-void CPanflashDlg::OnViewLog() {
-  ShellExecuteW(nullptr, L"open", GetExeFolder() + L"UpvantaLog", nullptr, nullptr, SW_SHOWNORMAL);
+void CPanflashDlg::OnHelp() {
+  // The help page stands where the compiled help file would: beside the language files, one per language.
+  bool english = m_pSysConfig && m_pSysConfig->Language == L"English";
+  OpenDocument(GetExeFolder() + L"Language\\Hw\\Upgrade\\" +
+               (english ? L"Upvanta(English).html" : L"Upvanta(Chinese).html"));
 }
+
+void CPanflashDlg::OnViewLog() { OpenDocument(GetExeFolder() + L"UpvantaLog"); }
 
 void CPanflashDlg::OnReleaseNote() {
   bool english = m_pSysConfig && m_pSysConfig->Language == L"English";
-  ShellExecuteW(nullptr, L"open", GetExeFolder() + (english ? L"Release Note.txt" : L"更新说明.txt"), nullptr, nullptr,
-                SW_SHOWNORMAL);
+  OpenDocument(GetExeFolder() + (english ? L"Release Note.txt" : L"更新说明.txt"));
 }
 
 void CPanflashDlg::OnAbout() {

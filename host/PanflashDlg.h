@@ -54,6 +54,8 @@ class CPanflashDlg : public CDialog {
   // Only a library window that exists can be busy: without one nothing runs that closing could break.
   bool IsLibraryBusy() const;
   void ShowMessage(const wchar_t* key);
+  // Hands a file to the desktop's opener; says so with the path when that fails.
+  void OpenDocument(const CString& path);
 
   HICON m_hIcon;
   CWnd* m_pLibWnd = nullptr;

@@ -2,6 +2,8 @@
 #include "SysConfig.h"
 
 #include "trovik/XMLHelper.h"
+#include "widgix/Widgix.h"
+#include "win32/CodePage.h"
 #include "win32/FileApi.h"
 #include "win32/Locale.h"
 #include "win32/Module.h"
@@ -62,6 +64,13 @@ HRESULT LoadConfig() {
   CXmlNode* root = nullptr;
   HRESULT hr = xml.Load(g_SysConfig.CfgPath, &root);
   if (hr < 0) return hr;
+  // Another document's root leaves every default.
+  CString rootName;
+  if (xml.GetNodeName(root, rootName) < 0 || rootName != L"sysConfig") {
+    ReleaseComPtr(root);
+    xml.Close();
+    return E_FAIL;
+  }
   ReadString(xml, root, L"Language", g_SysConfig.Language);
   ReadInt(xml, root, L"SenderCardMode", g_SysConfig.SenderCardMode);
   ReadInt(xml, root, L"PlayBoxMode", g_SysConfig.PlayBoxMode);
@@ -89,6 +98,15 @@ HRESULT SaveConfig() {
   if (hr >= 0) xml.Close();
   ReleaseComPtr(nic);
   ReleaseComPtr(root);
+  // A settings file that cannot be written is told once per run, naming it; the old file stays.
+  static bool told = false;
+  if (hr < 0 && !told && !g_SysConfig.CfgPath.IsEmpty()) {
+    told = true;
+    CString text;
+    text.Format(g_HostTranslate.TranslateString(L"IDS_IDD120_SaveFailed"),
+                pf::Utf8ToWide(pf::ToFsPath(g_SysConfig.CfgPath)).c_str());
+    MsgBox(nullptr, text, g_HostTranslate.TranslateString(L"IDS_MsgBox_Title"), 64, 0, 5, nullptr, nullptr);
+  }
   return hr;
 }
 

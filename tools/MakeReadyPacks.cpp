@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -79,7 +80,11 @@ std::vector<SDeviceShape> FleetModels(const vyx::SimFleet& fleet) {
   return models;
 }
 
-bool IsFpga(const CString& programName) { return programName.str().find(L"FPGA") != std::wstring::npos; }
+// FPGA images take the length of the device's FPGA entries; the output boards carry FPGA programs too.
+bool IsFpga(const CString& programName) {
+  const std::wstring& name = programName.str();
+  return name.find(L"FPGA") != std::wstring::npos || name.find(L"Output") != std::wstring::npos;
+}
 bool IsFront(const CString& programName) { return programName.str().find(L"Front") != std::wstring::npos; }
 
 // A component image: a fixed pattern per model and program with the simulator's version tag.
@@ -131,8 +136,9 @@ bool MakeRows(CModelFileFwPack& pack, const SDeviceShape& shape, const fs::path&
   return !rows.owned.empty();
 }
 
-// Builds and saves the model's pack; its file name, or empty when the model has no sender pack class.
-std::wstring MakePack(const SDeviceShape& shape, const fs::path& folder, const fs::path& images) {
+// Builds and saves the model's pack; its file name, or empty when the model has no sender pack class. Models
+// that share a folder get their model id in the file name.
+std::wstring MakePack(const SDeviceShape& shape, const fs::path& folder, const fs::path& images, bool shared) {
   std::unique_ptr<CFileFwPack> made(NewModelPack(0, static_cast<BYTE>(shape.modelId), 0, 0));
   auto* pack = dynamic_cast<CModelFileFwPack*>(made.get());
   if (!pack) return {};
@@ -154,27 +160,35 @@ std::wstring MakePack(const SDeviceShape& shape, const fs::path& folder, const f
   }
   pack->SetHeader(header);
 
-  const std::wstring fileName = ModelName(shape.modelId) + L"_" + kPackVersionText + L".fw";
+  const std::wstring fileName = ModelName(shape.modelId) +
+                                (shared ? L"_" + std::to_wstring(shape.modelId) : std::wstring()) + L"_" +
+                                kPackVersionText + L".fw";
   const std::wstring path = pf::FromFsPath((folder / pf::ToFsPath(fileName)).string());
   if (!pack->Save(path.c_str())) return {};
   return fileName;
 }
 
-bool WriteList(const fs::path& folder, const std::wstring& packName, BYTE hardwareSet) {
-  const std::wstring packPath = pf::FromFsPath((folder / pf::ToFsPath(packName)).string());
-  CString md5;
-  if (!ComputeFileMd5(packPath.c_str(), md5)) return false;
+struct SListedPack {
+  std::wstring name;
+  BYTE hardwareSet;
+};
+
+bool WriteList(const fs::path& folder, const std::vector<SListedPack>& packs) {
   CXMLHelper xml;
   CXmlNode* root = nullptr;
-  CXmlNode* item = nullptr;
-  bool ok = xml.CreateXmlDom(nullptr, L"UpgradePack", &root) >= 0 &&
-            xml.InsertChildNode(root, L"Item", nullptr, L"", &item) >= 0 &&
-            xml.InsertChildNode(item, L"Name", nullptr, packName.c_str(), nullptr) >= 0 &&
-            xml.InsertChildNode(item, L"Md5", nullptr, md5, nullptr) >= 0 &&
-            xml.InsertChildNode(item, L"HardwareSetNumber", nullptr, static_cast<int>(hardwareSet), nullptr) >= 0 &&
-            xml.EndAddChild(item) >= 0 &&
-            xml.Save(pf::FromFsPath((folder / "packcfg.xml").string()).c_str()) >= 0;
-  ReleaseComPtr(item);
+  bool ok = xml.CreateXmlDom(nullptr, L"UpgradePack", &root) >= 0;
+  for (const SListedPack& pack : packs) {
+    const std::wstring packPath = pf::FromFsPath((folder / pf::ToFsPath(pack.name)).string());
+    CString md5;
+    CXmlNode* item = nullptr;
+    ok = ok && ComputeFileMd5(packPath.c_str(), md5) && xml.InsertChildNode(root, L"Item", nullptr, L"", &item) >= 0 &&
+         xml.InsertChildNode(item, L"Name", nullptr, pack.name.c_str(), nullptr) >= 0 &&
+         xml.InsertChildNode(item, L"Md5", nullptr, md5, nullptr) >= 0 &&
+         xml.InsertChildNode(item, L"HardwareSetNumber", nullptr, static_cast<int>(pack.hardwareSet), nullptr) >= 0 &&
+         xml.EndAddChild(item) >= 0;
+    ReleaseComPtr(item);
+  }
+  ok = ok && xml.Save(pf::FromFsPath((folder / "packcfg.xml").string()).c_str()) >= 0;
   ReleaseComPtr(root);
   return ok;
 }
@@ -190,20 +204,27 @@ int main(int argc, char** argv) {
   const fs::path images = argv[2];
   std::error_code ec;
   fs::create_directories(images, ec);
+  // Models that share a display name share its folder and its list.
+  std::map<std::wstring, std::vector<SDeviceShape>> folders;
+  for (const SDeviceShape& shape : FleetModels(vyx::DefaultFleet())) folders[ModelName(shape.modelId)].push_back(shape);
   int made = 0;
-  for (const SDeviceShape& shape : FleetModels(vyx::DefaultFleet())) {
-    const fs::path folder = tree / pf::ToFsPath(ModelName(shape.modelId));
+  for (const auto& [name, shapes] : folders) {
+    const fs::path folder = tree / pf::ToFsPath(name);
     fs::create_directories(folder, ec);
-    const std::wstring pack = MakePack(shape, folder, images);
-    if (pack.empty()) {
-      std::fprintf(stderr, "model %d: no sender pack class, no ready pack\n", shape.modelId);
-      continue;
+    std::vector<SListedPack> listed;
+    for (const SDeviceShape& shape : shapes) {
+      const std::wstring pack = MakePack(shape, folder, images, shapes.size() > 1);
+      if (pack.empty()) {
+        std::fprintf(stderr, "model %d: no sender pack class, no ready pack\n", shape.modelId);
+        continue;
+      }
+      listed.push_back({pack, ListedHardwareSet(shape)});
+      ++made;
     }
-    if (!WriteList(folder, pack, ListedHardwareSet(shape))) {
-      std::fprintf(stderr, "model %d: the pack list could not be written\n", shape.modelId);
+    if (!listed.empty() && !WriteList(folder, listed)) {
+      std::fprintf(stderr, "%s: the pack list could not be written\n", folder.string().c_str());
       return 1;
     }
-    ++made;
   }
   std::printf("%d ready packs in %s\n", made, tree.string().c_str());
   return made > 0 ? 0 : 1;

@@ -52,7 +52,12 @@ void CCardflash::LoadLanguage() {
   CString folder = GetModuleDirectory() + L"Language\\Hw\\Upgrade\\";
   CString file, fallback;
   GetLanguageFiles(m_nLanguageType, file, fallback);
-  g_LibTranslate.SetLangPath(folder + file, folder + fallback);
+  // As the host does: when neither file can be read, the English file is the fallback, so no page shows keys.
+  if (!g_LibTranslate.SetLangPath(folder + file, folder + fallback)) {
+    CTranslate english;
+    const CString englishFile = folder + L"Multi_eng.ini";
+    if (english.SetLangPath(englishFile)) g_LibTranslate.SetLangPath(folder + file, englishFile);
+  }
 }
 
 void CCardflash::DestroyMainWindow() {

@@ -10,12 +10,6 @@ uint32_t ReadLe32(const BYTE* p) {
          static_cast<uint32_t>(p[3]) << 24;
 }
 
-std::unique_ptr<BYTE[]> CopyBytes(const BYTE* data, size_t length) {
-  std::unique_ptr<BYTE[]> copy(new (std::nothrow) BYTE[length ? length : 1]);
-  if (copy && length) std::memcpy(copy.get(), data, length);
-  return copy;
-}
-
 }  // namespace
 
 CFileFwPack::CFileFwPack() = default;
@@ -84,14 +78,16 @@ BOOL CFileFwPack::CreateModelPack(BYTE productClass, BYTE model, WORD sizeKB, WO
   return m_pModelPack ? TRUE : FALSE;
 }
 
-bool CFileFwPack::ReadCheckedFile(LPCWSTR path, SFileBytes& bytes, SFileIdentity* identity) {
+bool CFileFwPack::ReadCheckedFile(LPCWSTR path, SFileBytes& bytes, SFileIdentity* identity,
+                                  EPackStatus tinyStatus) {
   bytes.Reset();
   if (!path || !*path) {
     m_status = PS_EMPTYPATH;
     return false;
   }
   SFileIdentity id;
-  EFileRead read = ReadWholeFile(path, bytes, &id);
+  SFileCrc crc{.tail = kPackTrailerSize};
+  EFileRead read = ReadWholeFile(path, bytes, &id, &crc);
   if (read == EFileRead::OpenFailed || read == EFileRead::ReadFailed) {
     m_status = PS_OPENFAILED;
     return false;
@@ -99,11 +95,12 @@ bool CFileFwPack::ReadCheckedFile(LPCWSTR path, SFileBytes& bytes, SFileIdentity
   m_path = path;
   m_status = PS_OK;
   if (read == EFileRead::NoMemory || bytes.size <= kPackTrailerSize) {
+    if (read == EFileRead::Ok) m_status = tinyStatus;
     bytes.Reset();
     return false;
   }
   size_t body = bytes.size - kPackTrailerSize;
-  if (Crc32(bytes.data.get(), body) != ReadLe32(bytes.data.get() + body)) {
+  if (crc.value != ReadLe32(bytes.data.get() + body)) {
     m_status = PS_CRCMISMATCH;
   } else if (bytes.size < kPackHeaderSize + kPackTrailerSize ||
              std::memcmp(bytes.data.get(), kPackMagic, sizeof(kPackMagic)) != 0) {
@@ -123,7 +120,8 @@ BOOL CFileFwPack::ReadPackHeader(LPCWSTR path, int* productClass, BYTE* model, W
   m_preRead = SPreRead();
   Clear();
   SPreRead read;
-  if (!ReadCheckedFile(path, read.bytes, &read.identity)) return FALSE;
+  // A file too short for a trailer chooses no class and reads as status 0 here.
+  if (!ReadCheckedFile(path, read.bytes, &read.identity, PS_OK)) return FALSE;
   SPackHeader header;
   ReadRecord(header, read.bytes.data.get());
   if (productClass) *productClass = header.productClass;
@@ -162,16 +160,27 @@ BOOL CFileFwPack::LoadSections(LPCWSTR path, IPackSectionSink& sink) {
     bytes = std::move(m_pOffered->bytes);
     m_path = path;
     m_status = PS_OK;
-  } else if (!ReadCheckedFile(path, bytes, nullptr)) {
+  } else if (!ReadCheckedFile(path, bytes, nullptr, PS_BADFORMAT)) {
     Clear();
     return FALSE;
   }
   ReadRecord(m_header, bytes.data.get());
-  if (!WalkRecords(bytes.data.get(), bytes.size, sink)) {
+  m_loading = std::move(bytes);
+  bool walked = WalkRecords(m_loading.data.get(), m_loading.size, sink);
+  m_loading.Reset();  // what the sections keep of the file, they hold themselves
+  if (!walked) {
     Clear();
     return FALSE;
   }
   return TRUE;
+}
+
+std::shared_ptr<const BYTE> CFileFwPack::LoadedView(const BYTE* at, size_t length) const {
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(m_loading.data.get());
+  const uintptr_t from = reinterpret_cast<uintptr_t>(at);
+  if (!begin || from < begin || from - begin > m_loading.size || length > m_loading.size - (from - begin))
+    return nullptr;
+  return ViewInto(m_loading.data, at, length);
 }
 
 bool CFileFwPack::WalkRecords(const BYTE* data, size_t size, IPackSectionSink& sink) {
@@ -183,7 +192,8 @@ bool CFileFwPack::WalkRecords(const BYTE* data, size_t size, IPackSectionSink& s
     const BYTE* record = data + pos;
     uint64_t sectionSize = ReadLe32(record);
     BYTE type = record[5];
-    if (sectionSize > end - pos) {
+    bool held = type == kAttachSectionType || sink.HoldsSectionType(type);
+    if (sectionSize > end - pos && (held || !sink.SkipsForeignSizeWords())) {
       m_status = PS_BADFORMAT;
       return false;
     }
@@ -193,12 +203,10 @@ bool CFileFwPack::WalkRecords(const BYTE* data, size_t size, IPackSectionSink& s
       ReadRecord(header, record);
       uint64_t length = header.length;
       if (pos + kAttachHeaderSize + length > payloadEnd) break;
-      std::unique_ptr<BYTE[]> copy = CopyBytes(record + kAttachHeaderSize, static_cast<size_t>(length));
-      if (!copy) return false;
       m_attachHeader = header;
-      m_pAttachData = length ? std::move(copy) : nullptr;
+      m_pAttachData = LoadedView(record + kAttachHeaderSize, static_cast<size_t>(length));
       pos += kAttachHeaderSize + length;
-    } else if (sink.HoldsSectionType(type)) {
+    } else if (held) {
       if (pos + kSectionHeaderSize > payloadEnd) break;
       SSectionHeader header;
       ReadRecord(header, record);
@@ -234,7 +242,7 @@ BOOL CFileFwPack::SavePack(LPCWSTR path, std::span<const SSectionImage> sections
     if (s.header->length == 0 || !s.data) continue;
     s.header->type = s.type;
     s.header->sectionSize = s.header->length + kSectionHeaderSize;
-    total += kSectionHeaderSize + s.header->length;
+    total += kSectionHeaderSize + s.header->length + s.filler;
   }
   std::unique_ptr<BYTE[]> buffer;
   if (total + kPackTrailerSize <= SIZE_MAX) buffer.reset(new (std::nothrow) BYTE[total + kPackTrailerSize]);
@@ -255,6 +263,8 @@ BOOL CFileFwPack::SavePack(LPCWSTR path, std::span<const SSectionImage> sections
     WriteRecord(out, *s.header);
     std::memcpy(out + kSectionHeaderSize, s.data, s.header->length);
     out += kSectionHeaderSize + s.header->length;
+    std::memset(out, 0xFF, s.filler);
+    out += s.filler;
   }
   uint32_t crc = Crc32(buffer.get(), static_cast<size_t>(total));
   for (int i = 0; i < 4; ++i) out[i] = static_cast<BYTE>(crc >> (8 * i));
@@ -277,12 +287,12 @@ void CFileFwPack::LoadRawFile(CString path) {
 
 BOOL CFileFwPack::SetRawSection(SAttachFileHeader header, const BYTE* data, int length) {
   if (!data || length < 0 || static_cast<uint32_t>(length) != header.length) return FALSE;
-  std::unique_ptr<BYTE[]> copy = CopyBytes(data, static_cast<size_t>(length));
-  if (!copy) return FALSE;
+  std::shared_ptr<const BYTE> copy = CopyOfBytes(data, static_cast<size_t>(length));
+  if (length && !copy) return FALSE;
   constexpr size_t from = offsetof(SAttachFileHeader, magic);
   std::memcpy(reinterpret_cast<BYTE*>(&m_attachHeader) + from, reinterpret_cast<const BYTE*>(&header) + from,
               sizeof(header) - from);
-  m_pAttachData = length ? std::move(copy) : nullptr;
+  m_pAttachData = std::move(copy);
   return TRUE;
 }
 

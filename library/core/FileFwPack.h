@@ -12,8 +12,12 @@
 class IPackSectionSink {
  public:
   virtual bool HoldsSectionType(BYTE type) const = 0;
-  // Replaces the section of this type with a copy of header and image; false when the copy cannot be had.
+  // Replaces the section of this type with header and image; false when it cannot be kept. The image lies in the
+  // file being loaded, which LoadedView keeps for as long as the view is held.
   virtual bool StoreSection(BYTE type, const SSectionHeader& header, const BYTE* image) = 0;
+  // True: a record of a type the pack does not hold is stepped over whatever its size word says (the 0xFF
+  // filler after a section).
+  virtual bool SkipsForeignSizeWords() const { return false; }
 
  protected:
   ~IPackSectionSink() = default;
@@ -24,6 +28,7 @@ struct SSectionImage {
   SSectionHeader* header;
   BYTE type;
   const BYTE* data;
+  uint32_t filler = 0;  // 0xFF bytes written after the data, outside the section
 };
 
 class CFileFwPack {
@@ -77,10 +82,13 @@ class CFileFwPack {
   // written all or nothing. Type byte and size word of each written header are set here and stay.
   BOOL SavePack(LPCWSTR path, std::span<const SSectionImage> sections);
   void FreeAttachData() { m_pAttachData.reset(); }
+  // During LoadSections: a view of `length` bytes at `at` in the file being loaded, which it keeps alive; the
+  // sections of a loaded pack are such views until something replaces them. Null outside a load or for length 0.
+  std::shared_ptr<const BYTE> LoadedView(const BYTE* at, size_t length) const;
 
   SPackHeader m_header;
   SAttachFileHeader m_attachHeader;
-  std::unique_ptr<BYTE[]> m_pAttachData;
+  std::shared_ptr<const BYTE> m_pAttachData;
   int m_status = PS_OK;
   CString m_path;
   std::unique_ptr<CFileFwPack> m_pModelPack;
@@ -91,11 +99,14 @@ class CFileFwPack {
     SFileIdentity identity;
     SFileBytes bytes;
   };
-  bool ReadCheckedFile(LPCWSTR path, SFileBytes& bytes, SFileIdentity* identity);
+  // Reads the file once with its CRC folded in and checks trailer and magic; a file of no more than the trailer's
+  // bytes gets tinyStatus.
+  bool ReadCheckedFile(LPCWSTR path, SFileBytes& bytes, SFileIdentity* identity, EPackStatus tinyStatus);
   bool WalkRecords(const BYTE* data, size_t size, IPackSectionSink& sink);
 
   SPreRead m_preRead;
   SPreRead* m_pOffered = nullptr;
+  SFileBytes m_loading;  // the file LoadSections is walking
 };
 
 // The factory table behind CreateModelPack: a new model pack, or null for a pair without a class.

@@ -1,5 +1,6 @@
 // The message pump used between polling rounds of device jobs.
 #include "MessagePump.h"
+#include "win32/Clock.h"
 #include "win32/MessageQueue.h"
 
 void PumpMessages() {
@@ -8,4 +9,11 @@ void PumpMessages() {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+}
+
+void PumpMessagesUntil(int64_t deadlineMs) {
+  do {
+    PumpMessages();
+    pf::WaitForMessageUntil(deadlineMs);
+  } while (!pf::IsVirtualTime() && pf::NowMs() < deadlineMs);
 }

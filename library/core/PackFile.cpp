@@ -1,16 +1,21 @@
 // Whole-file reads and all-or-nothing writes through POSIX calls, every result checked.
 #include "core/PackFile.h"
 
+#include "core/PackFormat.h"
+#include "win32/FileApi.h"
 #include "win32/Module.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -59,16 +64,32 @@ bool WriteAll(int fd, const BYTE* data, size_t size) {
 
 std::string TempNameBeside(const std::string& target) {
   static std::atomic<unsigned> counter{0};
-  size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  return dir + "." + name + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+  return pf::TemporaryBeside(target, std::to_string(counter++));
+}
+
+// Large buffers come straight from the system in huge-page-aligned regions: a fresh buffer's page faults, not the
+// copy, are what a whole-file read costs most, and huge pages take 512 times fewer of them.
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kReadChunk = size_t{1} << 20;  // read, then CRC, while it is still in the cache
+
+std::shared_ptr<BYTE> AllocateFileBuffer(size_t size) {
+  if (size < kHugePage)
+    return std::shared_ptr<BYTE>(new (std::nothrow) BYTE[size ? size : 1], std::default_delete<BYTE[]>());
+  if (size > SIZE_MAX - 2 * kHugePage) return nullptr;
+  const size_t mapped = (size + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
+  void* region = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (region == MAP_FAILED) return nullptr;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(region);
+  BYTE* aligned = reinterpret_cast<BYTE*>((start + kHugePage - 1) & ~(kHugePage - 1));
+  ::madvise(aligned, mapped - kHugePage, MADV_HUGEPAGE);  // advice only: without huge pages it still works
+  return std::shared_ptr<BYTE>(aligned, [region, mapped](BYTE*) { ::munmap(region, mapped); });
 }
 
 }  // namespace
 
-EFileRead ReadWholeFile(LPCWSTR path, SFileBytes& out, SFileIdentity* identity) {
+EFileRead ReadWholeFile(LPCWSTR path, SFileBytes& out, SFileIdentity* identity, SFileCrc* crc) {
   out.Reset();
+  if (crc) crc->value = 0;
   if (!path || !*path) return EFileRead::OpenFailed;
   CFd fd(::open(pf::ToFsPath(path).c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return EFileRead::OpenFailed;
@@ -76,19 +97,35 @@ EFileRead ReadWholeFile(LPCWSTR path, SFileBytes& out, SFileIdentity* identity) 
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return EFileRead::ReadFailed;
   if (static_cast<uint64_t>(st.st_size) > SIZE_MAX / 2) return EFileRead::NoMemory;
   size_t size = static_cast<size_t>(st.st_size);
-  std::unique_ptr<BYTE[]> data(new (std::nothrow) BYTE[size ? size : 1]);
+  std::shared_ptr<BYTE> data = AllocateFileBuffer(size);
   if (!data) return EFileRead::NoMemory;
+  const size_t crcEnd = crc && size > crc->tail ? size - crc->tail : 0;
+  uint32_t value = 0;
   size_t got = 0;
   while (got < size) {
-    ssize_t n = ::read(fd.get(), data.get() + got, size - got);
+    ssize_t n = ::read(fd.get(), data.get() + got, std::min(size - got, kReadChunk));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return EFileRead::ReadFailed;  // an error, or the file shrank while being read
+    if (got < crcEnd)
+      value = Crc32Update(value, data.get() + got, std::min(got + static_cast<size_t>(n), crcEnd) - got);
     got += static_cast<size_t>(n);
   }
   if (identity) *identity = IdentityOf(st);
+  if (crc) crc->value = value;
   out.data = std::move(data);
   out.size = size;
   return EFileRead::Ok;
+}
+
+std::shared_ptr<const BYTE> ViewInto(const std::shared_ptr<BYTE>& owner, const BYTE* at, size_t length) {
+  return length ? std::shared_ptr<const BYTE>(owner, at) : nullptr;
+}
+
+std::shared_ptr<const BYTE> CopyOfBytes(const BYTE* data, size_t length) {
+  if (!data || !length) return nullptr;
+  std::shared_ptr<BYTE> copy(new (std::nothrow) BYTE[length], std::default_delete<BYTE[]>());
+  if (copy) std::memcpy(copy.get(), data, length);
+  return copy;
 }
 
 bool GetFileIdentity(LPCWSTR path, SFileIdentity& identity) {
@@ -118,6 +155,7 @@ bool WriteFileAtomically(LPCWSTR path, const BYTE* data, size_t size) {
     mode = st.st_mode & 07777;
     keepMode = true;
   }
+  pf::RemoveStaleTemporaries(target);
   std::string temp = TempNameBeside(target);
   CFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (fd.get() < 0) return false;

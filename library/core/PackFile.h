@@ -18,9 +18,9 @@ struct SFileIdentity {
   bool operator==(const SFileIdentity&) const = default;
 };
 
-// One owned buffer holding a whole file.
+// One buffer holding a whole file. It is shared, so that parts of it can be kept as views (see ViewInto).
 struct SFileBytes {
-  std::unique_ptr<BYTE[]> data;
+  std::shared_ptr<BYTE> data;
   size_t size = 0;
   void Reset() {
     data.reset();
@@ -28,8 +28,19 @@ struct SFileBytes {
   }
 };
 
-// Reads the file at a path of the system's own texts ('\' separators) into one buffer.
-EFileRead ReadWholeFile(LPCWSTR path, SFileBytes& out, SFileIdentity* identity = nullptr);
+// What ReadWholeFile folds in while each chunk it read is still in the cache: the CRC-32 of all bytes but the
+// last `tail` (0 for a file of `tail` bytes or fewer).
+struct SFileCrc {
+  size_t tail = 0;
+  uint32_t value = 0;
+};
+
+// Reads the file at a path of the system's own texts ('\' separators) into one buffer, in large chunks.
+EFileRead ReadWholeFile(LPCWSTR path, SFileBytes& out, SFileIdentity* identity = nullptr, SFileCrc* crc = nullptr);
+// A view of `length` bytes at `at` inside the buffer of `owner` that keeps the buffer alive; null for length 0.
+std::shared_ptr<const BYTE> ViewInto(const std::shared_ptr<BYTE>& owner, const BYTE* at, size_t length);
+// An owned copy of the bytes; null when length is 0 or the memory cannot be had.
+std::shared_ptr<const BYTE> CopyOfBytes(const BYTE* data, size_t length);
 // The identity of the file now; false when it cannot be examined.
 bool GetFileIdentity(LPCWSTR path, SFileIdentity& identity);
 // Replaces the file with exactly these bytes: they go to a temporary file beside it, which is renamed over it

@@ -4,7 +4,7 @@
 #include "core/PackFile.h"
 #include "win32/Crt.h"
 
-#include <zlib.h>
+#include <isa-l/crc.h>
 
 void SPackHeader::Init() {
   std::memset(static_cast<void*>(this), 0, sizeof(*this));
@@ -45,9 +45,12 @@ SSectionHeader& SSectionHeader::operator=(const SSectionHeader& other) {
   return *this;
 }
 
-uint32_t Crc32(const void* data, size_t length) {
-  if (!data || length == 0) return 0;
-  return static_cast<uint32_t>(crc32_z(0L, static_cast<const Bytef*>(data), length));
+uint32_t Crc32(const void* data, size_t length) { return Crc32Update(0, data, length); }
+
+uint32_t Crc32Update(uint32_t crc, const void* data, size_t length) {
+  // Folded with carry-less multiplies; the library takes 64-bit lengths.
+  if (!data || length == 0) return crc;
+  return crc32_gzip_refl(crc, static_cast<const unsigned char*>(data), static_cast<uint64_t>(length));
 }
 
 void BuildCrc32Table(uint32_t table[256]) {

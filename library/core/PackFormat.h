@@ -145,6 +145,8 @@ void WriteRecord(BYTE* bytes, const T& record) {
 
 // The IEEE CRC-32 (reflected 0xEDB88320, initial and final complement), as zlib computes it.
 uint32_t Crc32(const void* data, size_t length);
+// Continues a CRC-32 over the next bytes: Crc32Update(Crc32(a), b) is the CRC of a followed by b.
+uint32_t Crc32Update(uint32_t crc, const void* data, size_t length);
 void BuildCrc32Table(uint32_t table[256]);
 
 // One component row of the pack builder.

@@ -294,7 +294,8 @@ void CPanflashMain::ShowTopBarControls() {
   bool senderTab = m_eMode == CONNECTION_SENDERCARD && pageShowsDevices;
   ShowControl(IDC_MAIN_DETECT, devices);
   ShowControl(IDC_MAIN_SENDER, devices && !pageShowsDevices && m_bSeveralDevices);
-  ShowControl(IDC_MAIN_SINGLE_DEVICE, devices && !pageShowsDevices && !m_bSeveralDevices);
+  // A page that shows its devices itself has none to show without a sender: the field says so there too.
+  ShowControl(IDC_MAIN_SINGLE_DEVICE, devices && (!pageShowsDevices || m_bNoSender) && !m_bSeveralDevices);
   ShowControl(IDC_MAIN_IP, m_eMode == CONNECTION_SENDERCARD && m_IpCombo.GetCount() > 0);
   ShowControl(IDC_MAIN_PORT, !senderTab);
 }
@@ -467,6 +468,7 @@ void CPanflashMain::DetectSenders() {
 void CPanflashMain::ShowNoSender() {
   m_SenderCombo.ResetContent();
   m_bSeveralDevices = false;
+  m_bNoSender = true;
   SetDlgItemText(IDC_MAIN_SINGLE_DEVICE, Translate(L"IDS_IDD1000_NoSender"));
   ShowTopBarControls();
 }
@@ -478,6 +480,7 @@ void CPanflashMain::ShowDevices(const std::vector<CString>& texts) {
     ShowNoSender();
   } else {
     if (m_SenderIndex >= count) m_SenderIndex = 0;
+    m_bNoSender = false;
     m_bSeveralDevices = count > 1;
     if (m_bSeveralDevices) {
       for (int i = 0; i < count; ++i) {
@@ -551,6 +554,7 @@ void CPanflashMain::DetectPlayBoxes() {
   PumpMessages();
   m_SenderCombo.ResetContent();
   m_bSeveralDevices = false;
+  m_bNoSender = false;
   SetDlgItemText(IDC_MAIN_SINGLE_DEVICE, L"");
   ShowTopBarControls();
   bool found = false;

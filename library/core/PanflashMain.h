@@ -143,6 +143,7 @@ class CPanflashMain : public CDialog, public IProgressWatcherEx2 {
   uint32_t m_SelectedDevice = 0;  // network device (IPv4 as the device library gives it)
   int m_bWatcherBusy = 0;
   bool m_bSeveralDevices = false;  // the sender combo lists the devices (else the single-device field)
+  bool m_bNoSender = false;        // the single-device field says that no sending device was found
   CString m_strPlayBoxModel;
   std::vector<SFiberTarget> m_FiberPorts;
   SLegacyDeviceInfo m_LegacyRecord;

@@ -4,23 +4,18 @@
 #include "DeviceLock.h"
 #include "ErrorCodes.h"
 #include "JobProtocol.h"
+#include "PackFormat.h"
 #include "ProgramTable.h"
 #include "ProgressInfo.h"
 #include "TargetRecord.h"
 #include "vyxdevice/DeviceLibrary.h"
 #include "vyxdevice/WriteRequests.h"
 
-#include <zlib.h>
-
 #include <cstring>
 #include <memory>
 #include <new>
 
 namespace {
-
-uint32_t Crc32Of(const BYTE* data, uint32_t length) {
-  return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), data, length));
-}
 
 uint32_t CeilDiv(uint32_t v, uint32_t d) { return v / d + (v % d ? 1 : 0); }
 
@@ -38,6 +33,10 @@ void PutLe32(BYTE* p, uint32_t v) {
 }
 
 }  // namespace
+
+int IUpgradeFinisher::ProgramAddress(uint16_t device, const SProgramWriteStep& step) {
+  return GetProgramAddressSub(device, step.bFpgaTable, step.bKind, step.bSubIndex);
+}
 
 uint32_t ComputeBudgetMs(const SBudgetClass& b, uint32_t length, int count, bool fast) {
   uint64_t rate = fast ? 3ull * CeilDiv(length, 256) + 2000ull * CeilDiv(length, 65536) + 17
@@ -57,10 +56,14 @@ HRESULT RunProgramWriteStep(const SProgramWriteStep& step, uint16_t device, cons
 
   const bool framed = step.bFramed && step.eRequest == WR_PROGRAM48;
   const uint32_t bufferLength = framed ? length + 8 : length;
-  // The step's own copy lives until the job has ended: the library reads it while the job runs.
-  std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[bufferLength]);
-  if (!buffer) return ERR_OUTOFMEMORY;
-  std::memcpy(buffer.get() + (framed ? 4 : 0), image, length);
+  // The section's own bytes are sent: the pack outlives the job. Only the framed form needs a buffer of its own,
+  // for the length and the CRC around the image.
+  std::unique_ptr<BYTE[]> frame;
+  if (framed) {
+    if (length > UINT32_MAX - 8) return E_FAIL;
+    frame.reset(new (std::nothrow) BYTE[bufferLength]);
+    if (!frame) return ERR_OUTOFMEMORY;
+  }
 
   if (step.bLengthCheck &&
       IsProgramSizeMismatchSub(device, static_cast<int>(length), step.bKind, step.bSubIndex, count)) {
@@ -69,8 +72,9 @@ HRESULT RunProgramWriteStep(const SProgramWriteStep& step, uint16_t device, cons
   }
   SetComponent(records, count, step.nPreMark, TS_WRITEFAILED);
 
-  const uint32_t sent = step.bFpgaTable ? length & ~1023u : length;
-  const uint32_t budget = ComputeBudgetMs(step.budget, sent, count, step.bFast);
+  const uint32_t sent = step.bFpgaTable && !step.bWholeLength ? length & ~1023u : length;
+  const bool fastRates = step.eRates == SR_FAST || (step.eRates == SR_FLAG && step.bFast);
+  const uint32_t budget = ComputeBudgetMs(step.budget, framed ? bufferLength : sent, count, fastRates);
   SProgressInfo::Start(progress, step.nStepCode);
 
   // The 32-byte form reports the end before it marks the records.
@@ -81,16 +85,22 @@ HRESULT RunProgramWriteStep(const SProgramWriteStep& step, uint16_t device, cons
     return hr;
   };
 
+  // The library only reads the bytes of a write request.
+  BYTE* data = const_cast<BYTE*>(image);
   uint32_t crc = 0;
   if (framed) {
-    crc = Crc32Of(buffer.get() + 4, length);
-    PutLe32(buffer.get(), length);
-    PutLe32(buffer.get() + 4 + length, crc);
+    // One pass: the copy into the frame, then its CRC while the bytes are still in the cache.
+    std::memcpy(frame.get() + 4, image, length);
+    crc = Crc32(frame.get() + 4, length);
+    PutLe32(frame.get(), length);
+    PutLe32(frame.get() + 4 + length, crc);
+    data = frame.get();
   } else if (step.eRequest == WR_PROGRAM48) {
-    crc = Crc32Of(buffer.get(), sent);
+    crc = Crc32(image, sent);
   }
 
-  int address = GetProgramAddressSub(device, step.bFpgaTable, step.bKind, step.bSubIndex);
+  int address = finisher ? finisher->ProgramAddress(device, step)
+                         : GetProgramAddressSub(device, step.bFpgaTable, step.bKind, step.bSubIndex);
   if (address < 0) {
     SProgressInfo::End(progress, E_FAIL);
     return E_FAIL;
@@ -102,7 +112,7 @@ HRESULT RunProgramWriteStep(const SProgramWriteStep& step, uint16_t device, cons
     std::memset(&request, 0, sizeof request);
     request.bLead = step.bLeadByte;
     request.pProgress = progress;
-    request.pData = buffer.get();
+    request.pData = data;
     request.nLength = framed ? bufferLength : sent;
     request.nFlashAddress = static_cast<uint32_t>(address);
     request.nCrc = crc;
@@ -121,7 +131,7 @@ HRESULT RunProgramWriteStep(const SProgramWriteStep& step, uint16_t device, cons
     std::memset(&request, 0, sizeof request);
     request.pProgress = progress;
     request.bBoardCode = step.bKind;
-    request.pData = buffer.get();
+    request.pData = data;
     request.nLength = sent;
     request.nFlashAddress = static_cast<uint32_t>(address);
     request.pTargets = records;
@@ -138,6 +148,7 @@ HRESULT RunProgramWriteStep(const SProgramWriteStep& step, uint16_t device, cons
   HRESULT hr = WaitDeviceJob(manager, progress);
   const BYTE deviceByte = static_cast<BYTE>(device);
   if (hr < 0) return fail(hr);
+  if (finisher) hr = finisher->AfterJob(step, device, hr, records, count, progress, budget);
 
   // An FPGA program that no target confirmed has failed, however well its job ended.
   auto finishFpga = [&] {
@@ -177,7 +188,7 @@ HRESULT RunBufferWriteStep(const SBufferWriteStep& step, uint16_t device, BYTE* 
   request.pData = data;
   request.nLength = length;
   request.nFlashAddress = step.nAddress;
-  request.nCrc = Crc32Of(data, length);
+  request.nCrc = Crc32(data, length);
   request.pTargets = records;
   request.pTargetCount = &count;
   request.nBudgetMs = step.nBudgetMs;

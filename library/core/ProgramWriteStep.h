@@ -19,7 +19,14 @@ enum EFinishKind : int {
   FK_FRONTARM = 3,
   FK_PICTURE = 4,
   FK_DATA = 5,
-  FK_SECONDSOC = 6,
+  FK_SECONDSOC = 6,  // the Mstar program
+};
+
+// Which rates a step's budget takes.
+enum EStepRates : BYTE {
+  SR_FLAG = 0,    // fast rates when bFast is set
+  SR_NORMAL = 1,  // the normal rates whatever bFast says
+  SR_FAST = 2,    // the fast rates whatever bFast says
 };
 
 // budget (ms) = a * ceil(L / 256) + b * ceil(L / 65536) + c * count + d; fast rates replace the two rate terms.
@@ -49,22 +56,34 @@ struct SProgramWriteStep {
   bool bFailureMark = false;     // a failed job sets status 2 on every record
   SBudgetClass budget = BUDGET_NONE;
   int nFinishKind = FK_NONE;
-  bool bFramed = false;          // image sent as u32 length, image, u32 CRC
+  bool bFramed = false;          // image sent as u32 length, image, u32 CRC; length and budget on L + 8
   bool bWriteFastBytes = false;  // the class has a fast-mode flag: offsets 38, 39 and 44
   bool bFast = false;
+  EStepRates eRates = SR_FLAG;
+  bool bWholeLength = false;     // an FPGA image sent, checked and budgeted on its whole length, not rounded
 };
 
-// The model's FinishUpgrade, which confirms the program on the targets and sends the follow-up commands.
+// The model's FinishUpgrade, which confirms the program on the targets and sends the follow-up commands, and
+// the two places where a model may change the step.
 struct IUpgradeFinisher {
   virtual HRESULT FinishUpgrade(int kind, BYTE device, int programKind, int subIndex, STargetRecord* records,
                                 int count, SProgressInfo* progress, int startMs, int totalMs) = 0;
+  // The flash byte address of the step's program; negative when there is none. Default: the device record's
+  // ARM or FPGA table.
+  virtual int ProgramAddress(uint16_t device, const SProgramWriteStep& step);
+  // Runs after a job that did not fail, before the step's finish; its result becomes the job's result.
+  virtual HRESULT AfterJob(const SProgramWriteStep& /*step*/, uint16_t /*device*/, HRESULT hr,
+                           STargetRecord* /*records*/, int /*count*/, SProgressInfo* /*progress*/,
+                           uint32_t /*budgetMs*/) {
+    return hr;
+  }
 
  protected:
   ~IUpgradeFinisher() = default;
 };
 
-// Writes `image` (the pack section) as the step says. `count` is the caller's target count; the library gets its
-// address. Every exit after OnStepStart goes through OnStepEnd; the device lock is held for the whole step.
+// Writes `image` (the pack section) as the step says; the library reads the image itself while the job runs, so it
+// must stay as it is until the call returns. `count` is the caller's target count; the library gets its address. Every exit after OnStepStart goes through OnStepEnd; the device lock is held for the whole step.
 HRESULT RunProgramWriteStep(const SProgramWriteStep& step, uint16_t device, const BYTE* image, uint32_t length,
                             SProgressInfo* progress, STargetRecord* records, int& count, IUpgradeFinisher* finisher);
 

@@ -25,3 +25,9 @@ const SSenderModelRow* CurrentSenderModelRow() {
   SSenderView view(lock);
   return view.sender ? FindSenderModel(view.Category(), view.ModelId()) : nullptr;
 }
+
+bool SLogoLimit::Accepts(int pictureWidth, int pictureHeight) const {
+  if (width == 0) return true;
+  if (exactWidth) return pictureWidth == width && pictureHeight >= 1 && pictureHeight <= maxHeight;
+  return pictureWidth <= width && pictureHeight <= maxHeight;
+}

@@ -52,6 +52,23 @@ enum class EProgramChoice {
   VersionInfo,    // the version-info dialog and its program rows
 };
 
+// The logo pictures a model takes: exactly `width` wide (at most, when not exact), 1 to `maxHeight` high (at most,
+// when not exact); a width of 0 takes every picture.
+struct SLogoLimit {
+  bool exactWidth = false;
+  int width = 0;
+  int maxHeight = 0;
+  bool Accepts(int pictureWidth, int pictureHeight) const;
+};
+inline constexpr SLogoLimit kSmallLogo{false, 160, 200};
+inline constexpr SLogoLimit kAnyLogo{};
+
+// The font pack the font button writes: a sender font of a series, or the receiving-card font.
+enum class ESenderFont { Series1, Series2, Series3, ReceiverFont };
+
+// The program rows the version-info dialog offers for a controller: its four-input or its two-input layout.
+enum class EProgramRows { None, FourInput, TwoInput };
+
 // The image lengths of one modular pack for the time estimate, the pack read once.
 class IModularImageLengths {
  public:
@@ -71,12 +88,15 @@ struct SSenderModelRow {
   ELcdButtons lcdButtons = ELcdButtons::None;
   EListLayout listLayout = EListLayout::SenderOnly;
   EProgramChoice programChoice = EProgramChoice::None;
+  EProgramRows programRows = EProgramRows::None;  // with the version-info dialog
   std::span<const BYTE> extraPackModels = {};  // pack model bytes accepted besides the device's own
   ModularPackReader modularPack = nullptr;  // the estimate's pack class (modular models)
   bool boardsMustMatch = false;  // an all-devices run first checks that every device has the same boards
   bool usesUDisk = false;        // upgraded from a USB disk, never from here
   bool anyPackClass = false;     // its packs pass the product-class check whatever class they carry
   bool resetsReceiverBuffer = false;  // itself a receiving card: detection sends the card-information reset
+  SLogoLimit logo = kSmallLogo;          // the logo pictures it takes
+  ESenderFont font = ESenderFont::Series1;
 };
 
 // Each family's model file defines its table; the tables are constant data, so no start-up order matters.

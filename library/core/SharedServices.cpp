@@ -68,12 +68,16 @@ bool ComputeFileMd5(const wchar_t* path, CString& out) {
   std::unique_ptr<void, BOOL (*)(HANDLE)> fileGuard(file, CloseHandle);
   std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
   if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1) return false;
-  BYTE block[1024];
+  // Large blocks, so that the hash and not the reading sets the pace, yet small enough to stay in the cache and to
+  // come from memory the process has already touched.
+  constexpr DWORD kBlock = 64u << 10;
+  std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[kBlock]);
+  if (!block) return false;
   for (;;) {
     DWORD got = 0;
-    if (!ReadFile(file, block, sizeof block, &got, nullptr)) return false;
+    if (!ReadFile(file, block.get(), kBlock, &got, nullptr)) return false;
     if (got == 0) break;
-    if (EVP_DigestUpdate(ctx.get(), block, got) != 1) return false;
+    if (EVP_DigestUpdate(ctx.get(), block.get(), got) != 1) return false;
   }
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int len = 0;

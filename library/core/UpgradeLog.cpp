@@ -5,6 +5,7 @@
 #include "core/SharedServices.h"
 #include "win32/Clock.h"
 #include "win32/CodePage.h"
+#include "widgix/Widgix.h"
 #include "win32/Module.h"
 
 #include <cstdio>
@@ -76,8 +77,17 @@ void WriteUpgradeLog(SUpgradeLogInfo info, BYTE mode, BYTE kind) {
   text += L"\n";
 
   std::string bytes = ToCrLf(pf::FromWide(text.str(), CP_GBK));
+  bool written = false;
   if (FILE* f = std::fopen(fsFile.c_str(), "ab")) {
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    written = std::fclose(f) == 0 && written;
+  }
+  // A log that cannot be written is told once per run of the program, naming the file.
+  static bool told = false;
+  if (!written && !told) {
+    told = true;
+    CString message;
+    message.Format(T(L"IDS_Log_WriteFailed"), pf::Utf8ToWide(fsFile).c_str());
+    MsgBox(nullptr, message, T(L"IDS_MsgBox_Title"), 64, 0, 5, nullptr, nullptr);
   }
 }

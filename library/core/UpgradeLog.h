@@ -18,5 +18,5 @@ struct SUpgradeLogInfo {
 };
 
 // mode: the connection mode (0 sender card, 1 network card, 2 play box); kind: an EUpgradeLogKind.
-// Nothing is reported when the file cannot be written.
+// A file that cannot be written is told to the user once (a message naming it).
 void WriteUpgradeLog(SUpgradeLogInfo info, BYTE mode, BYTE kind);

@@ -60,11 +60,10 @@ bool CModelFileFwPack::HoldsSectionType(BYTE type) const { return PositionOfType
 bool CModelFileFwPack::StoreSection(BYTE type, const SSectionHeader& header, const BYTE* image) {
   int p = PositionOfType(type);
   if (p < 0) return false;
-  std::unique_ptr<BYTE[]> copy(new (std::nothrow) BYTE[header.length ? header.length : 1]);
-  if (!copy) return false;
-  std::memcpy(copy.get(), image, header.length);
+  std::shared_ptr<const BYTE> view = LoadedView(image, header.length);
+  if (header.length && !view) return false;
   WriteRecord(reinterpret_cast<BYTE*>(&m_sections[p]), header);
-  m_data[p] = header.length ? std::move(copy) : nullptr;
+  m_data[p] = std::move(view);
   return true;
 }
 
@@ -128,6 +127,7 @@ void CModelFileFwPack::BuildFromFiles(CFileInfoList* rows) {
       header.crc = crc;
       if (!TargetRowToSectionHeader(&header, row)) break;
       header.target = slot.target;
+      if (slot.builtId != kRowId) header.componentId = static_cast<BYTE>(slot.builtId);
       SetSectionAt(p, header, file.data.get(), static_cast<int>(file.size));
     }
   }
@@ -149,11 +149,10 @@ BOOL CModelFileFwPack::CheckMissingBoards(SVersionTable table, CString* message)
 
 BOOL CModelFileFwPack::SetSectionAt(int position, SSectionHeader header, const BYTE* data, int length) {
   if (!ValidPosition(position) || !data || length < 0 || static_cast<uint32_t>(length) != header.length) return FALSE;
-  std::unique_ptr<BYTE[]> copy(new (std::nothrow) BYTE[length ? static_cast<size_t>(length) : 1]);
-  if (!copy) return FALSE;
-  std::memcpy(copy.get(), data, static_cast<size_t>(length));
+  std::shared_ptr<const BYTE> copy = CopyOfBytes(data, static_cast<size_t>(length));
+  if (length && !copy) return FALSE;
   m_sections[position] = header;
-  m_data[position] = length ? std::move(copy) : nullptr;
+  m_data[position] = std::move(copy);
   return TRUE;
 }
 

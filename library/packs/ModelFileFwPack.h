@@ -12,12 +12,16 @@ constexpr int kNoCode = -1;
 constexpr int kAnyModel = -1;
 // The model value of the classes that keep none.
 constexpr int kNoModel = -1;
+// A built section whose component id byte is the builder row's id.
+constexpr int kRowId = -1;
 
-// One section position: its type byte on disk, the builder row id that fills it and the target word written with it.
+// One section position: its type byte on disk, the builder row id that fills it, the target word written with it
+// and the component id byte the builder writes.
 struct SSectionSlot {
   BYTE type;
   int code;
   DWORD target = 0;
+  int builtId = kRowId;
 };
 
 struct SProgramName {
@@ -75,6 +79,7 @@ struct SPackLayout {
   std::span<const SMissingBoardTest> missingBoards = {};
   std::span<const STargetRule> targetRules = {};
   bool keepsDocumentOnClear = false;  // Clear and ResetLengths leave the attached document alone (Load does not)
+  bool stepsOverFiller = false;       // Load steps over records of other types whatever their size words say
 };
 
 class CModelFileFwPack : public CFileFwPack, private IPackSectionSink {
@@ -95,6 +100,7 @@ class CModelFileFwPack : public CFileFwPack, private IPackSectionSink {
 
   // The setter of every position: FALSE for null data, a length other than the header's or no memory, and then
   // nothing changes; else the header is copied (size word and type byte stay) and the data replaced by a copy.
+  // A loaded section is a view into the loaded file and is copied only here.
   BOOL SetSectionAt(int position, SSectionHeader header, const BYTE* data, int length);
 
   // What the procedures read of a position; a section is present when its length is not 0.
@@ -125,6 +131,7 @@ class CModelFileFwPack : public CFileFwPack, private IPackSectionSink {
  private:
   bool HoldsSectionType(BYTE type) const override;
   bool StoreSection(BYTE type, const SSectionHeader& header, const BYTE* image) override;
+  bool SkipsForeignSizeWords() const override { return m_layout.stepsOverFiller; }
   bool ValidPosition(int position) const { return position >= 0 && position < GetSectionCount(); }
   const STargetRule* RuleOfTarget(int targetCode, int kind, int index) const;
   template <typename F>
@@ -133,5 +140,5 @@ class CModelFileFwPack : public CFileFwPack, private IPackSectionSink {
   const SPackLayout& m_layout;
   int m_model;
   std::vector<SSectionHeader> m_sections;
-  std::vector<std::unique_ptr<BYTE[]>> m_data;
+  std::vector<std::shared_ptr<const BYTE>> m_data;
 };

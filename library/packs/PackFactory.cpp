@@ -28,6 +28,11 @@ CFileFwPack* MakeWithFixed(BYTE, WORD, WORD) {
   return new (std::nothrow) T(Argument);
 }
 
+template <typename T>
+CFileFwPack* MakeWithSizes(BYTE model, WORD sizeKB, WORD sizeExtra) {
+  return new (std::nothrow) T(model, sizeKB, sizeExtra);
+}
+
 struct SFactoryKey {
   int productClass;
   int model;      // kAnyByte: every model byte of the class
@@ -90,16 +95,16 @@ constexpr SFactoryKey kFactory[] = {
     {0, 55, Make<CPalloxFileFwPack>},
     {0, 59, Make<CBrellVogZelFileFwPack>},
     {0, 150, MakeWithFixed<CWyvenFileFwPack, 0>},
-    {1, kAnyByte, nullptr},  // CRcvFileFwPack (receiver type, size KB, extra bytes)
-    {2, kAnyByte, nullptr},  // CPeskoFileFwPack
-    {3, kAnyByte, nullptr},  // CDrumoMoxVayFileFwPack (model byte)
+    {1, kAnyByte, MakeWithSizes<CRcvFileFwPack>},
+    {2, kAnyByte, Make<CPeskoFileFwPack>},
+    {3, kAnyByte, MakeWithModelCode<CDrumoMoxVayFileFwPack>},
     {4, 2, Make<COlvanMubFileFwPack>},
     {4, 3, MakeWithModel<CTorbelJutFileFwPack>},
     {4, 4, MakeWithModel<CTorbelJutFileFwPack>},
     {4, 6, Make<CVossaPekFileFwPack>},
     {4, 7, Make<CVossaSotFileFwPack>},
     {4, 8, Make<COmbrelFileFwPack>},
-    {5, kAnyByte, nullptr},  // CRendoWubFileFwPack
+    {5, kAnyByte, Make<CRendoWubFileFwPack>},
     {6, kAnyByte, MakeWithModelCode<CControllerFileFwPack>},
     {7, 150, MakeWithFixed<CWyvenFileFwPack, 150>},
 };

@@ -11,6 +11,7 @@
 #include "devices/PanflashFunCardTab.h"
 #include "sender/SenderPageTables.h"
 #include "sender/SenderSettings.h"
+#include "sender/SenderText.h"
 #include "sender/resource.h"
 #include "vyxdevice/DeviceLibrary.h"
 #include "widgix/Widgix.h"
@@ -35,6 +36,10 @@ BEGIN_MESSAGE_MAP(CPanflashSenderTab, CPanflashTab)
 ON_BN_CLICKED(IDC_SENDER_DETECT, &CPanflashSenderTab::OnBnClickedDetect)
 ON_BN_CLICKED(IDC_SENDER_UPGRADE, &CPanflashSenderTab::OnBnClickedUpgrade)
 ON_BN_CLICKED(IDC_SENDER_SELECT_ALL, &CPanflashSenderTab::OnBnClickedSelectAll)
+ON_BN_CLICKED(IDC_SENDER_LOGO, &CPanflashSenderTab::OnBnClickedLogo)
+ON_BN_CLICKED(IDC_SENDER_FONT, &CPanflashSenderTab::OnBnClickedFont)
+ON_BN_CLICKED(IDC_SENDER_READ_BACK, &CPanflashSenderTab::OnBnClickedReadback)
+ON_NOTIFY(NM_RCLICK, IDC_SENDER_LIST, &CPanflashSenderTab::OnNMRClickList)
 ON_NOTIFY(LVN_ITEMCHANGED, IDC_SENDER_LIST, &CPanflashSenderTab::OnLvnItemchangedList)
 ON_NOTIFY(LVN_ITEMCHANGING, IDC_SENDER_LIST, &CPanflashSenderTab::OnLvnItemchangingList)
 ON_NOTIFY(NM_CLICK, IDC_SENDER_LIST, &CPanflashSenderTab::OnNMClickList)
@@ -125,9 +130,7 @@ CString CPanflashSenderTab::GetSenderStepText(int step) const {
   return key ? g_LibTranslate.TranslateString(key) : CString();
 }
 
-void CPanflashSenderTab::Message(const CString& text) {
-  MsgBox(this, text, g_LibTranslate.TranslateString(L"IDS_MsgBox_Title"), 64, 0, 5, nullptr, nullptr);
-}
+void CPanflashSenderTab::Message(const CString& text) { SenderMessage(this, text); }
 
 void CPanflashSenderTab::ResetView() {
   if (!GetSafeHwnd()) return;

@@ -64,7 +64,15 @@ class CPanflashSenderTab : public CPanflashTab, public IProgressWatcherEx2, publ
   bool PrecheckUpgrade();
   bool ConfirmMultiSender(CFileFwPack* pack, int count);
 
+  // True when a target lacks the LCD board (the logo or font action must stop); names the first such device.
+  bool CheckLcdSupport();
+  void WriteLogo();
+  void WriteFont();
+  void WriteReceiverFont();
+  void WriteSenderFont();
+
   int GetTargetIndex() const { return m_nTargetIndex; }
+  const CSenderManagement& GetManagement() const { return m_Management; }
   bool IsBusy() const { return m_bBusy != 0; }
   bool IsCustomNameUnlocked() const { return m_bCustomNameUnlocked != 0; }
   bool IsDetailedVersions() const { return m_bDetailedVersions != 0; }
@@ -83,6 +91,10 @@ class CPanflashSenderTab : public CPanflashTab, public IProgressWatcherEx2, publ
   afx_msg void OnBnClickedDetect();
   afx_msg void OnBnClickedUpgrade();
   afx_msg void OnBnClickedSelectAll();
+  afx_msg void OnBnClickedLogo();
+  afx_msg void OnBnClickedFont();
+  afx_msg void OnBnClickedReadback();
+  afx_msg void OnNMRClickList(NMHDR* hdr, LRESULT* result);
   afx_msg void OnLvnItemchangedList(NMHDR* hdr, LRESULT* result);
   afx_msg void OnLvnItemchangingList(NMHDR* hdr, LRESULT* result);
   afx_msg void OnNMClickList(NMHDR* hdr, LRESULT* result);
@@ -106,6 +118,12 @@ class CPanflashSenderTab : public CPanflashTab, public IProgressWatcherEx2, publ
   CString ChoosePackPath(BYTE model, BYTE hardwareSet);
   void WriteRunLog(const CString& packPath, int count);
   void Message(const CString& text);
+  // The progress context of a logo or font write: the step context with the step code, or the row-keyed one.
+  SUpgradeProgress ActionProgress(int category, int step, SProgressInfo* info, SProgressInfoVS* infoVS);
+  // Devices of one type prepared as for an upgrade (logo and sender font); false when the action stops.
+  bool PrepareDeviceWrite(int* count);
+  // The page's state before a write: tip emptied, detail hidden, not idle, busy, state column empty.
+  void BeginDeviceWrite();
   CString VersionTextOfDevice(int device) const;
 
   CSenderManagement m_Management;

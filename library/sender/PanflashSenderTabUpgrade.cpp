@@ -7,14 +7,19 @@
 #include "core/SenderServices.h"
 #include "core/SenderView.h"
 #include "core/UpgradeLog.h"
+#include "packs/ModelFileFwPack.h"
 #include "sender/DlgPasswordEnter.h"
+#include "sender/DlgProcessorUpgradeList.h"
+#include "sender/DlgUpgradeVersionInfo.h"
 #include "sender/PanflashSenderTab.h"
+#include "sender/PanflashSenderTabActionGuard.h"
+#include "sender/RaisedPriority.h"
 #include "sender/SenderPageTables.h"
+#include "sender/SenderText.h"
 #include "sender/UpgradePackTreeNode.h"
 #include "sender/resource.h"
 #include "vyxdevice/DeviceLibrary.h"
 #include "widgix/Widgix.h"
-#include "win32/Priority.h"
 
 #include <algorithm>
 #include <cstring>
@@ -42,74 +47,7 @@ constexpr SCheckPackKey kCheckPackKeys[] = {
     {CP_MSTARHARDWARE, L"IDS_IDD1200_InvalidMstarPcbVersion"},
 };
 
-CString Text(const wchar_t* key) { return g_LibTranslate.TranslateString(key); }
-
-CString Formatted(const wchar_t* key, int value) {
-  CString text;
-  text.Format(Text(key), value);
-  return text;
-}
-
-// The process priority class and thread priority of a run, restored (thread first) when it goes out of scope.
-class CRaisedPriority {
- public:
-  CRaisedPriority()
-      : m_class(GetPriorityClass(GetCurrentProcess())), m_thread(GetThreadPriority(GetCurrentThread())) {
-    SetPriorityClass(GetCurrentProcess(), REALTIME_PRIORITY_CLASS);
-    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
-  }
-  ~CRaisedPriority() {
-    SetThreadPriority(GetCurrentThread(), m_thread);
-    SetPriorityClass(GetCurrentProcess(), m_class);
-  }
-  CRaisedPriority(const CRaisedPriority&) = delete;
-  CRaisedPriority& operator=(const CRaisedPriority&) = delete;
-
- private:
-  DWORD m_class;
-  int m_thread;
-};
-
 }  // namespace
-
-// Gives back the page's busy flag and the main window's idle flag on every way out of an action, and leaves the
-// buttons as the way out asks.
-class CPanflashSenderTab::CActionGuard {
- public:
-  enum class EButtons {
-    Untouched,         // the action never changed them
-    DetectOnly,        // detect enabled, the others as they are
-    DetectSelectAll,   // detect and select-all enabled (no device left)
-    All,               // every button enabled
-  };
-  explicit CActionGuard(CPanflashSenderTab& page) : m_page(page) {
-    CPanflashMain* main = page.GetMainWindow();
-    m_busy = page.m_bBusy;
-    m_idle = main ? main->m_bIdle : 1;
-  }
-  ~CActionGuard() {
-    m_page.m_bBusy = m_busy;
-    m_page.SetIdle(m_idle != 0);
-    switch (m_buttons) {
-      case EButtons::Untouched: break;
-      case EButtons::DetectOnly: m_page.EnableItem(IDC_SENDER_DETECT, true); break;
-      case EButtons::DetectSelectAll:
-        m_page.EnableItem(IDC_SENDER_DETECT, true);
-        m_page.EnableItem(IDC_SENDER_SELECT_ALL, true);
-        break;
-      case EButtons::All: m_page.EnableButtons(true); break;
-    }
-  }
-  CActionGuard(const CActionGuard&) = delete;
-  CActionGuard& operator=(const CActionGuard&) = delete;
-  void EndWith(EButtons buttons) { m_buttons = buttons; }
-
- private:
-  CPanflashSenderTab& m_page;
-  int m_busy;
-  int m_idle;
-  EButtons m_buttons = EButtons::Untouched;
-};
 
 HRESULT CPanflashSenderTab::CheckDevicePassword(BYTE index) {
   CString stored;
@@ -243,21 +181,42 @@ bool CPanflashSenderTab::ValidateUpgradeFile(CFileFwPack* pack, const CString& p
 }
 
 bool CPanflashSenderTab::ChooseProgramsToUpgrade(CFileFwPack* pack, BYTE model) {
-  CDeviceLock lock;
-  SSenderView view(lock);
-  if (!view.sender) return false;
+  int category = 0, identity = 0;
+  {
+    CDeviceLock lock;
+    SSenderView view(lock);
+    if (!view.sender) return false;
+    category = view.Category();
+    identity = view.ModelId();
+  }
   // Modular processors are known by their identity, the others by the model byte of the checked device.
-  const int category = view.Category();
-  const SSenderModelRow* row = category == DC_MODULAR ? FindSenderModel(category, view.ModelId())
-                           : category == DC_SENDER  ? FindSenderModel(category, model)
-                                                    : nullptr;
-  if (!row || !pack->GetModelPack()) return true;
-  // The processor list and the version-info dialog choose the programs of these devices; until they exist the
-  // run stops here (the facade has no procedure for these models yet, so the page never gets this far).
+  const SSenderModelRow* row = category == DC_MODULAR ? FindSenderModel(category, identity)
+                               : category == DC_SENDER ? FindSenderModel(category, model)
+                                                       : nullptr;
+  if (!row) return true;
+  CSenderManagement* procedure = m_Management.GetInner();
   switch (row->programChoice) {
-    case EProgramChoice::None: return true;
-    case EProgramChoice::ProcessorList: return !m_Management.GetInner();
-    case EProgramChoice::VersionInfo: return false;
+    case EProgramChoice::ProcessorList: {
+      if (!pack->GetModelPack() || !procedure) return true;
+      const bool one = m_nTargetIndex >= 0 && m_nTargetIndex != kAllDevices && m_nTargetIndex != 0xFFFF;
+      const int listRow = one ? std::max(RowOfDevice(m_nTargetIndex), 0) : 0;
+      CDlgProcessorUpgradeList dialog(pack->GetModelPack(),
+                                      GetRowCount() > 0 ? m_List.GetItemText(listRow, 1) : CString(), procedure,
+                                      m_nTargetIndex, this);
+      dialog.SetIdleHandler([this](bool idle) { SetIdle(idle); });
+      return dialog.DoModal() == IDOK;
+    }
+    case EProgramChoice::VersionInfo: {
+      auto* modelPack = dynamic_cast<CModelFileFwPack*>(pack->GetModelPack());
+      if (!modelPack) return true;
+      SUpgradeSelection selection{};
+      CDlgUpgradeVersionInfo dialog(modelPack, model, &selection, static_cast<uint16_t>(m_nTargetIndex), this);
+      if (dialog.DoModal() != IDOK) return false;
+      // The choice belongs to the procedure that runs the upgrade, not to the facade in front of it.
+      if (procedure) procedure->GetSelection() = selection;
+      return true;
+    }
+    case EProgramChoice::None: break;
   }
   return true;
 }
@@ -323,10 +282,7 @@ CString CPanflashSenderTab::VersionTextOfDevice(int device) const {
 }
 
 void CPanflashSenderTab::WriteRunLog(const CString& packPath, int count) {
-  CString name = packPath;
-  const int slash = std::max(name.ReverseFind(L'\\'), name.ReverseFind(L'/'));
-  if (slash >= 0) name = name.Mid(slash + 1);
-  if (const int dot = name.ReverseFind(L'.'); dot >= 0) name = name.Left(dot);
+  const CString name = PackFileTitle(packPath);
   for (int i = 0; i < count; ++i) {
     SetField(m_Records[i].fromText, VersionTextOfDevice(m_Records[i].index));
     SetField(m_Records[i].toText, name);

@@ -215,6 +215,38 @@ ELcdButtons LcdButtonsOfModel(int model) {
   return row ? row->lcdButtons : ELcdButtons::None;
 }
 
+SLogoLimit LogoLimitOf(int category, int model) {
+  if (const SSenderModelRow* row = FindSenderModel(category, model)) return row->logo;
+  return category == DC_LEGACY || category == DC_SENDER ? kSmallLogo : kAnyLogo;
+}
+
+const wchar_t* LogoRefusalKey(const SLogoLimit& limit) {
+  return limit.exactWidth ? L"IDS_IDD1200_OlvanRikLogoSizeError" : L"IDS_IDD1200_LogoSizeError";
+}
+
+ESenderFont SenderFontOf(int category, int model) {
+  if (const SSenderModelRow* row = FindSenderModel(category, model)) return row->font;
+  return category == DC_MODULAR ? ESenderFont::Series3 : ESenderFont::Series1;
+}
+
+const wchar_t* SenderFontFile(ESenderFont font) {
+  switch (font) {
+    case ESenderFont::Series1: return L"UpgradePack\\SenderFont\\FontPack_Series1.hex";
+    case ESenderFont::Series2: return L"UpgradePack\\SenderFont\\FontPack_Series2.bin";
+    case ESenderFont::Series3: return L"UpgradePack\\SenderFont\\FontPack_Series3.bin";
+    case ESenderFont::ReceiverFont: return L"UpgradePack\\RcvFont\\TOTAL.bin";
+  }
+  return L"";
+}
+
+CString PackFileTitle(const CString& packPath) {
+  CString name = packPath;
+  const int slash = std::max(name.ReverseFind(L'\\'), name.ReverseFind(L'/'));
+  if (slash >= 0) name = name.Mid(slash + 1);
+  if (const int dot = name.ReverseFind(L'.'); dot >= 0) name = name.Left(dot);
+  return name;
+}
+
 EListLayout ListLayoutOf(int category, int model) {
   if (const SSenderModelRow* row = FindSenderModel(category, model)) return row->listLayout;
   return category == DC_LEGACY || category == DC_SENDER ? EListLayout::SenderOnly : EListLayout::Unchanged;

@@ -13,6 +13,19 @@ CString SenderTypeName(int typeCode);
 
 // Which LCD buttons (group 1205, logo 1206, font 1207) a model of category 1 or 2 shows.
 ELcdButtons LcdButtonsOfModel(int model);
+// The logo pictures a sender takes, and the key of the refusal (formatted with the height for an exact width,
+// else with width and height). A model without a row: the small logo for categories 1 and 2, any for the others.
+SLogoLimit LogoLimitOf(int category, int model);
+const wchar_t* LogoRefusalKey(const SLogoLimit& limit);
+
+// The font pack of a sender and its file below the program folder. A model without a row: series 3 for modular
+// processors, series 1 for the others.
+ESenderFont SenderFontOf(int category, int model);
+const wchar_t* SenderFontFile(ESenderFont font);
+
+// The pack's file name without folder and extension, as the upgrade log names the version written.
+CString PackFileTitle(const CString& packPath);
+
 // How the page places its two lists for a sender; a model without a row: sender list only for categories 1 and
 // 2, nothing moved for the others.
 EListLayout ListLayoutOf(int category, int model);

@@ -35,4 +35,40 @@ const pf::DialogTemplateRegistration kPasswordEnter{{
     },
 }};
 
+const pf::DialogTemplateRegistration kCustomType{{
+    IDD_SENDER_CUSTOM_TYPE, L"自定义名称", 220, 92, L"MS Shell Dlg", 9, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    {
+        {Ctl::CheckBox, IDC_CUSTOM_SHOW, L"显示名称", 8, 8, 100, 10, WS_TABSTOP},
+        {Ctl::Edit, IDC_CUSTOM_NAME, L"", 8, 22, 148, 14, ES_AUTOHSCROLL | WS_TABSTOP},
+        {Ctl::PushButton, IDC_CUSTOM_MODIFY, L"修改", 162, 22, 50, 14, WS_TABSTOP},
+        {Ctl::Static, IDC_CUSTOM_TIP, L"", 8, 42, 204, 20, 0, true},
+        {Ctl::DefPushButton, IDC_CUSTOM_OK, L"确定", 162, 70, 50, 14, WS_TABSTOP},
+    },
+}};
+
+constexpr DWORD kProgramListStyle = LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP;
+
+// The program lists of one id: four choice buttons, the list, the tip and the two buttons below, by size.
+pf::DialogTemplate ProgramListTemplate(const wchar_t* caption, int cx, int cy, const wchar_t* newer,
+                                       const wchar_t* different, const wchar_t* ok) {
+  const int listCy = cy - 64, bottom = cy - 22;
+  return {IDD_UPGRADE_PROGRAM_LIST, caption, cx, cy, L"MS Shell Dlg", 9,
+          WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+          {
+              {Ctl::PushButton, IDC_PROGRAMS_SELECT_ALL, L"全选", 8, 6, 60, 14, WS_TABSTOP},
+              {Ctl::PushButton, IDC_PROGRAMS_SELECT_NONE, L"全不选", 72, 6, 60, 14, WS_TABSTOP},
+              {Ctl::PushButton, IDC_PROGRAMS_SELECT_NEWER, newer, 136, 6, 70, 14, WS_TABSTOP},
+              {Ctl::PushButton, IDC_PROGRAMS_SELECT_DIFFERENT, different, 210, 6, 70, 14, WS_TABSTOP},
+              {Ctl::ListCtrl, IDC_PROGRAMS_LIST, L"", 8, 26, cx - 16, listCy, kProgramListStyle},
+              {Ctl::Static, IDC_PROGRAMS_TIP, L"", 8, 32 + listCy, cx - 130, 20},
+              {Ctl::DefPushButton, IDOK, ok, cx - 114, bottom, 50, 14, WS_TABSTOP},
+              {Ctl::PushButton, IDCANCEL, L"取消", cx - 58, bottom, 50, 14, WS_TABSTOP},
+          }};
+}
+
+const pf::DialogTemplateRegistration kProcessorUpgradeList{
+    ProgramListTemplate(L"升级程序", 520, 300, L"选择新版本", L"选择不同版本", L"升级"), "CDlgProcessorUpgradeList"};
+const pf::DialogTemplateRegistration kUpgradeVersionInfo{
+    ProgramListTemplate(L"选择升级程序", 420, 260, L"只选新版本", L"只选不同版本", L"开始升级"), "CDlgUpgradeVersionInfo"};
+
 }  // namespace

@@ -12,7 +12,10 @@
 #include "widgix/Widgix.h"
 #include "win32/Crt.h"
 #include "win32/FileApi.h"
+#include "win32/Module.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <new>
 
 namespace {
@@ -34,6 +37,17 @@ bool StaysInFolder(const CString& name) {
     start = end + 1;
   }
   return true;
+}
+
+// The entry names a regular file whose real path (links followed) lies inside the model's real folder.
+bool IsPackFileInFolder(const CString& folder, const CString& path) {
+  std::error_code ec;
+  const std::filesystem::path realFolder = std::filesystem::canonical(pf::ToFsPath(folder), ec);
+  if (ec) return false;
+  const std::filesystem::path realFile = std::filesystem::canonical(pf::ToFsPath(path), ec);
+  if (ec || !std::filesystem::is_regular_file(realFile, ec)) return false;
+  auto [f, p] = std::mismatch(realFolder.begin(), realFolder.end(), realFile.begin(), realFile.end());
+  return f == realFolder.end() && p != realFile.end();
 }
 
 // Reads one child text into value, emptied first; true when it is there and not empty.
@@ -73,7 +87,7 @@ int CUpgradePackTreeNode::LoadPackCfg(LPCWSTR folder, BYTE hardwareSetNumber) {
     ReleaseComPtr(item);
     if (!complete || !StaysInFolder(name)) continue;
     const CString path = base + name;
-    if (!PathFileExistsW(path)) continue;
+    if (!IsPackFileInFolder(base, path)) continue;
     if (_wtoi(hardware) != hardwareSetNumber) continue;
     auto* child = new (std::nothrow) CUpgradePackTreeNode();
     if (!child) continue;

@@ -13,8 +13,8 @@
 
 namespace {
 
-std::map<UINT, pf::DialogTemplate>& Templates() {
-  static std::map<UINT, pf::DialogTemplate> t;
+std::map<std::pair<UINT, std::string>, pf::DialogTemplate>& Templates() {
+  static std::map<std::pair<UINT, std::string>, pf::DialogTemplate> t;
   return t;
 }
 
@@ -62,10 +62,14 @@ std::string DialogName(UINT id) { return "modal dialog " + std::to_string(id); }
 
 namespace pf {
 
-void RegisterDialogTemplate(DialogTemplate t) { Templates()[t.id] = std::move(t); }
+void RegisterDialogTemplate(DialogTemplate t, const char* dialogClass) {
+  const UINT id = t.id;
+  Templates()[{id, dialogClass ? dialogClass : ""}] = std::move(t);
+}
 
-const DialogTemplate* FindDialogTemplate(UINT id) {
-  auto it = Templates().find(id);
+const DialogTemplate* FindDialogTemplate(UINT id, const char* dialogClass) {
+  auto it = Templates().find({id, dialogClass ? dialogClass : ""});
+  if (it == Templates().end()) it = Templates().find({id, ""});
   return it == Templates().end() ? nullptr : &it->second;
 }
 
@@ -97,7 +101,7 @@ void CDialog::MapDialogRect(LPRECT rect) const {
 }
 
 BOOL CDialog::CreateFromTemplate(HWND parent, bool modal) {
-  const pf::DialogTemplate* found = m_ownTemplate ? &*m_ownTemplate : pf::FindDialogTemplate(m_nIDHelp);
+  const pf::DialogTemplate* found = m_ownTemplate ? &*m_ownTemplate : pf::FindDialogTemplate(m_nIDHelp, m_templateClass.c_str());
   if (!found || m_hWnd) return FALSE;
   const pf::DialogTemplate t = *found;
   DWORD style = t.style;

@@ -48,12 +48,16 @@ struct DialogTemplate {
   std::vector<DialogControl> controls = {};
 };
 
-void RegisterDialogTemplate(DialogTemplate t);
-const DialogTemplate* FindDialogTemplate(UINT id);
+// Templates are keyed by id and, where two dialog classes share one id, by the class's name (empty for the rest).
+void RegisterDialogTemplate(DialogTemplate t, const char* dialogClass = "");
+// The template of this id for the class; a class without its own one gets the id's shared template.
+const DialogTemplate* FindDialogTemplate(UINT id, const char* dialogClass = "");
 // Registers at static-initialisation time from a deliverable's resource file:
 //   static const pf::DialogTemplateRegistration kDlg100{{100, L"About", 272, 71, ...}};
 struct DialogTemplateRegistration {
-  explicit DialogTemplateRegistration(DialogTemplate t) { RegisterDialogTemplate(std::move(t)); }
+  explicit DialogTemplateRegistration(DialogTemplate t, const char* dialogClass = "") {
+    RegisterDialogTemplate(std::move(t), dialogClass);
+  }
 };
 // String resources (CString::LoadString), likewise.
 struct StringResourceRegistration {
@@ -79,6 +83,8 @@ class CDialog : public CWnd {
   void EndDialog(int result);
   // Uses a template built in code instead of a registered one (the layer's own dialogs).
   void SetTemplate(pf::DialogTemplate t);
+  // Takes the template registered for this class under the dialog's id (two classes that share an id).
+  void SetTemplateClass(const char* dialogClass) { m_templateClass = dialogClass ? dialogClass : ""; }
   UINT GetTemplateId() const { return m_nIDHelp; }
   bool IsModal() const { return m_inModalLoop; }
   // EndDialog was called (the modal loop ends when it next looks).
@@ -103,6 +109,7 @@ class CDialog : public CWnd {
 
  private:
   std::optional<pf::DialogTemplate> m_ownTemplate;
+  std::string m_templateClass;
   bool m_inModalLoop = false;
   bool m_endRequested = false;
   int m_modalResult = -1;

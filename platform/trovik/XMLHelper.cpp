@@ -52,7 +52,9 @@ HRESULT CXMLHelper::Load(LPCWSTR path, CXmlNode** root) {
   if (!root) return E_POINTER;
   *root = nullptr;
   auto doc = std::make_shared<pugi::xml_document>();
-  if (!path || !doc->load_file(pf::ToFsPath(path).c_str())) return E_FAIL;
+  // A value of blanks only is a value too.
+  if (!path || !doc->load_file(pf::ToFsPath(path).c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single))
+    return E_FAIL;
   pugi::xml_node element = doc->document_element();
   if (!element) return E_FAIL;
   m_doc = doc;
@@ -66,6 +68,12 @@ HRESULT CXMLHelper::GetChildValue(CXmlNode* node, LPCWSTR name, CString& value) 
   pugi::xml_node text = child.first_child();
   if (!text || (text.type() != pugi::node_pcdata && text.type() != pugi::node_cdata)) return E_FAIL;
   value = CString(pf::Utf8ToWide(text.value()));
+  return S_OK;
+}
+
+HRESULT CXMLHelper::GetNodeName(CXmlNode* node, CString& name) {
+  if (!Valid(node)) return E_INVALIDARG;
+  name = CString(pf::Utf8ToWide(node->node.name()));
   return S_OK;
 }
 
@@ -157,7 +165,15 @@ HRESULT CXMLHelper::Save(LPCWSTR path) {
   }
   std::ostringstream out;
   m_doc->save(out, "\t", pugi::format_default, pugi::encoding_utf8);
-  return pf::ReplaceFileContents(pf::ToFsPath(path), out.str()) ? S_OK : E_FAIL;
+  // The writer leaves a carriage return of a value raw, which every reader turns into a line feed; the layout
+  // itself has none, so each one is a value's and is written as a character reference.
+  std::string text = out.str(), escaped;
+  escaped.reserve(text.size());
+  for (char c : text) {
+    if (c == '\r') escaped += "&#13;";
+    else escaped += c;
+  }
+  return pf::ReplaceFileContents(pf::ToFsPath(path), escaped) ? S_OK : E_FAIL;
 }
 
 HRESULT CXMLHelper::Close() {

@@ -29,6 +29,8 @@ class CXMLHelper {
   // The text of the first child element `name`; a failure (value untouched) when there is no such child or it has
   // no text. The int form also fails when the text is not a decimal number.
   HRESULT GetChildValue(CXmlNode* node, LPCWSTR name, CString& value);
+  // The element name of a node.
+  HRESULT GetNodeName(CXmlNode* node, CString& name);
   HRESULT GetChildValue(CXmlNode* node, LPCWSTR name, int& value);
   HRESULT GetChildNode(CXmlNode* node, LPCWSTR name, CXmlNode** child);
   // Every child element `name`, in document order (an empty list when there is none).

@@ -9,6 +9,7 @@ namespace {
 
 constexpr uint32_t kFpgaSize = 524288;
 constexpr uint32_t kRate = 4 * 1048576;
+constexpr uint32_t kMstarSize = 65536;
 
 struct FpgaKey {
   uint16_t kind;
@@ -88,6 +89,39 @@ SimFleet DefaultFleet() {
   b.PlayBoxLink("127.0.0.1", "rendoTiv", "Box");
   b.Link().playBox->flashRaw = 0;
   b.Link().playBox->ver = {1, 2, 0};
+
+  // One more sending card of every further single-board model, each on its own USB link, after the links above.
+  AddCascade(b, 1, 30, {0}, {{0, 0}}, "TorbelLis V%v");
+  for (int model : {54, 60, 61, 64, 65}) AddCascade(b, 1, model, {0}, {{0, 0}}, "NewBrellPozZel V%v");
+  for (int model : {45, 53, 62}) AddCascade(b, 1, model, {0}, {{0, 0}}, "NewBrellPoz V%v");
+  AddCascade(b, 1, 59, {0, 160}, {{0, 0}}, "BrellVogZel V%v");
+  b.Device().flags.fast = 1;
+  for (int model : {56, 66, 69}) {
+    if (model == 69) {
+      AddCascade(b, 1, model, {0, 160}, {{0, 0}, {0, 1}, {192, 0}}, "TorbelWem V%v");
+    } else {
+      AddCascade(b, 1, model, {0, 160}, {{0, 0}, {0, 1}, {192, 0}, {193, 0}}, "TorbelWem V%v");
+    }
+    b.Device().flags.fpgaReadyWait = 1;
+    b.Device().flags.readyAfterMs = 2000;
+    b.Device().network = SimVersion{1, 0, 0};
+  }
+  AddCascade(b, 1, 19, {0, 160}, {{0, 0}}, "TorbelBek V%v");
+  AddCascade(b, 1, 34, {0}, {{0, 0}}, "TorbelMun V%v");
+  AddCascade(b, 1, 43, {0, 160}, {{0, 0}}, "TorbelMun V%v");
+  AddCascade(b, 1, 24, {0, 160}, {{0, 0}, {144, 0}}, "TorbelDilNox V%v");
+  AddCascade(b, 1, 31, {0, 160}, {{0, 0}, {144, 0}}, "OlvanTebZel V%v");
+  for (int model : {16, 63}) {
+    // Main-FPGA hardware 2 carries the SDI FPGA.
+    AddCascade(b, 1, model, {0, 160}, {{0, 0}, {144, 0}, {32, 0}}, "OlvanTeb V%v");
+    b.Device().network = SimVersion{1, 0, 0};
+  }
+  for (int model : {39, 40, 41}) AddCascade(b, 1, model, {0, 160}, {{0, 0}, {144, 0}, {145, 0}}, "TorbelKes V%v");
+  AddCascade(b, 1, 49, {0, 160}, {{0, 0}, {144, 0}, {145, 0}, {146, 0}}, "TorbelHin V%v");
+  AddCascade(b, 1, 20, {0, 160}, {{0, 0}}, "TorbelDil V%v");
+  AddCascade(b, 1, 72, {0, 160}, {{0, 0}}, "TorbelDil V%v");
+  b.Mstar(101, 0, kMstarSize, 16384);
+  b.Device().flags.fast = 1;
   return b.Build();
 }
 

@@ -35,26 +35,27 @@ constexpr int DEVICE_TASK_ID = 17;
 
 // Every object belongs to the library; callers never delete one and fetch them anew after each Lock.
 // Any getter may return null ("not available").
+// Declared back to back: the order is no slot layout.
 struct IDeviceManager {
-  virtual bool Lock() = 0;                                         // 0: true = this call took the lock
-  virtual void Unlock() = 0;                                       // 1: only after a true Lock
-  virtual HRESULT Rescan(int flags) = 0;                           // 2
-  virtual void SetLinkType(int type) = 0;                          // 4: 0 card/play-box link, 3 network-card link
-  virtual void SetDeviceFamily(int family) = 0;                    // 5: 1 sender cards, 2 play boxes
-  virtual HRESULT SelectDevice(uint32_t ipv4) = 0;                 // 10: network byte order
-  virtual int EnumNetDevices(SNetDeviceEntry entries[64]) = 0;     // 12
-  virtual uint32_t GetSelectedDevice() = 0;                        // 13
-  virtual ISenderDevice* GetSender() = 0;                   // 15
-  virtual IDeviceList* GetLinkDeviceList() = 0;                    // 23
-  virtual IDeviceInfoTable* GetInfoTable() = 0;                    // 25
-  virtual IModularDeviceList* GetModularDeviceList() = 0;          // 26
-  virtual ILegacyTransfer* GetLegacyTransfer() = 0;                // 32
-  virtual ITransfer* GetTransfer() = 0;                            // 34
-  virtual IModularTransfer* GetModularTransfer() = 0;              // 36
-  virtual IReceiverTransfer* GetReceiverTransfer() = 0;            // 38
-  virtual float GetTaskProgress(int task) = 0;                     // 45
-  virtual bool IsTaskDone(int task) = 0;                           // 46
-  virtual HRESULT GetTaskResult(int task) = 0;                     // 47
+  virtual bool Lock() = 0;                                         // true = this call took the lock
+  virtual void Unlock() = 0;                                       // only after a true Lock
+  virtual HRESULT Rescan(int flags) = 0;
+  virtual void SetLinkType(int type) = 0;                          // 0 card/play-box link, 3 network-card link
+  virtual void SetDeviceFamily(int family) = 0;                    // 1 sender cards, 2 play boxes
+  virtual HRESULT SelectDevice(uint32_t ipv4) = 0;                 // network byte order
+  virtual int EnumNetDevices(SNetDeviceEntry entries[64]) = 0;
+  virtual uint32_t GetSelectedDevice() = 0;
+  virtual ISenderDevice* GetSender() = 0;
+  virtual IDeviceList* GetLinkDeviceList() = 0;
+  virtual IDeviceInfoTable* GetInfoTable() = 0;
+  virtual IModularDeviceList* GetModularDeviceList() = 0;
+  virtual ILegacyTransfer* GetLegacyTransfer() = 0;
+  virtual ITransfer* GetTransfer() = 0;
+  virtual IModularTransfer* GetModularTransfer() = 0;
+  virtual IReceiverTransfer* GetReceiverTransfer() = 0;
+  virtual float GetTaskProgress(int task) = 0;
+  virtual bool IsTaskDone(int task) = 0;
+  virtual HRESULT GetTaskResult(int task) = 0;
   virtual ILegacyInfoTable* GetLegacyInfoTable() = 0;
   virtual IReceiverTable* GetReceiverTable() = 0;
   virtual IReceiverChannel* GetModuleChannel() = 0;

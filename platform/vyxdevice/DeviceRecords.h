@@ -1,5 +1,6 @@
 // Records of the device library: pointer-free records as fixed byte buffers, request records in field order.
 #pragma once
+#include "win32/CodePage.h"
 #include "win32/WinTypes.h"
 
 #include <array>
@@ -42,12 +43,12 @@ struct TByteRecord {
   void set16(size_t off, uint16_t v) { record_detail::Put(bytes.data(), N, off, 2, v); }
   void set32(size_t off, uint32_t v) { record_detail::Put(bytes.data(), N, off, 4, v); }
   void set16be(size_t off, uint16_t v) { set16(off, static_cast<uint16_t>(v >> 8 | v << 8)); }
-  // ANSI text, zero-padded, not terminated when it fills the field.
+  // Text in the ANSI code page (UTF-8 here), zero-padded, not terminated when it fills the field; a longer text is
+  // cut before the character that does not fit.
   void setText(size_t off, size_t width, const char* text) {
     if (off > N || N - off < width) return;
     std::memset(bytes.data() + off, 0, width);
-    size_t n = text ? std::strlen(text) : 0;
-    std::memcpy(bytes.data() + off, text, n < width ? n : width);
+    if (text) std::memcpy(bytes.data() + off, text, pf::Utf8CutLength(text, width));
   }
   void clear() { bytes.fill(0); }
 };
@@ -145,6 +146,7 @@ struct SModularProgramInfo {
   uint8_t bMinor;
   uint16_t nBuild;
 };
+static_assert(sizeof(SModularProgramInfo) == 32);
 
 // Target of the custom-name commands.
 struct STargetEntry60 : TByteRecord<60> {
@@ -182,13 +184,14 @@ struct SPortCardListRequest {
   uint32_t nCount;         // capacity in, entries out
 };
 
+// 4112 bytes, zero-filled; with a 64-bit reply pointer the count lies at 4108.
 struct SCardInfoRequest {
   uint8_t bKind;           // 1 card information refresh, 5 play-box / single-card information
   const uint8_t* pReply;   // kind 5: card information in the card-record layout
   uint8_t reserved[4092];
   uint32_t nCount;         // 1024 in, entries out
-  uint8_t bTail;
 };
+static_assert(sizeof(SCardInfoRequest) == 4112 && offsetof(SCardInfoRequest, nCount) == 4108);
 
 struct SReceiverCommand {
   uint8_t bKind;           // card code
@@ -226,8 +229,10 @@ struct SModuleInfoRequest {
 struct SModuleEntry : TByteRecord<39> {
   static constexpr size_t kPresent = 1, kConnector = 2, kIndex = 3, kMajor = 20, kMinor = 21;
 };
+static_assert(sizeof(SModuleEntry) == 39);
 struct SModuleCardTable { uint32_t reserved[2]; uint32_t nCard; SModuleEntry* pEntries; uint32_t nCount; };
 struct SModuleResult : TByteRecord<8> { static constexpr size_t kGroup = 0, kPosition = 1, kOk1 = 3, kOk2 = 4; };
+static_assert(sizeof(SModuleResult) == 8);
 struct SModuleResultArray { SModuleResult** begin; SModuleResult** end; SModuleResult** capacity; };
 struct SModuleResultTable { SModuleResultArray positions[8]; };
 struct SModuleWriteRequest { SProgressInfo* pProgress; BYTE* pData; int nLength; uint32_t nFlash; uint8_t bCardCode; };
@@ -239,6 +244,7 @@ struct SFunctionCardInfo : TByteRecord<320> {
                           kArmMajor = 306, kArmMinor = 307, kParamWord = 308, kLengthUnits = 310, kTrailer = 312,
                           kParamFlag = 314, kFullRecord = 315;
 };
+static_assert(sizeof(SFunctionCardInfo) == 320);
 struct SFunctionCardWriteRequest {
   BYTE* pData; uint32_t nLength; uint32_t nMode; uint32_t nParam0; uint32_t nParam1; uint8_t bOne;
   SProgressInfo* pProgress; float fWeight;
@@ -253,7 +259,9 @@ struct SFiberTransceiverInfo : TByteRecord<292> {
 static_assert(sizeof(SFiberTransceiverInfo) == 292);
 struct SFiberReadRequest { uint32_t nItem; uint8_t bQuery; uint8_t bLink; SFiberTransceiverInfo* pReply; };
 struct SFiberClearRequest { uint32_t nZero; uint8_t bOne; uint8_t bAll; };
+static_assert(sizeof(SFiberClearRequest) == 8);
 struct SFiberTarget { uint32_t nAddress; uint32_t nAnswered; };
+static_assert(sizeof(SFiberTarget) == 8);
 struct SFiberWriteJob {
   uint32_t nBoardKind; uint8_t bValue4; uint8_t bTargetNumber; uint16_t nZero; BYTE* pData; uint32_t nFlash;
   SFiberTarget* pTargets; uint32_t nCount; uint32_t nBoardValue; uint32_t nBudgetMs; STargetRecord* pRecords;
@@ -265,7 +273,9 @@ struct SFiberCommand { uint8_t bCommand; uint8_t bValue4; uint8_t bTargetNumber;
 struct SPlayBoxProgressEntry : TByteRecord<12> {
   static constexpr size_t kIndexLo = 0, kIndexHi = 1, kKind = 3, kStatus = 5, kProgress = 6;
 };
+static_assert(sizeof(SPlayBoxProgressEntry) == 12);
 struct SUpgradeTargetInfo { int nSelected; uint16_t nIndex; uint8_t bKind; uint8_t bZero; };
+static_assert(sizeof(SUpgradeTargetInfo) == 8);
 struct SPlayBoxUpgradeCommand { uint8_t bCommand; SUpgradeTargetInfo* begin; SUpgradeTargetInfo* end; SUpgradeTargetInfo* capacity; };
 struct SPlayBoxWriteRequest { BYTE* pData; uint32_t nLength; STargetRecord* pTargets; int nCount; uint32_t nZero; SProgressInfo* pProgress; };
 
@@ -273,6 +283,7 @@ struct SPlayBoxWriteRequest { BYTE* pData; uint32_t nLength; STargetRecord* pTar
 struct SLegacyJob { uint32_t nFlash; BYTE* pData; uint32_t nLength; uint16_t nTargetWord; uint8_t reserved[12]; SProgressInfo* pProgress; };
 struct SLegacySectionWrite { BYTE* pData; uint32_t nLength; STargetRecord* pTargets; uint32_t nCount; uint32_t nZero; SProgressInfo* pProgress; };
 struct SLegacyCommit { uint8_t bTarget; uint32_t nCrc; uint32_t nFlash; uint32_t nLength; };
+static_assert(sizeof(SLegacyCommit) == 16);
 struct SLegacyFinal { uint32_t n0; uint32_t n1; };
 struct SLegacyVerify { uint32_t n64; uint32_t reserved[2]; uint16_t nWord; uint8_t tail[18]; };
 // The three records without pointers keep their byte layout on every platform.

@@ -1,51 +1,143 @@
-// devices.json: the fleet description and the state written back after accepted writes.
+// devices.json: the fleet description and the state written back after accepted writes. Each record has one
+// field table, read and written through the same entries; every value is checked for its kind and range.
 #include "vyxdevice/SimManager.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <iterator>
+#include <limits>
 #include <sstream>
+#include <type_traits>
+#include <utility>
 
 namespace vyx {
 namespace detail {
 
 namespace {
 
-// Numbers may be written as JSON numbers or as "0x..." texts.
-uint64_t Num(const Json::Value& v, uint64_t fallback = 0) {
-  if (v.isUInt64()) return v.asUInt64();
-  if (v.isInt64()) return static_cast<uint64_t>(v.asInt64());
-  if (v.isDouble()) return static_cast<uint64_t>(v.asDouble());
-  if (v.isBool()) return v.asBool() ? 1 : 0;
-  if (v.isString()) {
-    const std::string s = v.asString();
-    char* end = nullptr;
-    unsigned long long n = std::strtoull(s.c_str(), &end, 0);
-    if (end && end != s.c_str() && *end == 0) return n;
+// Where the reader is in the document, for the message of the first bad value.
+class ReadContext {
+ public:
+  bool Fail(const std::string& why) {
+    if (m_error.empty()) m_error = (m_path.empty() ? std::string("fleet") : m_path) + ": " + why;
+    return false;
   }
-  return fallback;
+  const std::string& Error() const { return m_error; }
+
+  // Adds a key or an array index to the path while it lives.
+  class Step {
+   public:
+    Step(ReadContext& c, const std::string& part) : m_c(c), m_size(c.m_path.size()) {
+      if (!part.empty() && part[0] != '[' && !c.m_path.empty()) c.m_path += '.';
+      c.m_path += part;
+    }
+    ~Step() { m_c.m_path.resize(m_size); }
+
+   private:
+    ReadContext& m_c;
+    size_t m_size;
+  };
+
+ private:
+  std::string m_path;
+  std::string m_error;
+};
+
+template <class R>
+struct Field {
+  const char* name;
+  // Called for a present, non-null value.
+  std::function<bool(const Json::Value&, R&, ReadContext&)> read;
+  // A null value leaves the key out.
+  std::function<Json::Value(const R&)> write;
+};
+template <class R>
+using Table = std::vector<Field<R>>;
+
+template <class R>
+bool ReadRecord(const Json::Value& v, R& r, const Table<R>& table, ReadContext& c) {
+  if (!v.isObject()) return c.Fail("expected an object");
+  for (const Field<R>& f : table) {
+    const Json::Value* m = v.find(f.name, f.name + std::strlen(f.name));
+    if (!m || m->isNull()) continue;
+    ReadContext::Step step(c, f.name);
+    if (!f.read(*m, r, c)) return false;
+  }
+  return true;
 }
 
-int Int(const Json::Value& v, int fallback = 0) {
-  if (v.isInt()) return v.asInt();
-  return v.isNull() ? fallback : static_cast<int>(Num(v, static_cast<uint64_t>(fallback)));
+template <class R>
+Json::Value WriteRecord(const R& r, const Table<R>& table) {
+  Json::Value j(Json::objectValue);
+  for (const Field<R>& f : table) {
+    Json::Value v = f.write(r);
+    if (!v.isNull()) j[f.name] = std::move(v);
+  }
+  return j;
 }
 
-bool Bool(const Json::Value& v, bool fallback = false) { return v.isNull() ? fallback : Num(v) != 0; }
-
-std::string Str(const Json::Value& v, const std::string& fallback = "") { return v.isString() ? v.asString() : fallback; }
-
-// "1.02" -> 1, 2; the build comes from its own field.
-SimVersion Ver(const Json::Value& v, const Json::Value& build = Json::Value()) {
-  SimVersion out;
-  if (v.isString()) {
-    unsigned major = 0, minor = 0;
-    if (std::sscanf(v.asString().c_str(), "%u.%u", &major, &minor) >= 1) {
-      out.major = static_cast<uint8_t>(major);
-      out.minor = static_cast<uint8_t>(minor);
+// An integer: a JSON number without a fraction, or a decimal or "0x..." text.
+bool ReadInteger(const Json::Value& v, int64_t lo, int64_t hi, int64_t& out, ReadContext& c) {
+  auto range = [&] { return "expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi); };
+  bool ok = false;
+  if (v.isInt64()) {
+    out = v.asInt64();
+    ok = true;
+  } else if (v.isString()) {
+    const std::string s = v.asString();
+    if (!s.empty() && (s[0] == '-' || (s[0] >= '0' && s[0] <= '9')) && s.find('\0') == std::string::npos) {
+      char* end = nullptr;
+      errno = 0;
+      long long n = std::strtoll(s.c_str(), &end, 0);
+      ok = errno == 0 && end && *end == 0;
+      out = n;
     }
   }
-  out.build = static_cast<uint16_t>(Num(build));
-  return out;
+  if (!ok || out < lo || out > hi) return c.Fail(range());
+  return true;
+}
+
+// A truth value: true/false, or 0/1.
+bool ReadBool(const Json::Value& v, bool& out, ReadContext& c) {
+  if (v.isBool()) {
+    out = v.asBool();
+    return true;
+  }
+  if (v.isInt64() && (v.asInt64() == 0 || v.asInt64() == 1)) {
+    out = v.asInt64() == 1;
+    return true;
+  }
+  return c.Fail("expected true or false");
+}
+
+bool ReadText(const Json::Value& v, std::string& out, ReadContext& c) {
+  if (!v.isString()) return c.Fail("expected a text");
+  out = v.asString();
+  return true;
+}
+
+// "1.02" -> 1, 2 ("1" -> 1, 0); the build comes from its own field.
+bool ReadVersionText(const Json::Value& v, SimVersion& out, ReadContext& c) {
+  auto bad = [&] { return c.Fail("expected a version text \"major.minor\" of numbers up to 255"); };
+  if (!v.isString()) return bad();
+  const std::string s = v.asString();
+  unsigned parts[2] = {0, 0};
+  size_t i = 0;
+  for (int p = 0; p < 2; ++p) {
+    size_t start = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9' && i - start < 4) parts[p] = parts[p] * 10 + (s[i++] - '0');
+    if (i == start || parts[p] > 255 || (i < s.size() && s[i] >= '0' && s[i] <= '9')) return bad();
+    if (i == s.size()) break;
+    if (p == 1 || s[i] != '.') return bad();
+    ++i;
+    if (i == s.size()) return bad();
+  }
+  out.major = static_cast<uint8_t>(parts[0]);
+  out.minor = static_cast<uint8_t>(parts[1]);
+  return true;
 }
 
 std::string VerText(SimVersion v) {
@@ -60,405 +152,588 @@ std::string Hex(uint64_t v) {
   return buf;
 }
 
-SimProgram ProgramFrom(const Json::Value& j) {
-  SimProgram p;
-  p.kind = static_cast<uint16_t>(Num(j["kind"]));
-  p.sub = static_cast<uint8_t>(Num(j["sub"]));
-  p.hw = static_cast<uint8_t>(Num(j["hw"], 1));
-  p.ver = Ver(j["ver"], j["build"]);
-  p.size = static_cast<uint32_t>(Num(j["size"]));
-  p.flashKiB = static_cast<uint32_t>(Num(j["flashKiB"]));
-  p.confirmed = Bool(j["confirmed"], true);
-  return p;
+// The member a field reads and writes.
+#define AT(member) [](auto& r) -> auto& { return r.member; }
+
+template <class T>
+using Member = std::remove_cvref_t<T>;
+
+enum class Style { Number, HexText };
+
+template <class R, class Get>
+Field<R> Int(const char* name, Get get, int64_t lo, int64_t hi, Style style = Style::Number) {
+  using T = Member<decltype(get(std::declval<R&>()))>;
+  return {name,
+          [get, lo, hi](const Json::Value& v, R& r, ReadContext& c) {
+            int64_t n = 0;
+            if (!ReadInteger(v, lo, hi, n, c)) return false;
+            get(r) = static_cast<T>(n);
+            return true;
+          },
+          [get, style](const R& r) {
+            auto n = get(r);
+            return style == Style::HexText ? Json::Value(Hex(static_cast<uint64_t>(n)))
+                                           : Json::Value(static_cast<Json::Int64>(n));
+          }};
 }
 
-Json::Value ProgramTo(const SimProgram& p, bool fpga) {
-  Json::Value j;
-  j["kind"] = p.kind;
-  j["sub"] = p.sub;
-  j["hw"] = p.hw;
-  j["ver"] = VerText(p.ver);
-  j["build"] = p.ver.build;
-  if (fpga) j["size"] = p.size;
-  j["flashKiB"] = p.flashKiB;
-  j["confirmed"] = p.confirmed;
-  return j;
+// An integer over the whole range of its member.
+template <class R, class Get>
+Field<R> Int(const char* name, Get get, Style style = Style::Number) {
+  using T = Member<decltype(get(std::declval<R&>()))>;
+  return Int<R>(name, get, static_cast<int64_t>(std::numeric_limits<T>::min()),
+                static_cast<int64_t>(std::numeric_limits<T>::max()), style);
 }
 
-SimPassword PasswordFrom(const Json::Value& j) {
-  SimPassword p;
-  if (j.isString()) {
-    p.text = j.asString();
-    return p;
-  }
-  p.on = Bool(j["on"]);
-  p.second = Bool(j["second"]);
-  p.text = Str(j["text"]);
-  return p;
+template <class R, class Get>
+Field<R> Bool(const char* name, Get get) {
+  return {name, [get](const Json::Value& v, R& r, ReadContext& c) { return ReadBool(v, get(r), c); },
+          [get](const R& r) { return Json::Value(static_cast<bool>(get(r))); }};
 }
 
-Json::Value PasswordTo(const SimPassword& p) {
-  Json::Value j;
-  j["on"] = p.on;
-  j["second"] = p.second;
-  j["text"] = p.text;
-  return j;
+template <class R, class Get>
+Field<R> Text(const char* name, Get get) {
+  return {name, [get](const Json::Value& v, R& r, ReadContext& c) { return ReadText(v, get(r), c); },
+          [get](const R& r) { return Json::Value(get(r)); }};
 }
 
-template <typename Key>
-Json::Value ImagesTo(const std::map<Key, SimStoredImage>& images, bool withSlot) {
-  Json::Value a(Json::arrayValue);
-  for (const auto& [key, img] : images) {
-    Json::Value j;
-    if (withSlot) j["slot"] = static_cast<Json::UInt>(static_cast<uint64_t>(key) >> 32);
-    j["address"] = Hex(static_cast<uint32_t>(key));
-    j["crc"] = Hex(img.crc);
-    j["length"] = img.length;
-    a.append(j);
-  }
-  return a;
+// The major.minor part of a version; its build is a field of its own.
+template <class R, class Get>
+Field<R> Version(const char* name, Get get) {
+  return {name, [get](const Json::Value& v, R& r, ReadContext& c) { return ReadVersionText(v, get(r), c); },
+          [get](const R& r) { return Json::Value(VerText(get(r))); }};
 }
 
-template <typename Key>
-void ImagesFrom(const Json::Value& a, std::map<Key, SimStoredImage>& out, bool withSlot) {
-  for (const Json::Value& j : a) {
-    uint64_t key = Num(j["address"]) & 0xFFFFFFFFu;
-    if (withSlot) key |= Num(j["slot"]) << 32;
-    out[static_cast<Key>(key)] = SimStoredImage{static_cast<uint32_t>(Num(j["crc"])),
-                                                static_cast<uint32_t>(Num(j["length"])), {}};
-  }
+// A nested object of its own record.
+template <class R, class Get, class E = Member<decltype(std::declval<Get>()(std::declval<R&>()))>>
+Field<R> Object(const char* name, Get get, const Table<E>& table) {
+  return {name, [get, &table](const Json::Value& v, R& r, ReadContext& c) { return ReadRecord(v, get(r), table, c); },
+          [get, &table](const R& r) { return WriteRecord(get(r), table); }};
+}
+
+// A nested object whose keys are more fields of the same record.
+template <class R>
+Field<R> Group(const char* name, const Table<R>& table) {
+  return {name, [&table](const Json::Value& v, R& r, ReadContext& c) { return ReadRecord(v, r, table, c); },
+          [&table](const R& r) { return WriteRecord(r, table); }};
+}
+
+template <class E>
+using ElementRead = std::function<bool(const Json::Value&, E&, ReadContext&)>;
+template <class E>
+using ElementWrite = std::function<Json::Value(const E&)>;
+
+template <class E>
+ElementRead<E> RecordReader(const Table<E>& table) {
+  return [&table](const Json::Value& v, E& e, ReadContext& c) { return ReadRecord(v, e, table, c); };
+}
+template <class E>
+ElementWrite<E> RecordWriter(const Table<E>& table) {
+  return [&table](const E& e) { return WriteRecord(e, table); };
+}
+
+// An array; `omitEmpty` leaves an empty list out of the file.
+template <class R, class Get, class E = typename Member<decltype(std::declval<Get>()(std::declval<R&>()))>::value_type>
+Field<R> List(const char* name, Get get, ElementRead<E> read, ElementWrite<E> write, bool omitEmpty = false) {
+  return {name,
+          [get, read](const Json::Value& v, R& r, ReadContext& c) {
+            if (!v.isArray()) return c.Fail("expected an array");
+            auto& out = get(r);
+            out.clear();
+            for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
+              ReadContext::Step step(c, "[" + std::to_string(i) + "]");
+              E e{};
+              if (!read(v[i], e, c)) return false;
+              out.push_back(std::move(e));
+            }
+            return true;
+          },
+          [get, write, omitEmpty](const R& r) {
+            const auto& items = get(r);
+            if (omitEmpty && items.empty()) return Json::Value();
+            Json::Value a(Json::arrayValue);
+            for (const auto& e : items) a.append(write(e));
+            return a;
+          }};
+}
+
+template <class R, class Get, class E = typename Member<decltype(std::declval<Get>()(std::declval<R&>()))>::value_type>
+Field<R> List(const char* name, Get get, const Table<E>& table, bool omitEmpty = false) {
+  return List<R>(name, get, RecordReader(table), RecordWriter(table), omitEmpty);
+}
+
+// One of a fixed set of texts standing for values.
+template <class R, class Get, class T = Member<decltype(std::declval<Get>()(std::declval<R&>()))>>
+Field<R> Choice(const char* name, Get get, std::vector<std::pair<const char*, T>> choices) {
+  return {name,
+          [get, choices](const Json::Value& v, R& r, ReadContext& c) {
+            std::string names;
+            for (const auto& [text, value] : choices) {
+              if (v.isString() && v.asString() == text) {
+                get(r) = value;
+                return true;
+              }
+              names += std::string(names.empty() ? "\"" : ", \"") + text + "\"";
+            }
+            return c.Fail("expected one of " + names);
+          },
+          [get, choices](const R& r) {
+            for (const auto& [text, value] : choices)
+              if (get(r) == value) return Json::Value(text);
+            return Json::Value(choices.front().first);
+          }};
+}
+
+// Read only: an older key that stands for another field (the written file uses the other one).
+template <class R>
+Field<R> Alias(const char* name, Field<R> field) {
+  field.name = name;
+  field.write = [](const R&) { return Json::Value(); };
+  return field;
+}
+
+constexpr int64_t kIntMax = std::numeric_limits<int>::max();
+
+// --- Passwords: a text, or an object with the switches.
+
+const Table<SimPassword>& PasswordTable() {
+  static const Table<SimPassword> t = {
+      Bool<SimPassword>("on", AT(on)),
+      Bool<SimPassword>("second", AT(second)),
+      Text<SimPassword>("text", AT(text)),
+  };
+  return t;
+}
+
+template <class R, class Get>
+Field<R> Password(const char* name, Get get) {
+  return {name,
+          [get](const Json::Value& v, R& r, ReadContext& c) {
+            if (v.isString()) {
+              get(r) = SimPassword{};
+              get(r).text = v.asString();
+              return true;
+            }
+            return ReadRecord(v, get(r), PasswordTable(), c);
+          },
+          [get](const R& r) { return WriteRecord(get(r), PasswordTable()); }};
+}
+
+// --- Stored images: CRC and length by flash address (and slot for the modular processor).
+
+struct ImageEntry {
+  uint32_t slot = 0;
+  uint32_t address = 0;
+  uint32_t crc = 0;
+  uint32_t length = 0;
+};
+
+const Table<ImageEntry>& ImageTable(bool withSlot) {
+  static const Table<ImageEntry> plain = {
+      Int<ImageEntry>("address", AT(address), Style::HexText),
+      Int<ImageEntry>("crc", AT(crc), Style::HexText),
+      Int<ImageEntry>("length", AT(length)),
+  };
+  static const Table<ImageEntry> slotted = [] {
+    Table<ImageEntry> t = plain;
+    t.insert(t.begin(), Int<ImageEntry>("slot", AT(slot)));
+    return t;
+  }();
+  return withSlot ? slotted : plain;
+}
+
+template <class R, class Get>
+Field<R> Images(const char* name, Get get, bool withSlot) {
+  using Map = Member<decltype(get(std::declval<R&>()))>;
+  using Key = typename Map::key_type;
+  return {name,
+          [get, withSlot](const Json::Value& v, R& r, ReadContext& c) {
+            if (!v.isArray()) return c.Fail("expected an array");
+            Map& out = get(r);
+            out.clear();
+            for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
+              ReadContext::Step step(c, "[" + std::to_string(i) + "]");
+              ImageEntry e;
+              if (!ReadRecord(v[i], e, ImageTable(withSlot), c)) return false;
+              uint64_t key = withSlot ? (static_cast<uint64_t>(e.slot) << 32 | e.address) : e.address;
+              out[static_cast<Key>(key)] = SimStoredImage{e.crc, e.length, {}};
+            }
+            return true;
+          },
+          [get, withSlot](const R& r) {
+            Json::Value a(Json::arrayValue);
+            for (const auto& [key, img] : get(r)) {
+              uint64_t k = static_cast<uint64_t>(key);
+              ImageEntry e{static_cast<uint32_t>(k >> 32), static_cast<uint32_t>(k), img.crc, img.length};
+              a.append(WriteRecord(e, ImageTable(withSlot)));
+            }
+            return a;
+          }};
+}
+
+// --- Sending cards.
+
+const Table<SimProgram>& ProgramTable(bool withSize) {
+  static const Table<SimProgram> arm = {
+      Int<SimProgram>("kind", AT(kind)),
+      Int<SimProgram>("sub", AT(sub)),
+      Int<SimProgram>("hw", AT(hw)),
+      Version<SimProgram>("ver", AT(ver)),
+      Int<SimProgram>("build", AT(ver.build)),
+      Int<SimProgram>("flashKiB", AT(flashKiB), 0, 65535),
+      Bool<SimProgram>("confirmed", AT(confirmed)),
+  };
+  static const Table<SimProgram> fpga = [] {
+    Table<SimProgram> t = arm;
+    t.push_back(Int<SimProgram>("size", AT(size)));
+    return t;
+  }();
+  return withSize ? fpga : arm;
+}
+
+const Table<SimSenderFlags>& FlagsTable() {
+  static const Table<SimSenderFlags> t = {
+      Int<SimSenderFlags>("fast", AT(fast)),
+      Int<SimSenderFlags>("dpAtHdmi", AT(dpAtHdmi)),
+      Int<SimSenderFlags>("altMainFpga2", AT(altMainFpga2)),
+      Int<SimSenderFlags>("fpgaReadyWait", AT(fpgaReadyWait)),
+      Int<SimSenderFlags>("readyAfterMs", AT(readyAfterMs)),
+      Int<SimSenderFlags>("fiber20250", AT(fiber20250)),
+      Int<SimSenderFlags>("fiberBoardStart", AT(fiberBoardStart)),
+      List<SimSenderFlags>(
+          "boardKinds", AT(boardKinds),
+          ElementRead<uint8_t>([](const Json::Value& v, uint8_t& b, ReadContext& c) {
+            int64_t n = 0;
+            if (!ReadInteger(v, 0, 255, n, c)) return false;
+            b = static_cast<uint8_t>(n);
+            return true;
+          }),
+          ElementWrite<uint8_t>([](const uint8_t& b) { return Json::Value(b); })),
+  };
+  return t;
+}
+
+const Table<SimCustomName>& CustomNameTable() {
+  static const Table<SimCustomName> t = {
+      Bool<SimCustomName>("supported", AT(supported)),
+      Bool<SimCustomName>("shown", AT(shown)),
+      Text<SimCustomName>("name", AT(name)),
+  };
+  return t;
+}
+
+using FiberPort = std::pair<uint32_t, uint32_t>;
+const Table<FiberPort>& FiberPortTable() {
+  static const Table<FiberPort> t = {
+      Int<FiberPort>("address", AT(first)),
+      Int<FiberPort>("answered", AT(second)),
+  };
+  return t;
 }
 
 constexpr const char* kLegacyTargets[] = {"ARM", "FrontARM", "Picture", "Data", "FPGA"};
 
-Json::Value LegacyImagesTo(const std::map<SimLegacyTarget, SimStoredImage>& images) {
-  Json::Value a(Json::arrayValue);
-  for (const auto& [target, img] : images) {
-    Json::Value j;
-    j["target"] = kLegacyTargets[static_cast<size_t>(target)];
-    j["crc"] = Hex(img.crc);
-    j["length"] = img.length;
-    a.append(j);
-  }
-  return a;
+Field<SimLegacyCard> LegacyImages() {
+  return {"images",
+          [](const Json::Value& v, SimLegacyCard& r, ReadContext& c) {
+            if (!v.isArray()) return c.Fail("expected an array");
+            r.images.clear();
+            for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
+              ReadContext::Step step(c, "[" + std::to_string(i) + "]");
+              struct Entry {
+                std::string target;
+                uint32_t crc = 0;
+                uint32_t length = 0;
+              } e;
+              static const Table<Entry> table = {
+                  Text<Entry>("target", AT(target)),
+                  Int<Entry>("crc", AT(crc), Style::HexText),
+                  Int<Entry>("length", AT(length)),
+              };
+              if (!ReadRecord(v[i], e, table, c)) return false;
+              size_t t = 0;
+              while (t < std::size(kLegacyTargets) && e.target != kLegacyTargets[t]) ++t;
+              if (t == std::size(kLegacyTargets)) {
+                ReadContext::Step at(c, "target");
+                return c.Fail("expected ARM, FrontARM, Picture, Data or FPGA");
+              }
+              r.images[static_cast<SimLegacyTarget>(t)] = SimStoredImage{e.crc, e.length, {}};
+            }
+            return true;
+          },
+          [](const SimLegacyCard& r) {
+            Json::Value a(Json::arrayValue);
+            for (const auto& [target, img] : r.images) {
+              Json::Value j;
+              j["target"] = kLegacyTargets[static_cast<size_t>(target)];
+              j["crc"] = Hex(img.crc);
+              j["length"] = img.length;
+              a.append(j);
+            }
+            return a;
+          }};
 }
 
-void LegacyImagesFrom(const Json::Value& a, std::map<SimLegacyTarget, SimStoredImage>& out) {
-  for (const Json::Value& j : a) {
-    std::string name = Str(j["target"]);
-    for (size_t t = 0; t < std::size(kLegacyTargets); ++t)
-      if (name == kLegacyTargets[t])
-        out[static_cast<SimLegacyTarget>(t)] = SimStoredImage{static_cast<uint32_t>(Num(j["crc"])),
-                                                              static_cast<uint32_t>(Num(j["length"])), {}};
-  }
+const Table<SimLegacyCard>& LegacyTable() {
+  static const Table<SimLegacyCard> t = {
+      Int<SimLegacyCard>("deviceType", AT(deviceType), 0, kIntMax),
+      Version<SimLegacyCard>("fpgaVer", AT(fpgaVer)),
+      Version<SimLegacyCard>("armVer", AT(armVer)),
+      Int<SimLegacyCard>("build", AT(armVer.build)),
+      // Present only on a card with a front board.
+      {"frontVer",
+       [](const Json::Value& v, SimLegacyCard& r, ReadContext& c) {
+         r.hasFront = true;
+         return ReadVersionText(v, r.frontVer, c);
+       },
+       [](const SimLegacyCard& r) { return r.hasFront ? Json::Value(VerText(r.frontVer)) : Json::Value(); }},
+      Int<SimLegacyCard>("fpgaSize", AT(fpgaSize)),
+      Int<SimLegacyCard>("hw", AT(hw)),
+      Bool<SimLegacyCard>("fixedAddressFpga", AT(fixedAddressFpga)),
+      Bool<SimLegacyCard>("sdramAllowed", AT(sdramAllowed)),
+      Int<SimLegacyCard>("byte268", AT(byte268)),
+      Int<SimLegacyCard>("confirmBits", AT(confirmBits)),
+      Bool<SimLegacyCard>("fpgaConfirmed", AT(fpgaConfirmed)),
+      LegacyImages(),
+  };
+  return t;
 }
 
-SimSenderCard CardFrom(const Json::Value& j) {
-  SimSenderCard c;
-  c.modelId = Int(j["modelId"]);
-  c.online = Bool(j["online"], true);
-  c.versionText = Str(j["versionText"]);
-  c.deviceText = Str(j["deviceText"]);
-  c.portCount = Int(j["portCount"], 1);
-  c.rateBytesPerSec = static_cast<uint32_t>(Num(j["rateBytesPerSec"], 1048576));
-  c.setupMs = static_cast<uint32_t>(Num(j["setupMs"]));
-  c.flashSizeKiB = static_cast<uint32_t>(Num(j["flashSizeKiB"], 32768));
-  for (const Json::Value& p : j["arm"]) c.arm.push_back(ProgramFrom(p));
-  for (const Json::Value& p : j["fpga"]) c.fpga.push_back(ProgramFrom(p));
-  for (const Json::Value& p : j["mstar"]) c.mstar.push_back(ProgramFrom(p));
-  if (j["network"].isObject()) c.network = Ver(j["network"]["ver"], j["network"]["build"]);
-  const Json::Value& f = j["flags"];
-  c.flags.fast = static_cast<uint8_t>(Num(f["fast"]));
-  c.flags.dpAtHdmi = static_cast<uint8_t>(Num(f["dpAtHdmi"]));
-  c.flags.altMainFpga2 = static_cast<uint8_t>(Num(f["altMainFpga2"]));
-  c.flags.fpgaReadyWait = static_cast<uint8_t>(Num(f["fpgaReadyWait"]));
-  c.flags.readyAfterMs = static_cast<uint32_t>(Num(f["readyAfterMs"]));
-  c.flags.fiber20250 = static_cast<uint8_t>(Num(f["fiber20250"]));
-  c.flags.fiberBoardStart = static_cast<uint8_t>(Num(f["fiberBoardStart"]));
-  for (const Json::Value& b : f["boardKinds"]) c.flags.boardKinds.push_back(static_cast<uint8_t>(Num(b)));
-  c.boardMask = static_cast<uint32_t>(Num(j["boardMask"]));
-  for (const Json::Value& b : j["rcvFontOutputs"]) c.rcvFontOutputs.push_back(Bool(b));
-  const Json::Value& n = j["customName"];
-  c.customName.supported = Bool(n["supported"], true);
-  c.customName.shown = Bool(n["shown"]);
-  c.customName.name = Str(n["name"]);
-  c.password = PasswordFrom(j["password"]);
-  for (const Json::Value& p : j["fiberPorts"])
-    c.fiberPorts.emplace_back(static_cast<uint32_t>(Num(p["address"])), static_cast<uint32_t>(Num(p["answered"])));
-  const Json::Value& l = j["legacy"];
-  if (l.isObject()) {
-    // An older card's model id is its device type; either may stand for both.
-    c.legacy.deviceType = static_cast<uint32_t>(Num(l["deviceType"], c.modelId ? c.modelId : 11));
-    if (j["modelId"].isNull()) c.modelId = static_cast<int>(c.legacy.deviceType);
-    c.legacy.fpgaVer = Ver(l["fpgaVer"]);
-    c.legacy.armVer = Ver(l["armVer"], l["build"]);
-    c.legacy.hasFront = l["frontVer"].isString();
-    c.legacy.frontVer = Ver(l["frontVer"]);
-    c.legacy.fpgaSize = static_cast<uint32_t>(Num(l["fpgaSize"], 262144));
-    c.legacy.hw = static_cast<uint8_t>(Num(l["hw"], 1));
-    c.legacy.fixedAddressFpga = Bool(l["fixedAddressFpga"]);
-    c.legacy.sdramAllowed = Bool(l["sdramAllowed"]);
-    c.legacy.byte268 = static_cast<uint8_t>(Num(l["byte268"]));
-    c.legacy.confirmBits = static_cast<uint8_t>(Num(l["confirmBits"], 0x0F));
-    c.legacy.fpgaConfirmed = Bool(l["fpgaConfirmed"], true);
-    LegacyImagesFrom(l["images"], c.legacy.images);
-  }
-  c.pictureStored = Bool(j["pictureStored"]);
-  ImagesFrom(j["images"], c.images, false);
-  return c;
+const Table<SimVersion>& NetworkTable() {
+  static const Table<SimVersion> t = {
+      {"ver", [](const Json::Value& v, SimVersion& r, ReadContext& c) { return ReadVersionText(v, r, c); },
+       [](const SimVersion& r) { return Json::Value(VerText(r)); }},
+      Int<SimVersion>("build", AT(build)),
+  };
+  return t;
 }
 
-Json::Value CardTo(const SimSenderCard& c) {
-  Json::Value j;
-  j["modelId"] = c.modelId;
-  j["online"] = c.online;
-  j["versionText"] = c.versionText;
-  j["deviceText"] = c.deviceText;
-  j["portCount"] = c.portCount;
-  j["rateBytesPerSec"] = c.rateBytesPerSec;
-  j["setupMs"] = c.setupMs;
-  j["flashSizeKiB"] = c.flashSizeKiB;
-  j["arm"] = Json::Value(Json::arrayValue);
-  for (const auto& p : c.arm) j["arm"].append(ProgramTo(p, false));
-  j["fpga"] = Json::Value(Json::arrayValue);
-  for (const auto& p : c.fpga) j["fpga"].append(ProgramTo(p, true));
-  j["mstar"] = Json::Value(Json::arrayValue);
-  for (const auto& p : c.mstar) j["mstar"].append(ProgramTo(p, true));
-  if (c.network) {
-    j["network"]["ver"] = VerText(*c.network);
-    j["network"]["build"] = c.network->build;
-  }
-  Json::Value& f = j["flags"];
-  f["fast"] = c.flags.fast;
-  f["dpAtHdmi"] = c.flags.dpAtHdmi;
-  f["altMainFpga2"] = c.flags.altMainFpga2;
-  f["fpgaReadyWait"] = c.flags.fpgaReadyWait;
-  f["readyAfterMs"] = c.flags.readyAfterMs;
-  f["fiber20250"] = c.flags.fiber20250;
-  f["fiberBoardStart"] = c.flags.fiberBoardStart;
-  f["boardKinds"] = Json::Value(Json::arrayValue);
-  for (uint8_t b : c.flags.boardKinds) f["boardKinds"].append(b);
-  j["boardMask"] = c.boardMask;
-  j["rcvFontOutputs"] = Json::Value(Json::arrayValue);
-  for (bool b : c.rcvFontOutputs) j["rcvFontOutputs"].append(b);
-  j["customName"]["supported"] = c.customName.supported;
-  j["customName"]["shown"] = c.customName.shown;
-  j["customName"]["name"] = c.customName.name;
-  j["password"] = PasswordTo(c.password);
-  j["fiberPorts"] = Json::Value(Json::arrayValue);
-  for (const auto& [address, answered] : c.fiberPorts) {
-    Json::Value p;
-    p["address"] = address;
-    p["answered"] = answered;
-    j["fiberPorts"].append(p);
-  }
-  Json::Value& l = j["legacy"];
-  l["deviceType"] = c.legacy.deviceType;
-  l["fpgaVer"] = VerText(c.legacy.fpgaVer);
-  l["armVer"] = VerText(c.legacy.armVer);
-  l["build"] = c.legacy.armVer.build;
-  if (c.legacy.hasFront) l["frontVer"] = VerText(c.legacy.frontVer);
-  l["fpgaSize"] = c.legacy.fpgaSize;
-  l["hw"] = c.legacy.hw;
-  l["fixedAddressFpga"] = c.legacy.fixedAddressFpga;
-  l["sdramAllowed"] = c.legacy.sdramAllowed;
-  l["byte268"] = c.legacy.byte268;
-  l["confirmBits"] = c.legacy.confirmBits;
-  l["fpgaConfirmed"] = c.legacy.fpgaConfirmed;
-  l["images"] = LegacyImagesTo(c.legacy.images);
-  j["pictureStored"] = c.pictureStored;
-  j["images"] = ImagesTo(c.images, false);
-  return j;
+const Table<SimSenderCard>& CardTable() {
+  static const Table<SimSenderCard> t = {
+      Int<SimSenderCard>("modelId", AT(modelId), 0, kIntMax),
+      Bool<SimSenderCard>("online", AT(online)),
+      Text<SimSenderCard>("versionText", AT(versionText)),
+      Text<SimSenderCard>("deviceText", AT(deviceText)),
+      Int<SimSenderCard>("portCount", AT(portCount), 0, 255),
+      Int<SimSenderCard>("rateBytesPerSec", AT(rateBytesPerSec)),
+      Int<SimSenderCard>("setupMs", AT(setupMs)),
+      Int<SimSenderCard>("flashSizeKiB", AT(flashSizeKiB)),
+      List<SimSenderCard>("arm", AT(arm), ProgramTable(false)),
+      List<SimSenderCard>("fpga", AT(fpga), ProgramTable(true)),
+      List<SimSenderCard>("mstar", AT(mstar), ProgramTable(true)),
+      {"network",
+       [](const Json::Value& v, SimSenderCard& r, ReadContext& c) {
+         SimVersion ver;
+         if (!ReadRecord(v, ver, NetworkTable(), c)) return false;
+         r.network = ver;
+         return true;
+       },
+       [](const SimSenderCard& r) { return r.network ? WriteRecord(*r.network, NetworkTable()) : Json::Value(); }},
+      Object<SimSenderCard>("flags", AT(flags), FlagsTable()),
+      Int<SimSenderCard>("boardMask", AT(boardMask)),
+      List<SimSenderCard>("rcvFontOutputs", AT(rcvFontOutputs),
+                          ElementRead<bool>([](const Json::Value& v, bool& b, ReadContext& c) {
+                            return ReadBool(v, b, c);
+                          }),
+                          ElementWrite<bool>([](const bool& b) { return Json::Value(b); })),
+      Object<SimSenderCard>("customName", AT(customName), CustomNameTable()),
+      Password<SimSenderCard>("password", AT(password)),
+      List<SimSenderCard>("fiberPorts", AT(fiberPorts), FiberPortTable()),
+      Object<SimSenderCard>("legacy", AT(legacy), LegacyTable()),
+      Bool<SimSenderCard>("pictureStored", AT(pictureStored)),
+      Images<SimSenderCard>("images", AT(images), false),
+  };
+  return t;
 }
 
-int ProgramKind(const Json::Value& v) {
-  if (v.isString()) {
-    std::string s = v.asString();
-    if (s == "ARM") return 0;
-    if (s == "FPGA") return 1;
-    if (s == "RK") return 2;
+bool ReadCard(const Json::Value& v, SimSenderCard& card, ReadContext& c) {
+  if (!ReadRecord(v, card, CardTable(), c)) return false;
+  // An older card's model id is its device type; either may stand for both.
+  const Json::Value* legacy = v.find("legacy", "legacy" + 6);
+  if (legacy && legacy->isObject()) {
+    if (!legacy->isMember("deviceType") && card.modelId) card.legacy.deviceType = static_cast<uint32_t>(card.modelId);
+    if (!v.isMember("modelId")) card.modelId = static_cast<int>(card.legacy.deviceType);
   }
-  return Int(v);
+  return true;
 }
 
-SimModularDevice ModularFrom(const Json::Value& j) {
-  SimModularDevice d;
-  const Json::Value& id = j["identity"];
-  d.modelId = static_cast<uint32_t>(Num(id["modelId"], 0x20003));
-  d.fiberPorts = static_cast<uint32_t>(Num(id["fiberPorts"]));
-  d.flag212 = static_cast<uint8_t>(Num(id["flag212"]));
-  d.password = PasswordFrom(id["password"]);
-  d.deviceText = Str(id["deviceText"]);
-  d.online = Bool(j["online"], true);
-  d.rateBytesPerSec = static_cast<uint32_t>(Num(j["rateBytesPerSec"], 1048576));
-  d.setupMs = static_cast<uint32_t>(Num(j["setupMs"]));
-  for (const Json::Value& b : j["boards"]) {
-    SimModularBoard board;
-    board.category = Int(b["category"], 1);
-    board.code = Int(b["code"]);
-    board.slot = Int(b["slot"]);
-    board.connected = Bool(b["connected"], true);
-    for (const Json::Value& p : b["programs"]) {
-      SimModularProgram prog;
-      prog.kind = ProgramKind(p["kind"]);
-      prog.index = Int(p["index"]);
-      prog.forced = Int(p["forced"]);
-      prog.hw = Int(p["hw"], 1);
-      prog.regionKiB = static_cast<uint16_t>(Num(p["regionKiB"]));
-      prog.regionBytes = static_cast<uint32_t>(Num(p["regionBytes"]));
-      prog.flash = static_cast<uint32_t>(Num(p["flash"]));
-      prog.ver = Ver(p["ver"], p["build"]);
-      board.programs.push_back(prog);
-    }
-    d.boards.push_back(board);
-  }
-  ImagesFrom(j["images"], d.images, true);
-  return d;
+// --- The modular processor.
+
+const Table<SimModularProgram>& ModularProgramTable() {
+  static const Table<SimModularProgram> t = {
+      {"kind",
+       [](const Json::Value& v, SimModularProgram& r, ReadContext& c) {
+         static const char* kKinds[] = {"ARM", "FPGA", "RK"};
+         for (int k = 0; k < 3; ++k)
+           if (v.isString() && v.asString() == kKinds[k]) {
+             r.kind = k;
+             return true;
+           }
+         int64_t n = 0;
+         if (v.isString() && !v.asString().empty() && (v.asString()[0] < '0' || v.asString()[0] > '9'))
+           return c.Fail("expected ARM, FPGA, RK or a number");
+         if (!ReadInteger(v, 0, 255, n, c)) return false;
+         r.kind = static_cast<int>(n);
+         return true;
+       },
+       [](const SimModularProgram& r) {
+         static const char* kKinds[] = {"ARM", "FPGA", "RK"};
+         return r.kind >= 0 && r.kind <= 2 ? Json::Value(kKinds[r.kind]) : Json::Value(r.kind);
+       }},
+      Int<SimModularProgram>("index", AT(index), 0, kIntMax),
+      Int<SimModularProgram>("forced", AT(forced), 0, kIntMax),
+      Int<SimModularProgram>("hw", AT(hw), 0, kIntMax),
+      Int<SimModularProgram>("regionKiB", AT(regionKiB)),
+      Int<SimModularProgram>("regionBytes", AT(regionBytes)),
+      Int<SimModularProgram>("flash", AT(flash), Style::HexText),
+      Version<SimModularProgram>("ver", AT(ver)),
+      Int<SimModularProgram>("build", AT(ver.build)),
+  };
+  return t;
 }
 
-Json::Value ModularTo(const SimModularDevice& d) {
-  static const char* kKinds[] = {"ARM", "FPGA", "RK"};
-  Json::Value j;
-  j["identity"]["modelId"] = Hex(d.modelId);
-  j["identity"]["fiberPorts"] = d.fiberPorts;
-  j["identity"]["flag212"] = d.flag212;
-  j["identity"]["password"] = PasswordTo(d.password);
-  j["identity"]["deviceText"] = d.deviceText;
-  j["online"] = d.online;
-  j["rateBytesPerSec"] = d.rateBytesPerSec;
-  j["setupMs"] = d.setupMs;
-  j["boards"] = Json::Value(Json::arrayValue);
-  for (const auto& b : d.boards) {
-    Json::Value board;
-    board["category"] = b.category;
-    board["code"] = b.code;
-    board["slot"] = b.slot;
-    board["connected"] = b.connected;
-    board["programs"] = Json::Value(Json::arrayValue);
-    for (const auto& p : b.programs) {
-      Json::Value prog;
-      if (p.kind >= 0 && p.kind <= 2) prog["kind"] = kKinds[p.kind];
-      else prog["kind"] = p.kind;
-      prog["index"] = p.index;
-      prog["forced"] = p.forced;
-      prog["hw"] = p.hw;
-      prog["regionKiB"] = p.regionKiB;
-      prog["regionBytes"] = p.regionBytes;
-      prog["flash"] = Hex(p.flash);
-      prog["ver"] = VerText(p.ver);
-      prog["build"] = p.ver.build;
-      board["programs"].append(prog);
-    }
-    j["boards"].append(board);
-  }
-  j["images"] = ImagesTo(d.images, true);
-  return j;
+const Table<SimModularBoard>& BoardTable() {
+  static const Table<SimModularBoard> t = {
+      Int<SimModularBoard>("category", AT(category), 1, 6),
+      Int<SimModularBoard>("code", AT(code), 0, kIntMax),
+      Int<SimModularBoard>("slot", AT(slot), 0, kIntMax),
+      Bool<SimModularBoard>("connected", AT(connected)),
+      List<SimModularBoard>("programs", AT(programs), ModularProgramTable()),
+  };
+  return t;
 }
+
+const Table<SimModularDevice>& IdentityTable() {
+  static const Table<SimModularDevice> t = {
+      Int<SimModularDevice>("modelId", AT(modelId), Style::HexText),
+      Int<SimModularDevice>("fiberPorts", AT(fiberPorts)),
+      Int<SimModularDevice>("flag212", AT(flag212)),
+      Password<SimModularDevice>("password", AT(password)),
+      Text<SimModularDevice>("deviceText", AT(deviceText)),
+  };
+  return t;
+}
+
+const Table<SimModularDevice>& ModularTable() {
+  static const Table<SimModularDevice> t = {
+      Group<SimModularDevice>("identity", IdentityTable()),
+      Bool<SimModularDevice>("online", AT(online)),
+      Int<SimModularDevice>("rateBytesPerSec", AT(rateBytesPerSec)),
+      Int<SimModularDevice>("setupMs", AT(setupMs)),
+      List<SimModularDevice>("boards", AT(boards), BoardTable()),
+      Images<SimModularDevice>("images", AT(images), true),
+  };
+  return t;
+}
+
+// --- The play box.
+
+const Table<SimPlayBox>& PlayBoxTable() {
+  static const Table<SimPlayBox> t = {
+      Int<SimPlayBox>("entries", AT(entries), 0, 64),
+      Bool<SimPlayBox>("present", AT(present)),
+      Text<SimPlayBox>("name", AT(name)),
+      Text<SimPlayBox>("model", AT(model)),
+      Version<SimPlayBox>("ver", AT(ver)),
+      Int<SimPlayBox>("expectedLength", AT(expectedLength)),
+      Alias<SimPlayBox>("flashKiB", Int<SimPlayBox>("", AT(flashRaw))),
+      Int<SimPlayBox>("flashRaw", AT(flashRaw)),
+      Bool<SimPlayBox>("confirmed", AT(confirmed)),
+      Int<SimPlayBox>("rateBytesPerSec", AT(rateBytesPerSec)),
+      Images<SimPlayBox>("images", AT(images), false),
+  };
+  return t;
+}
+
+// --- Links and the fleet.
+
+const Table<SimLink>& LinkTable() {
+  static const Table<SimLink> t = {
+      Text<SimLink>("address", AT(address)),
+      Choice<SimLink>("family", AT(family),
+                      {{"sender", SimFamily::Sender}, {"playbox", SimFamily::PlayBox}, {"nic", SimFamily::Nic}}),
+      {"category",
+       [](const Json::Value& v, SimLink& r, ReadContext& c) {
+         int64_t n = 0;
+         if (!ReadInteger(v, 0, 4, n, c)) return false;
+         if (n == 3) return c.Fail("expected 0, 1, 2 or 4");
+         r.category = static_cast<int>(n);
+         return true;
+       },
+       [](const SimLink& r) { return Json::Value(r.category); }},
+      Int<SimLink>("topologyModelId", AT(topologyModelId), -1, kIntMax),
+      Int<SimLink>("linkState", AT(linkState)),
+      Int<SimLink>("linkKind", AT(linkKind)),
+      Bool<SimLink>("typesDiffer", AT(typesDiffer)),
+      Int<SimLink>("portCount", AT(portCount), 0, 255),
+      List<SimLink>("devices", AT(devices), ElementRead<SimSenderCard>(ReadCard), RecordWriter(CardTable()), true),
+      List<SimLink>("modular", AT(modular), ModularTable(), true),
+      {"playBox",
+       [](const Json::Value& v, SimLink& r, ReadContext& c) {
+         SimPlayBox box;
+         if (!ReadRecord(v, box, PlayBoxTable(), c)) return false;
+         r.playBox = std::move(box);
+         return true;
+       },
+       [](const SimLink& r) { return r.playBox ? WriteRecord(*r.playBox, PlayBoxTable()) : Json::Value(); }},
+  };
+  return t;
+}
+
+bool ReadLink(const Json::Value& v, SimLink& l, ReadContext& c) {
+  if (!ReadRecord(v, l, LinkTable(), c)) return false;
+  if (l.playBox) l.family = SimFamily::PlayBox;
+  if (l.family == SimFamily::Nic && (!v.isObject() || !v.isMember("category"))) l.category = 0;
+  if (l.address != "usb" && l.address != "nic") {
+    uint32_t ip = ParseIpv4(l.address);
+    ReadContext::Step step(c, "address");
+    if (!ip || !IsLoopback(ip)) return c.Fail("\"" + l.address + "\" is not \"usb\", \"nic\" or a 127.0.0.0/8 address");
+  }
+  return true;
+}
+
+const Table<SimFleet>& FleetTable() {
+  static const Table<SimFleet> t = {
+      {"format",
+       [](const Json::Value& v, SimFleet&, ReadContext& c) {
+         int64_t n = 0;
+         return ReadInteger(v, 1, 1, n, c);
+       },
+       [](const SimFleet&) { return Json::Value(1); }},
+      Int<SimFleet>("pollQuantumMs", AT(pollQuantumMs), 0, 60000),
+      Int<SimFleet>("maxJobMs", AT(maxJobMs)),
+      Choice<SimFleet>("untagged", AT(untaggedBumpMinor), {{"keep", false}, {"bumpMinor", true}}),
+      Bool<SimFleet>("liveRecords", AT(liveRecords)),
+      Text<SimFleet>("playBoxLinkAddress", AT(playBoxLinkAddress)),
+      Int<SimFleet>("usbLink", AT(usbLink), 0, kIntMax),
+      List<SimFleet>("links", AT(links), ElementRead<SimLink>(ReadLink), RecordWriter(LinkTable())),
+  };
+  return t;
+}
+
+#undef AT
 
 }  // namespace
 
 bool FleetFromJson(const Json::Value& doc, SimFleet& out, std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = why;
-    return false;
-  };
-  if (!doc.isObject()) return fail("the fleet is not a JSON object");
-  if (Int(doc["format"], 1) != 1) return fail("unknown fleet format");
+  ReadContext c;
   SimFleet f;
-  f.pollQuantumMs = Int(doc["pollQuantumMs"], 20);
-  f.maxJobMs = static_cast<uint32_t>(Num(doc["maxJobMs"], 600000));
-  f.untaggedBumpMinor = Str(doc["untagged"], "keep") == "bumpMinor";
-  f.liveRecords = Bool(doc["liveRecords"]);
-  f.playBoxLinkAddress = Str(doc["playBoxLinkAddress"], "127.0.0.1");
-  f.usbLink = Int(doc["usbLink"]);
-  // The simulator only ever names loopback addresses.
-  uint32_t boxIp = ParseIpv4(f.playBoxLinkAddress);
-  if (!boxIp || !IsLoopback(boxIp)) return fail("playBoxLinkAddress must be a 127.0.0.0/8 address");
-  for (const Json::Value& lj : doc["links"]) {
-    SimLink l;
-    l.address = Str(lj["address"], "usb");
-    std::string family = Str(lj["family"], "sender");
-    l.family = family == "playbox" ? SimFamily::PlayBox : family == "nic" ? SimFamily::Nic : SimFamily::Sender;
-    if (l.address != "usb" && l.address != "nic") {
-      uint32_t ip = ParseIpv4(l.address);
-      if (!ip || !IsLoopback(ip)) return fail("link address " + l.address + " is not a 127.0.0.0/8 address");
-    }
-    l.category = Int(lj["category"], l.family == SimFamily::Nic ? 0 : 2);
-    l.topologyModelId = Int(lj["topologyModelId"], -1);
-    l.linkState = Int(lj["linkState"]);
-    l.linkKind = Int(lj["linkKind"]);
-    l.typesDiffer = Bool(lj["typesDiffer"]);
-    l.portCount = Int(lj["portCount"], 1);
-    for (const Json::Value& d : lj["devices"]) l.devices.push_back(CardFrom(d));
-    for (const Json::Value& d : lj["modular"]) l.modular.push_back(ModularFrom(d));
-    const Json::Value& b = lj["playBox"];
-    if (b.isObject()) {
-      SimPlayBox box;
-      box.entries = Int(b["entries"], 1);
-      box.present = Bool(b["present"], true);
-      box.name = Str(b["name"]);
-      box.model = Str(b["model"]);
-      box.ver = Ver(b["ver"]);
-      box.expectedLength = static_cast<uint32_t>(Num(b["expectedLength"], 1048576));
-      box.flashRaw = static_cast<uint16_t>(Num(b["flashRaw"].isNull() ? b["flashKiB"] : b["flashRaw"]));
-      box.confirmed = Bool(b["confirmed"], true);
-      box.rateBytesPerSec = static_cast<uint32_t>(Num(b["rateBytesPerSec"], 1048576));
-      ImagesFrom(b["images"], box.images, false);
-      l.playBox = box;
-      l.family = SimFamily::PlayBox;
-    }
-    f.links.push_back(std::move(l));
+  bool ok = ReadRecord(doc, f, FleetTable(), c);
+  if (ok) {
+    // The simulator only ever names loopback addresses.
+    uint32_t boxIp = ParseIpv4(f.playBoxLinkAddress);
+    ReadContext::Step step(c, "playBoxLinkAddress");
+    if (!boxIp || !IsLoopback(boxIp)) ok = c.Fail("must be a 127.0.0.0/8 address");
+  }
+  if (!ok) {
+    if (error) *error = c.Error();
+    return false;
   }
   out = std::move(f);
   return true;
 }
 
-Json::Value FleetToJsonValue(const SimFleet& f) {
-  Json::Value doc;
-  doc["format"] = 1;
-  doc["pollQuantumMs"] = f.pollQuantumMs;
-  doc["maxJobMs"] = f.maxJobMs;
-  doc["untagged"] = f.untaggedBumpMinor ? "bumpMinor" : "keep";
-  doc["liveRecords"] = f.liveRecords;
-  doc["playBoxLinkAddress"] = f.playBoxLinkAddress;
-  doc["usbLink"] = f.usbLink;
-  doc["links"] = Json::Value(Json::arrayValue);
-  for (const SimLink& l : f.links) {
-    Json::Value lj;
-    lj["address"] = l.address;
-    lj["family"] = l.family == SimFamily::PlayBox ? "playbox" : l.family == SimFamily::Nic ? "nic" : "sender";
-    lj["category"] = l.category;
-    lj["topologyModelId"] = l.topologyModelId;
-    lj["linkState"] = l.linkState;
-    lj["linkKind"] = l.linkKind;
-    lj["typesDiffer"] = l.typesDiffer;
-    lj["portCount"] = l.portCount;
-    if (!l.devices.empty()) {
-      lj["devices"] = Json::Value(Json::arrayValue);
-      for (const auto& d : l.devices) lj["devices"].append(CardTo(d));
-    }
-    if (!l.modular.empty()) {
-      lj["modular"] = Json::Value(Json::arrayValue);
-      for (const auto& d : l.modular) lj["modular"].append(ModularTo(d));
-    }
-    if (l.playBox) {
-      const SimPlayBox& b = *l.playBox;
-      Json::Value& bj = lj["playBox"];
-      bj["entries"] = b.entries;
-      bj["present"] = b.present;
-      bj["name"] = b.name;
-      bj["model"] = b.model;
-      bj["ver"] = VerText(b.ver);
-      bj["expectedLength"] = b.expectedLength;
-      bj["flashRaw"] = b.flashRaw;
-      bj["confirmed"] = b.confirmed;
-      bj["rateBytesPerSec"] = b.rateBytesPerSec;
-      bj["images"] = ImagesTo(b.images, false);
-    }
-    doc["links"].append(lj);
-  }
-  return doc;
-}
+Json::Value FleetToJsonValue(const SimFleet& f) { return WriteRecord(f, FleetTable()); }
 
 void MergeJson(Json::Value& doc, const Json::Value& state) {
   if (doc.isObject() && state.isObject()) {
@@ -478,24 +753,36 @@ void MergeJson(Json::Value& doc, const Json::Value& state) {
   doc = state;
 }
 
+bool ParseFleetDocument(const std::string& text, Json::Value& doc, std::string* error) {
+  Json::CharReaderBuilder rb;
+  rb["collectComments"] = false;
+  rb["failIfExtra"] = true;
+  std::string errs;
+  std::unique_ptr<Json::CharReader> reader(rb.newCharReader());
+  bool ok = false;
+  try {
+    ok = reader->parse(text.data(), text.data() + text.size(), &doc, &errs);
+  } catch (const std::exception& e) {  // the reader throws when nesting is too deep
+    errs = e.what();
+  }
+  if (!ok && error) *error = errs;
+  return ok;
+}
+
+std::string FleetDocumentText(const Json::Value& doc) {
+  Json::StreamWriterBuilder w;
+  w["indentation"] = "  ";
+  w["emitUTF8"] = true;
+  return Json::writeString(w, doc);
+}
+
 }  // namespace detail
 
 bool ParseFleetJson(const std::string& text, SimFleet& out, std::string* error) {
-  Json::CharReaderBuilder rb;
   Json::Value doc;
-  std::string errs;
-  std::istringstream is(text);
-  if (!Json::parseFromStream(rb, is, &doc, &errs)) {
-    if (error) *error = errs;
-    return false;
-  }
-  return detail::FleetFromJson(doc, out, error);
+  return detail::ParseFleetDocument(text, doc, error) && detail::FleetFromJson(doc, out, error);
 }
 
-std::string FleetToJson(const SimFleet& fleet) {
-  Json::StreamWriterBuilder w;
-  w["indentation"] = "  ";
-  return Json::writeString(w, detail::FleetToJsonValue(fleet));
-}
+std::string FleetToJson(const SimFleet& fleet) { return detail::FleetDocumentText(detail::FleetToJsonValue(fleet)); }
 
 }  // namespace vyx

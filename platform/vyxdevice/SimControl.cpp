@@ -3,8 +3,11 @@
 
 #include "vyxdevice/SimManager.h"
 #include "vyxdevice/SimOtherKinds.h"
+#include "win32/FileApi.h"
 #include "win32/Module.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,41 +19,61 @@ using detail::SimManager;
 
 namespace {
 SimManager& M() { return SimManager::Instance(); }
+std::string& StartupProblem() {
+  static std::string text;
+  return text;
+}
 }  // namespace
 
 void InstallFleet(const SimFleet& fleet) {
+  StartupProblem().clear();
   M().Install(fleet, std::string(), Json::Value());
   detail::OtherKinds().CardInfoReads().clear();
 }
 
 bool LoadFleetFile(const std::string& path, std::string* error) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open " + path;
-    return false;
-  }
   std::stringstream text;
-  text << in.rdbuf();
-  Json::CharReaderBuilder rb;
-  Json::Value doc;
-  std::string errs;
-  std::istringstream is(text.str());
-  if (!Json::parseFromStream(rb, is, &doc, &errs)) {
-    if (error) *error = errs;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) {
+    if (error) *error = "cannot be read";
     return false;
   }
+  Json::Value doc;
   SimFleet fleet;
-  if (!detail::FleetFromJson(doc, fleet, error)) return false;
+  if (!detail::ParseFleetDocument(text.str(), doc, error) || !detail::FleetFromJson(doc, fleet, error)) return false;
   M().Install(fleet, path, doc);
+  StartupProblem().clear();
+  pf::RemoveStaleTemporaries(path);
   return true;
 }
 
 void LoadStartupFleet() {
-  std::string exe = pf::ToFsPath(pf::ModuleFileName());
-  std::filesystem::path file = std::filesystem::path(exe).parent_path() / "devices.json";
-  std::error_code ec;
-  if (!exe.empty() && std::filesystem::exists(file, ec) && LoadFleetFile(file.string())) return;
-  InstallFleet(DefaultFleet());
+  StartupProblem().clear();
+  std::filesystem::path file;
+  if (const char* chosen = std::getenv(kFleetFileVariable); chosen && *chosen) {
+    file = chosen;
+  } else {
+    std::string exe = pf::ToFsPath(pf::ModuleFileName());
+    std::error_code ec;
+    if (exe.empty() || !std::filesystem::exists(std::filesystem::path(exe).parent_path() / "devices.json", ec)) {
+      InstallFleet(DefaultFleet());
+      return;
+    }
+    file = std::filesystem::path(exe).parent_path() / "devices.json";
+  }
+  std::string error;
+  if (LoadFleetFile(file.string(), &error)) return;
+  // A fleet file that cannot be used leaves no devices; it is never written over.
+  while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
+  InstallFleet(SimFleet{});
+  StartupProblem() = file.string() + ": " + error;
+  std::fprintf(stderr, "%s\n", StartupProblem().c_str());
+}
+
+const std::string& StartupFleetProblem() {
+  M().EnsureLoaded();
+  return StartupProblem();
 }
 
 const SimFleet& Fleet() {

@@ -41,6 +41,8 @@ struct SimJobRecord {
   uint8_t programCode = 0;
   uint8_t leadByte = 0;
   uint8_t framed = 0;
+  uint8_t fastBytes[2] = {0, 0};  // bytes 38 and 39 of the 48-byte request
+  int32_t countField = 0;         // its target count at 44
   uint16_t targetWord = 0;  // older cards' job record
   int64_t startMs = 0;
   int64_t endMs = 0;
@@ -97,8 +99,13 @@ namespace sim {
 void InstallFleet(const SimFleet& fleet);
 // Loads a fleet file; accepted writes are then written back to it. False (fleet unchanged) when unreadable.
 bool LoadFleetFile(const std::string& path, std::string* error = nullptr);
-// devices.json beside the program when present, else the default fleet. Done once on first use.
+// The fleet file named by this environment variable, else devices.json beside the program when present, else the
+// default fleet. Done once on first use. A named or present file that cannot be used gives an empty fleet.
+constexpr const char* kFleetFileVariable = "PANFLASH_DEVICES";
 void LoadStartupFleet();
+// Why the start-up fleet file could not be used ("<file>: <reason>", the parser's line and column included), or
+// empty.
+const std::string& StartupFleetProblem();
 // The live state of the fleet (versions, names, images after writes).
 const SimFleet& Fleet();
 

@@ -27,6 +27,7 @@ struct SimProgram {
   uint32_t flashKiB = 0;
   bool confirmed = true;
   bool fpgaReady = true;  // FPGA entry flag bit 2
+  int64_t readyAtMs = -1; // memory only: when a written FPGA reports ready again (SimSenderFlags::readyAfterMs)
 };
 
 struct SimPassword {
@@ -45,8 +46,8 @@ struct SimSenderFlags {
   uint8_t fast = 0;
   uint8_t dpAtHdmi = 0;
   uint8_t altMainFpga2 = 0;
-  uint8_t fpgaReadyWait = 0;
-  uint32_t readyAfterMs = 0;
+  uint8_t fpgaReadyWait = 0;   // record byte 20302: the device asks for the wait after a main-FPGA write
+  uint32_t readyAfterMs = 0;   // with it, a written FPGA reports ready (bit 2) on the first re-read this late
   uint8_t fiber20250 = 0;
   uint8_t fiberBoardStart = 0;
   std::vector<uint8_t> boardKinds;  // up to 44

@@ -173,6 +173,9 @@ HRESULT SimManager::StartProgramWrite(uint16_t device, SProgramWriteRequest* r) 
   rec.programCode = r->bProgramCode;
   rec.leadByte = r->bLead;
   rec.framed = r->bFramed;
+  rec.fastBytes[0] = r->bFast0;
+  rec.fastBytes[1] = r->bFast1;
+  rec.countField = r->nTargetCount;
   return hr;
 }
 
@@ -306,7 +309,10 @@ HRESULT SimManager::CompleteSenderTarget(Job& job, SimLink& l, int device) {
   e.program->ver.minor = v.minor;
   if (changed) e.program->ver.build = v.build;
   e.program->confirmed = !TakeFault(FaultRule::Kind::Withhold, match, false);
-  if (e.table != kTableArm && card.flags.fpgaReadyWait) e.program->fpgaReady = card.flags.readyAfterMs == 0;
+  if (e.table != kTableArm && card.flags.fpgaReadyWait) {
+    e.program->fpgaReady = card.flags.readyAfterMs == 0;
+    e.program->readyAtMs = e.program->fpgaReady ? -1 : pf::NowMs() + card.flags.readyAfterMs;
+  }
   return S_OK;
 }
 
@@ -361,6 +367,7 @@ void SimManager::CompleteJob() {
   Job& job = *m_job;
   job.ended = true;
   SimLink* l = LinkAt(job.link);
+  std::optional<SimLink> before = Before(job.link);
   HRESULT result = S_OK;
   if (job.preset) {
     result = *job.preset;
@@ -385,6 +392,7 @@ void SimManager::CompleteJob() {
       if (hr < 0 && result >= 0) result = hr;
     }
   }
+  if (l) result = Commit(job.link, std::move(before), result);
   job.result = result;
   SimJobRecord& rec = m_jobs[job.logIndex];
   rec.receivedCrc = job.data ? Crc32Of(job.data, job.length) : 0;
@@ -393,7 +401,6 @@ void SimManager::CompleteJob() {
   rec.ended = true;
   // What the job needed from the caller's buffer has been taken; drop the pointer.
   job.data = nullptr;
-  if (l) Changed(job.link);
   m_simMicros += std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
 }
 

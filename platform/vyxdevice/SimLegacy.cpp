@@ -150,6 +150,7 @@ HRESULT SimManager::LegacyCommit(BYTE index, const SLegacyCommit* c) {
   std::vector<int> targets = TargetsOf(*l, index);
   if (targets.empty() || c->bTarget > static_cast<uint8_t>(SimLegacyTarget::Fpga)) return done(E_FAIL);
   auto target = static_cast<SimLegacyTarget>(c->bTarget);
+  std::optional<SimLink> before = Before(rec.link);
   HRESULT result = S_OK;
   auto fail = [&](HRESULT hr) {
     if (result >= 0) result = hr;
@@ -176,8 +177,7 @@ HRESULT SimManager::LegacyCommit(BYTE index, const SLegacyCommit* c) {
       AcceptLegacy(rec.link, t, target, std::move(written.image));
     }
   }
-  Changed(rec.link);
-  return done(result);
+  return done(Commit(rec.link, std::move(before), result));
 }
 
 HRESULT SimManager::LegacyCommand(SimLegacyCommand::Kind kind, BYTE index, const void* record,

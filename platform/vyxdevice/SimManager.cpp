@@ -4,6 +4,9 @@
 #include "vyxdevice/DeviceErrors.h"
 #include "vyxdevice/SimOtherKinds.h"
 #include "vyxdevice/WriteRequests.h"
+#include "win32/Clock.h"
+#include "win32/CodePage.h"
+#include "win32/FileApi.h"
 #include "win32/Module.h"
 
 #include <cstdio>
@@ -177,10 +180,11 @@ void FillIdentity(const SimModularDevice& d, SModularIdentity& r) {
 
 namespace {
 
+// Texts are UTF-8; a text longer than the buffer is cut before the character that does not fit.
 void CopyText(const std::string& text, char* buf, int size) {
   if (!buf || size <= 0) return;
   std::memset(buf, 0, static_cast<size_t>(size));
-  std::memcpy(buf, text.data(), text.size() < static_cast<size_t>(size) ? text.size() : static_cast<size_t>(size - 1));
+  std::memcpy(buf, text.data(), pf::Utf8CutLength(text, static_cast<size_t>(size - 1)));
 }
 
 }  // namespace
@@ -324,9 +328,9 @@ struct LinkObjects {
       buf[0] = 0;
       SimLink* l = o.L();
       if (!l || device >= l->devices.size()) return;
-      const std::string t = CurrentVersionText(l->devices[device], false);
-      int n = 0;
-      for (; n < size - 1 && n < static_cast<int>(t.size()); ++n) buf[n] = static_cast<unsigned char>(t[n]);
+      const std::wstring t = pf::Utf8ToWide(CurrentVersionText(l->devices[device], false));
+      size_t n = std::min(t.size(), static_cast<size_t>(size - 1));
+      std::wmemcpy(buf, t.data(), n);
       buf[n] = 0;
     }
     bool SupportsProgram(uint32_t boardMask) override {
@@ -400,6 +404,7 @@ struct LinkObjects {
     HRESULT ForTargets(STargetEntry60* targets, int count, Apply apply) {
       SimLink* l = o.L();
       if (!l || !targets || count <= 0) return E_FAIL;
+      std::optional<SimLink> before = o.m.Before(o.link);
       for (int t = 0; t < count; ++t) {
         uint32_t dev = targets[t].u32(STargetEntry60::kDevice);
         bool all = dev == 255 || dev == 0xFFFF;
@@ -410,8 +415,7 @@ struct LinkObjects {
             apply(l->devices[i]);
           }
       }
-      o.m.Changed(o.link);
-      return S_OK;
+      return o.m.Commit(o.link, std::move(before), S_OK);
     }
     HRESULT SetCustomName(STargetEntry60* targets, int count, const BYTE name[16]) override {
       if (!name) return E_FAIL;
@@ -647,6 +651,9 @@ void SimManager::RefreshLink(int index) {
       FillLegacyInfo(l->devices[d], *s.legacy[d]);
       s.info[d]->clear();
     } else {
+      // A written FPGA that waits for its board reports ready on the first re-read after its time.
+      for (SimProgram& p : l->devices[d].fpga)
+        if (!p.fpgaReady && p.readyAtMs >= 0 && pf::NowMs() >= p.readyAtMs) p.fpgaReady = true;
       FillDeviceInfo(l->devices[d], *s.info[d]);
       s.legacy[d]->clear();
     }
@@ -657,29 +664,32 @@ void SimManager::RefreshAll() {
   for (size_t i = 0; i < m_links.size(); ++i) RefreshLink(static_cast<int>(i));
 }
 
-void SimManager::Changed(int link) {
+bool SimManager::Changed(int link) {
   if (m_fleet.liveRecords) RefreshLink(link);
-  Persist();
+  return Persist();
 }
 
-void SimManager::Persist() {
-  if (m_path.empty()) return;
-  MergeJson(m_doc, FleetToJsonValue(m_fleet));
-  Json::StreamWriterBuilder w;
-  w["indentation"] = "  ";
-  std::string text = Json::writeString(w, m_doc) + "\n";
+bool SimManager::Persist() {
+  if (m_path.empty()) return true;
+  Json::Value doc = m_doc;
+  MergeJson(doc, FleetToJsonValue(m_fleet));
   // Atomic replacement: a crash leaves either the old or the new file, never half of one.
-  std::string tmp = m_path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return;
-    out << text;
-    out.flush();
-    if (!out) return;
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, m_path, ec);
-  if (ec) std::filesystem::remove(tmp, ec);
+  if (!pf::ReplaceFileContents(m_path, FleetDocumentText(doc) + "\n")) return false;
+  m_doc = std::move(doc);
+  return true;
+}
+
+std::optional<SimLink> SimManager::Before(int link) {
+  SimLink* l = LinkAt(link);
+  if (m_path.empty() || !l) return std::nullopt;
+  return *l;
+}
+
+HRESULT SimManager::Commit(int link, std::optional<SimLink> before, HRESULT result) {
+  if (Changed(link)) return result;
+  if (SimLink* l = LinkAt(link); l && before) *l = std::move(*before);
+  if (m_fleet.liveRecords) RefreshLink(link);
+  return result < 0 ? result : ERR_WRITE;
 }
 
 int SimManager::CurrentLink() const {

@@ -123,8 +123,15 @@ class SimManager final : public IDeviceManager {
   LinkSnapshot& Snapshot(int link);
   void RefreshLink(int link);
   void RefreshAll();
-  void Changed(int link);  // live state changed: persist (file fleets) and refresh when records are live
-  void Persist();
+  // Live state changed: persist (file fleets) and refresh when records are live. False when the fleet file
+  // could not be written.
+  bool Changed(int link);
+  bool Persist();
+  // What a change of `link` may have to be undone to (nothing for a fleet kept in memory).
+  std::optional<SimLink> Before(int link);
+  // Persists a change of `link`; when the fleet file cannot be written the device has not taken it: the link
+  // goes back to `before` and a successful `result` becomes the write-failure code.
+  HRESULT Commit(int link, std::optional<SimLink> before, HRESULT result);
 
   // Jobs (SimJobs.cpp).
   HRESULT StartProgramWrite(uint16_t device, SProgramWriteRequest* request);
@@ -181,7 +188,10 @@ void FillDeviceInfo(const SimSenderCard& card, SDeviceInfo& out);
 void FillPlayBoxInfo(const SimPlayBox& box, SDeviceInfo& out);
 void FillLegacyInfo(const SimSenderCard& card, SLegacyDeviceInfo& out);
 void FillIdentity(const SimModularDevice& dev, SModularIdentity& out);
-// Fleet file document <-> fleet (FleetJson.cpp).
+// Fleet file document <-> fleet (FleetJson.cpp). The parser's message gives line, column and reason.
+bool ParseFleetDocument(const std::string& text, Json::Value& doc, std::string* error);
+// The file's text of a fleet document: two-blank indentation, texts in UTF-8.
+std::string FleetDocumentText(const Json::Value& doc);
 bool FleetFromJson(const Json::Value& doc, SimFleet& out, std::string* error);
 Json::Value FleetToJsonValue(const SimFleet& fleet);
 // Writes the fleet's state into `doc`, keeping keys the simulator does not know.

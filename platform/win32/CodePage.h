@@ -25,6 +25,16 @@ std::wstring ToWide(std::string_view bytes, UINT codePage = CP_UTF8);
 std::string FromWide(std::wstring_view text, UINT codePage = CP_UTF8, char replacement = '?');
 
 inline std::wstring Utf8ToWide(std::string_view s) { return ToWide(s, CP_UTF8); }
+
+// How many bytes of `s` fit in `maxBytes` without cutting a UTF-8 character: the cut backs off over the
+// continuation bytes of the character it would split (at most three, so other text is cut at most that much short).
+inline size_t Utf8CutLength(std::string_view s, size_t maxBytes) {
+  if (s.size() <= maxBytes) return s.size();
+  size_t n = maxBytes;
+  while (n > 0 && maxBytes - n < 3 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  if ((static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) return maxBytes;  // no character to keep whole
+  return n;
+}
 inline std::string WideToUtf8(std::wstring_view s) { return FromWide(s, CP_UTF8); }
 
 }  // namespace pf

@@ -6,6 +6,7 @@
 #include "Module.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,6 +160,34 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
 
 namespace pf {
 
+std::string TemporaryBeside(const std::string& fsPath, const std::string& suffix) {
+  size_t slash = fsPath.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : fsPath.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? fsPath : fsPath.substr(slash + 1);
+  return dir + "." + name + ".tmp-" + std::to_string(::getpid()) + "-" + suffix;
+}
+
+void RemoveStaleTemporaries(const std::string& fsPath) {
+  size_t slash = fsPath.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string(".") : fsPath.substr(0, slash + 1);
+  std::string prefix = "." + (slash == std::string::npos ? fsPath : fsPath.substr(slash + 1)) + ".tmp-";
+  std::error_code ec;
+  std::filesystem::directory_iterator it(dir, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    size_t digits = prefix.size();
+    long pid = 0;
+    while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9' && pid < 100000000)
+      pid = pid * 10 + (name[digits++] - '0');
+    if (digits == prefix.size() || digits >= name.size() || name[digits] != '-') continue;
+    // Only a temporary whose writer has ended is stale; a running writer keeps its own.
+    if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code rm;
+    if (it->is_regular_file(rm)) std::filesystem::remove(it->path(), rm);
+  }
+}
+
 bool ReplaceFileContents(const std::string& fsPath, std::string_view bytes) {
   struct stat old {};
   mode_t mode = 0644;
@@ -169,7 +198,8 @@ bool ReplaceFileContents(const std::string& fsPath, std::string_view bytes) {
     }
     mode = old.st_mode & 07777;
   }
-  std::string tmp = fsPath + ".XXXXXX";
+  RemoveStaleTemporaries(fsPath);
+  std::string tmp = TemporaryBeside(fsPath);
   int fd = mkstemp(tmp.data());
   if (fd < 0) return false;
   bool ok = fchmod(fd, mode) == 0;

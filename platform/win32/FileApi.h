@@ -47,7 +47,13 @@ namespace pf {
 // Replaces a file's contents whole: written to a temporary file beside it, flushed, then renamed over it, so a
 // crash or a failed write leaves the old file. Refuses a target that exists but is not a regular file. The new
 // file keeps the old one's permissions (0644 for a new file). `fsPath` is a file-system path. errno on failure.
+// Temporaries a writer killed before its rename left behind are removed by the next save of that file.
 bool ReplaceFileContents(const std::string& fsPath, std::string_view bytes);
+// The name of a new temporary file beside `fsPath` (".<name>.tmp-<pid>-" + `suffix`), which marks it as this
+// tool's own and names the process that writes it.
+std::string TemporaryBeside(const std::string& fsPath, const std::string& suffix = "XXXXXX");
+// Removes the temporaries of `fsPath` whose writing process is gone.
+void RemoveStaleTemporaries(const std::string& fsPath);
 // A whole UTF-8 text file as wide text, without its BOM; false when it cannot be read.
 bool ReadUtf8TextFile(const std::string& fsPath, std::wstring& text);
 

@@ -120,6 +120,13 @@ void WaitForMessage(int64_t maxWaitMs) {
   std::this_thread::sleep_for(std::chrono::milliseconds(wait > 0 ? wait : 1));
 }
 
+void WaitForMessageUntil(int64_t deadlineMs) {
+  if (IsVirtualTime() || !Queue().empty()) return;
+  const int64_t timer = NextTimerDueMs();
+  const int64_t left = (timer >= 0 ? std::min(timer, deadlineMs) : deadlineMs) - NowMs();
+  if (left > 0) WaitForMessage(left);
+}
+
 }  // namespace pf
 
 BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

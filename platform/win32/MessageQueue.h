@@ -112,5 +112,10 @@ void ClearTimers();
 using IdleWait = std::function<void(int64_t maxWaitMs)>;
 void SetIdleWait(IdleWait wait);
 void WaitForMessage(int64_t maxWaitMs);
+// The wait of a loop that works between its own polls (a device job, a settle time): returns when a message is
+// waiting, input arrived, a timer is due or the layer clock reached deadlineMs; through the idle wait, so a display
+// draws what changed meanwhile. It returns at once when the deadline has passed or time is virtual: virtual time is
+// moved by what the loop polls, never by waiting.
+void WaitForMessageUntil(int64_t deadlineMs);
 
 }  // namespace pf

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace drv = pf::test;
@@ -120,6 +122,23 @@ TEST_F(Cardflash, LanguageTypesPickTheirFileAndFallback) {
     EXPECT_EQ(g_LibTranslate.GetLangPath(), folder + c.file) << c.type;
     EXPECT_EQ(g_LibTranslate.GetFallbackPath(), folder + c.fallback) << c.type;
   }
+}
+
+TEST_F(Cardflash, AMissingLanguageFileFallsBackToEnglishAsTheHostDoes) {
+  char pattern[] = "/tmp/pf-lang-XXXXXX";
+  std::string dir = mkdtemp(pattern);
+  std::filesystem::create_directories(dir + "/Language/Hw/Upgrade");
+  std::ofstream(dir + "/Language/Hw/Upgrade/Multi_eng.ini") << "IDS_MsgBox_Title=Notice\n";
+  pf::SetModuleFileNameForTest(pf::FromFsPath(dir + "/Panflash"));
+  ICardflash* entry = Make();
+  for (int type : {0, 1}) {
+    EXPECT_EQ(entry->SetLanguage(type), 0);
+    EXPECT_EQ(g_LibTranslate.TranslateString(L"IDS_MsgBox_Title"), L"Notice") << type;
+  }
+  std::ofstream(dir + "/Language/Hw/Upgrade/Multi_chi.ini") << "IDS_MsgBox_Title=提示\n";
+  EXPECT_EQ(entry->SetLanguage(1), 0);
+  EXPECT_EQ(g_LibTranslate.TranslateString(L"IDS_MsgBox_Title"), L"提示");
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Cardflash, MainWindowTakesTheHostModeAndReportsItBack) {

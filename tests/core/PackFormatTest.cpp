@@ -34,6 +34,16 @@ TEST(Crc32, IsTheIeeeCrcOfZlib) {
   for (int i = 0; i < 256; ++i) ASSERT_EQ(z[i], table[i]) << i;
 }
 
+TEST(Crc32, ContinuesAcrossAnySplit) {
+  Bytes data = Pattern(3 * 1048576 + 77, 9);
+  const uint32_t whole = ZCrc(data);
+  EXPECT_EQ(whole, Crc32(data.data(), data.size()));
+  for (size_t cut : {size_t{0}, size_t{1}, size_t{15}, size_t{4096}, size_t{1048576}, data.size() - 3, data.size()}) {
+    SCOPED_TRACE(cut);
+    EXPECT_EQ(whole, Crc32Update(Crc32(data.data(), cut), data.data() + cut, data.size() - cut));
+  }
+}
+
 TEST_F(PackFormat, EmptyPackIsHeaderAndTrailer) {
   ASSERT_TRUE(pack.Save(dir.Sys("empty.fw").c_str()));
   Bytes file = ReadFileBytes(dir.Fs("empty.fw"));
@@ -81,8 +91,8 @@ TEST_F(PackFormat, RefusesBadFilesWithTheirStatus) {
       {"image runs into the trailer", Writer().Add(pastEnd).Finish(), PS_BADFORMAT},
       {"document length 0xFFFFFFF0", Writer().Add(4, Pattern(10, 1)).Raw(longDocument).Finish(), PS_BADFORMAT},
       {"document header cut by the trailer", Writer().Add(4, Pattern(10, 1)).Raw(cutDocument).Finish(), PS_BADFORMAT},
-      {"four bytes", Bytes{1, 2, 3, 4}, PS_OK},
-      {"no bytes", Bytes{}, PS_OK},
+      {"four bytes", Bytes{1, 2, 3, 4}, PS_BADFORMAT},
+      {"no bytes", Bytes{}, PS_BADFORMAT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -143,6 +153,45 @@ TEST_F(PackFormat, DocumentAndSectionsRoundTripByteExactly) {
   EXPECT_EQ(file, ReadFileBytes(dir.Fs("out.fw")));
 }
 
+TEST_F(PackFormat, LargePackIsCheckedAcrossItsReadChunks) {
+  // Larger than one read chunk and one huge page, with odd lengths so that no record ends on a boundary.
+  Bytes arm = Pattern(2 * 1048576 + 333, 1), fpga = Pattern(1048576 + 5, 2);
+  Bytes file = Writer(0, 10).Document(u"big.txt", Pattern(4099, 3)).Add(4, arm).Add(3, fpga).Finish();
+  ASSERT_TRUE(pack.Load(Put("big.fw", file).c_str()));
+  ASSERT_EQ(static_cast<int>(arm.size()), pack.SectionLength(0));
+  EXPECT_TRUE(std::equal(arm.begin(), arm.end(), pack.SectionData(0)));
+  EXPECT_TRUE(std::equal(fpga.begin(), fpga.end(), pack.SectionData(1)));
+  ASSERT_TRUE(pack.Save(dir.Sys("again.fw").c_str()));
+  EXPECT_EQ(file, ReadFileBytes(dir.Fs("again.fw")));
+  for (size_t at : {size_t{40}, size_t{1048576 + 1}, file.size() - 5}) {
+    SCOPED_TRACE(at);
+    Bytes damaged = file;
+    damaged[at] ^= 0x10;
+    EXPECT_FALSE(pack.Load(Put("big.fw", damaged).c_str()));
+    EXPECT_EQ(PS_CRCMISMATCH, pack.GetStatus());
+  }
+}
+
+TEST_F(PackFormat, LoadedSectionsOutliveTheFileBeingCutOrRewritten) {
+  Bytes arm = Pattern(3 * 1048576, 4), front = Pattern(700, 5);
+  Bytes file = Writer(0, 10).Add(4, arm).Add(6, front).Finish();
+  std::wstring path = Put("p.fw", file);
+  ASSERT_TRUE(pack.Load(path.c_str()));
+  // Cut short in place, then rewritten in place with other bytes: what was loaded stays as it was read.
+  std::filesystem::resize_file(dir.Fs("p.fw"), 100);
+  EXPECT_TRUE(std::equal(arm.begin(), arm.end(), pack.SectionData(0)));
+  WriteFileBytes(dir.Fs("p.fw"), Bytes(file.size(), 0xEE));
+  EXPECT_TRUE(std::equal(front.begin(), front.end(), pack.SectionData(2)));
+  // A section that is set is the pack's own copy; the others are still the loaded ones; Save writes them all.
+  SSectionHeader h = pack.SectionHeader(1);
+  const BYTE fpga[3] = {7, 8, 9};
+  h.length = 3;
+  h.crc = ZCrc(fpga, 3);
+  ASSERT_TRUE(pack.SetSectionAt(1, h, fpga, 3));
+  ASSERT_TRUE(pack.Save(path.c_str()));
+  EXPECT_EQ(Writer(0, 10).Add(4, arm).Add(3, Bytes{7, 8, 9}).Add(6, front).Finish(), ReadFileBytes(dir.Fs("p.fw")));
+}
+
 TEST_F(PackFormat, FailedSaveKeepsTheOldFile) {
   pack.SetSectionAt(
       0,
@@ -175,6 +224,13 @@ TEST_F(PackFormat, FailedSaveKeepsTheOldFile) {
   EXPECT_FALSE(pack.Save(dir.Sys("no/such/folder/p.fw").c_str()));
   EXPECT_FALSE(pack.Save(L""));
   EXPECT_EQ(PS_EMPTYPATH, pack.GetStatus());
+}
+
+TEST_F(PackFormat, ASaveRemovesTheStaleTemporaryOfAKilledWriter) {
+  WriteFileBytes(dir.Fs(".p.fw.tmp-99999999-0"), Bytes{1, 2});
+  ASSERT_TRUE(pack.Save(dir.Sys("p.fw").c_str()));
+  EXPECT_FALSE(std::filesystem::exists(dir.Fs(".p.fw.tmp-99999999-0")));
+  EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.Dir()), {}));
 }
 
 TEST_F(PackFormat, RawSectionWithWrongLengthChangesNothing) {

@@ -270,6 +270,12 @@ TEST_F(PanflashMain, NoSenderShowsTheNoticeAndLeavesTheWindowIdle) {
   EXPECT_EQ(main.m_bIdle, 1);
   EXPECT_TRUE(drv::Enabled(Item(IDC_MAIN_DETECT)));
   EXPECT_TRUE(drv::MessageBoxes().empty());
+  // The sending-device page has no device to show: the notice stays in sight there too, until one is found.
+  drv::SelectTab(Item(IDC_MAIN_TAB), 1);
+  EXPECT_TRUE(drv::Visible(Item(IDC_MAIN_SINGLE_DEVICE)));
+  vyx::sim::InstallFleet(Senders(1));
+  main.DetectAll();
+  EXPECT_FALSE(drv::Visible(Item(IDC_MAIN_SINGLE_DEVICE)));
 }
 
 TEST_F(PanflashMain, MixedSenderTypesGiveOneMessageAndDetectionGoesOn) {

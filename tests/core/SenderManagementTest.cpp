@@ -60,6 +60,14 @@ const FactoryCase kCases[] = {
     {4, {0x20008}, "COmbrelManagement", Unchanged},
 };
 
+// The classes the library builds; the others stay refused.
+const std::set<std::string> kBuilt = {
+    "COlvanTebManagement",       "CTorbelBekManagement",    "CTorbelDilManagement",   "CNewBrellPozZelManagement",
+    "CNewBrellPozManagement",    "CBrellMotTovManagement",  "CTorbelDilNoxManagement", "CTorbelLisManagement",
+    "COlvanTebZelManagement",    "CTorbelMunManagement",    "CDovraManagement",       "CTorbelKesRovPavManagement",
+    "CBrellVogManagement",       "CTorbelWemManagement",    "CPalloxManagement",      "CBrellVogZelManagement",
+    "CWyvenManagemant"};
+
 class SenderFactoryTest : public DeviceFixture {
  protected:
   void InstallDevice(int category, int id) {
@@ -97,7 +105,7 @@ TEST_F(SenderFactoryTest, EveryIdMapsToItsClassAndOnlyBuiltClassesEnumerate) {
       CurrentSenderModel = 12345;
       CSenderManagement facade;
       HRESULT hr = facade.EnumTargets(0, records, &count);
-      const bool built = id == 38 || id == 23;
+      const bool built = kBuilt.count(c.className) > 0;
       EXPECT_EQ(hr, built ? S_OK : E_FAIL);
       EXPECT_EQ(facade.GetInner() != nullptr, built);
       EXPECT_EQ(CurrentSenderModel, c.rule == ModelId ? id : c.rule == Zero ? 0 : 12345);

@@ -3,6 +3,7 @@
 
 #include "core/LibraryText.h"
 #include "core/UpgradeLog.h"
+#include "mfc/TestDriver.h"
 #include "win32/Clock.h"
 #include "win32/CodePage.h"
 #include "win32/Module.h"
@@ -31,6 +32,7 @@ class UpgradeLog : public ::testing::Test {
           {L"Tavrek_UpvantaLog_Fail", L"FAIL"},
           {L"Tavrek_UpvantaLog_SenderMode_Index", L"#%d "},
           {L"Tavrek_UpvantaLog_NetMode_Index", L"#%d-%d "},
+          {L"IDS_Log_WriteFailed", L"cannot write %s"},
       };
       auto it = texts.find(key);
       return CString(it == texts.end() ? std::wstring(key) : it->second);
@@ -99,6 +101,19 @@ TEST_F(UpgradeLog, TextIsInTheChineseCodePage) {
   std::string expected = "#1 " + pf::FromWide(L"版本", CP_GBK) + "?x -> " + pf::FromWide(L"新", CP_GBK) + " OK\r\n\r\n";
   EXPECT_EQ(expected, Log().substr(Log().size() - expected.size()));
   EXPECT_EQ(4u, pf::FromWide(L"版本", CP_GBK).size());
+}
+
+TEST_F(UpgradeLog, ALogThatCannotBeWrittenIsToldOnceNamingTheFile) {
+  pf::test::Reset();
+  pf::test::AnswerAllMessageBoxes(IDOK);
+  // A file where the log folder should be: nothing can be written under it.
+  testpack::WriteFileBytes(dir.Fs("UpvantaLog"), testpack::Bytes{'x'});
+  WriteUpgradeLog({0, L"1", nullptr, 0}, 0, ULK_RECEIVERS);
+  WriteUpgradeLog({0, L"1", nullptr, 0}, 0, ULK_RECEIVERS);
+  ASSERT_EQ(pf::test::MessageBoxes().size(), 1u);
+  EXPECT_NE(pf::test::MessageBoxes()[0].text.find(L"UpvantaLog/Upvanta20270101.log"), std::wstring::npos)
+      << pf::test::MessageBoxes()[0].text;
+  pf::test::Reset();
 }
 
 }  // namespace

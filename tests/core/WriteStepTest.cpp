@@ -111,6 +111,43 @@ TEST_F(WriteStepTest, FpgaImageIsSentRoundedWithCrcOverTheSentBytes) {
   EXPECT_EQ(watcher.calls, (std::vector<std::string>{"start 36", "progress", "end 36"}));
 }
 
+TEST_F(WriteStepTest, ImageIsSentInPlaceSoBytesChangedDuringTheJobFailIt) {
+  // The step keeps no copy of a program: the pack's bytes are what the library reads until the job ends.
+  struct Scribbler : RecordingWatcher {
+    BYTE* image = nullptr;
+    int OnStepProgress(int step, int item, float f, int x) override {
+      if (image) image[100] ^= 0xFF;
+      image = nullptr;
+      return RecordingWatcher::OnStepProgress(step, item, f, x);
+    }
+  } scribbler;
+  auto img = Image(1000000);
+  scribbler.image = img.data();
+  progress.pWatcher = &scribbler;
+  HRESULT hr = RunProgramWriteStep(MainFpga32(), 0xFFFF, img.data(), 1000000, &progress, records, count, &finisher);
+  EXPECT_EQ(hr, ERR_WRITE);
+  EXPECT_EQ(records[0].status, TS_WRITEFAILED);
+  EXPECT_EQ(finisher.calls, 0);
+}
+
+TEST_F(WriteStepTest, FramedImageTravelsAsLengthImageCrc) {
+  auto img = Image(100);
+  SProgramWriteStep step = MainArm();
+  step.bFramed = true;
+  ASSERT_EQ(RunProgramWriteStep(step, 0, img.data(), 100, &progress, records, count, &finisher), S_OK);
+  ASSERT_EQ(sim::Jobs().size(), 1u);
+  const auto& job = sim::Jobs()[0];
+  EXPECT_EQ(job.length, 108u);
+  EXPECT_EQ(job.framed, 1);
+  EXPECT_EQ(job.requestCrc, Crc(img.data(), 100));
+  const vyx::SimStoredImage* stored = sim::StoredImage(0, 0, 128u << 10);
+  ASSERT_NE(stored, nullptr);
+  std::vector<BYTE> frame = {100, 0, 0, 0};
+  frame.insert(frame.end(), img.begin(), img.end());
+  for (int i = 0; i < 4; ++i) frame.push_back(static_cast<BYTE>(job.requestCrc >> (8 * i)));
+  EXPECT_EQ(stored->bytes, frame);
+}
+
 TEST_F(WriteStepTest, FpgaRequestOn48BytesCarriesTheBudgetAndCrc) {
   auto img = Image(524288);
   HRESULT hr = RunProgramWriteStep(MainFpga2_48(), 0xFFFF, img.data(), 524288, &progress, records, count, &finisher);

@@ -7,6 +7,7 @@
 #include "display/Screen.h"
 #include "display/UserInput.h"
 #include "display/View.h"
+#include "mfc/FileDialog.h"
 #include "mfc/TestDriver.h"
 #include "sender/PanflashSenderTab.h"
 #include "sender/resource.h"
@@ -163,6 +164,94 @@ TEST_F(OnScreenSenderUpgrade, ClickedThroughTabDetectCheckUpgradeAndPackMenuTheC
     }
   stbi_image_free(px);
   EXPECT_GT(dark, 20) << "the result text is drawn in the row";
+}
+
+// The n-th "usb" sender link of the built-in fleet whose cards are of this model.
+int UsbLinkOf(int model) {
+  int usb = 0;
+  for (const vyx::SimLink& link : vyx::DefaultFleet().links) {
+    if (link.family != vyx::SimFamily::Sender || link.address != "usb") continue;
+    if (!link.devices.empty() && link.devices[0].modelId == model) return usb;
+    ++usb;
+  }
+  return -1;
+}
+
+TEST_F(OnScreenSenderUpgrade, ABrellVogBoxTakesItsReadyPackAndItsBoardListShowsTheNewVersions) {
+  ClickAt(pf::display::TabItemRect(drv::Item(*m_main, IDC_MAIN_TAB), 1));
+  ASSERT_TRUE(drv::Visible(List()));
+  const int link = UsbLinkOf(50);
+  ASSERT_GE(link, 0);
+  vyx::sim::PlugUsbLink(link);
+  ClickAt(pf::display::ViewRect(Item(IDC_SENDER_DETECT)));
+  ASSERT_EQ(drv::ListRows(List()), 1);
+  EXPECT_EQ(drv::ListText(List(), 0, 1), L"BrellVog V1.00");
+  const HWND boards = Item(IDC_SENDER_BOARDS);
+  ASSERT_TRUE(drv::Visible(boards)) << "the model shows its boards";
+  ASSERT_GT(drv::ListRows(boards), 0);
+  EXPECT_EQ(drv::ListText(boards, 0, 1), L"1.00(1)");
+
+  ClickAt(pf::display::ListCheckBoxRect(List(), 0));
+  ASSERT_TRUE(drv::ListChecked(List(), 0));
+  AnswerPackMenuWithTheMouse();
+  ClickAt(pf::display::ViewRect(Item(IDC_SENDER_UPGRADE)));
+  EXPECT_TRUE(m_tookPack);
+  for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text);
+  EXPECT_EQ(drv::ListText(List(), 0, 2), g_LibTranslate.TranslateString(L"IDS_UpgradeOK").str());
+  EXPECT_EQ(drv::ListText(List(), 0, 1), L"BrellVog V1.01");
+
+  ClickAt(pf::display::ListCellRect(List(), 0, 1));
+  ASSERT_GT(drv::ListRows(boards), 0);
+  EXPECT_EQ(drv::ListText(boards, 0, 1).substr(0, 4), L"1.01");
+  EXPECT_EQ(drv::ListText(boards, 0, 2).substr(0, 4), L"1.01");
+  const std::string shot = (m_dir / "brellvog_upgrade.png").string();
+  ASSERT_TRUE(pf::display::SaveScreenshot(shot));
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(px, nullptr);
+  const RECT cell = pf::display::ListCellRect(boards, 0, 1);
+  int dark = 0;
+  for (int y = std::max(0, static_cast<int>(cell.top)); y < std::min(h, static_cast<int>(cell.bottom)); ++y)
+    for (int x = std::max(0, static_cast<int>(cell.left)); x < std::min(w, static_cast<int>(cell.right)); ++x) {
+      const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 4;
+      if (p[0] + p[1] + p[2] < 3 * 128) ++dark;
+    }
+  stbi_image_free(px);
+  EXPECT_GT(dark, 20) << "the board's new version is drawn";
+}
+
+TEST_F(OnScreenSenderUpgrade, ReadBackIsClickedThroughIntoTheFileTypedInTheSaveDialog) {
+  const fs::path image = m_dir / "readback.hex";
+  bool typed = false;
+  m_hook = pf::AddPeekHook([&] {
+    CWnd* modal = drv::ActiveModal();
+    if (m_inHook || typed || !modal) return;
+    if (pf::GetWindowState(modal->GetSafeHwnd())->templateId != pf::kFileDialogTemplateId) {
+      ADD_FAILURE() << "another dialog opened";
+      Router().KeyDown(VK_ESCAPE);
+      return;
+    }
+    m_inHook = true;
+    typed = true;
+    const HWND name = drv::Item(*modal, pf::kFileNameEditId);
+    ClickAt(pf::display::ViewRect(name));
+    Router().Text(std::wstring(drv::Text(name).size(), static_cast<wchar_t>(VK_BACK)));
+    Router().Text(pf::FromFsPath(image.string()));
+    ClickAt(pf::display::ViewRect(drv::Item(*modal, IDOK)));
+    m_inHook = false;
+  });
+  ClickAt(pf::display::TabItemRect(drv::Item(*m_main, IDC_MAIN_TAB), 1));
+  ASSERT_EQ(drv::ListRows(List()), 2);
+  ClickAt(pf::display::ListCheckBoxRect(List(), 0));
+  ASSERT_TRUE(drv::ListChecked(List(), 0));
+  ClickAt(pf::display::ViewRect(Item(IDC_SENDER_READ_BACK)));
+  EXPECT_TRUE(typed) << "the save dialog opened";
+  for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text);
+  ASSERT_TRUE(fs::exists(image));
+  EXPECT_EQ(fs::file_size(image), 524288u) << "the card's whole main FPGA image";
+  EXPECT_FALSE(Page().IsBusy());
+  EXPECT_EQ(m_main->m_bIdle, 1);
+  EXPECT_TRUE(drv::Enabled(Item(IDC_SENDER_READ_BACK)));
 }
 
 }  // namespace

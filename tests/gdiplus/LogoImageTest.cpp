@@ -39,20 +39,31 @@ TEST(LogoImage, HeaderAndTwoByTwoPixelsHighByteFirst) {
             (std::vector<BYTE>{0xF8, 0x00, 0x07, 0xE0, 0x00, 0x1F, 0xFF, 0xFF}));
 }
 
-TEST(LogoImage, ScalesWhenEitherSideIsLargerAndNeverOverruns) {
+TEST(LogoImage, StretchesToTheTargetWhenEitherSideIsLargerElseCopiesAndNeverOverruns) {
   struct Case {
     int pw, ph;
     int drawnW, drawnH;  // the picture's area in the 160 x 200 target
   };
-  for (const Case& c : {Case{320, 50, 160, 25}, Case{100, 400, 50, 200}, Case{320, 400, 160, 200},
-                        Case{100, 50, 100, 50}}) {
+  for (const Case& c : {Case{320, 50, 160, 200}, Case{100, 400, 160, 200}, Case{320, 400, 160, 200},
+                        Case{161, 10, 160, 200}, Case{100, 50, 100, 50}, Case{160, 200, 160, 200}}) {
     SCOPED_TRACE(std::to_string(c.pw) + "x" + std::to_string(c.ph));
-    auto px = Solid(c.pw, c.ph, 255, 255, 255);
+    // Left half red, right half blue.
+    auto px = Solid(c.pw, c.ph, 255, 0, 0);
+    for (int y = 0; y < c.ph; ++y)
+      for (int x = c.pw / 2; x < c.pw; ++x) {
+        uint8_t* p = px.data() + 4 * (static_cast<size_t>(y) * c.pw + x);
+        p[0] = 0;
+        p[2] = 255;
+      }
     const size_t size = 16 + 2 * 160 * 200;
     std::vector<BYTE> out(size + 64, 0xCC);
     pf::ConvertLogoPixels(px.data(), c.pw, c.ph, out.data(), 160, 200);
     for (size_t i = size; i < out.size(); ++i) ASSERT_EQ(out[i], 0xCC) << "wrote past the buffer";
-    EXPECT_EQ(PixelAt(out, 160, c.drawnW - 1, c.drawnH - 1), 0xFFFF);
+    EXPECT_EQ(PixelAt(out, 160, 0, 0), 0xF800);
+    EXPECT_EQ(PixelAt(out, 160, 0, c.drawnH - 1), 0xF800);
+    EXPECT_EQ(PixelAt(out, 160, c.drawnW - 1, c.drawnH - 1), 0x001F);
+    EXPECT_EQ(PixelAt(out, 160, c.drawnW / 2 - 1, 0), 0xF800);
+    EXPECT_EQ(PixelAt(out, 160, c.drawnW / 2 + 1, 0), 0x001F);
     if (c.drawnW < 160) {
       EXPECT_EQ(PixelAt(out, 160, c.drawnW, 0), 0) << "the rest is filled";
     }
@@ -60,6 +71,65 @@ TEST(LogoImage, ScalesWhenEitherSideIsLargerAndNeverOverruns) {
       EXPECT_EQ(PixelAt(out, 160, 0, c.drawnH), 0);
     }
   }
+}
+
+TEST(LogoImage, AVeryTallPictureIsScaledInSixtyFourBits) {
+  // Row 199 of 200 starts at 199 x 12,000,000 / 200 source rows: past the range of int in the products.
+  auto px = Solid(1, 12000000, 0, 255, 0);
+  std::vector<BYTE> out(16 + 2 * 200 + 64, 0xCC);
+  pf::ConvertLogoPixels(px.data(), 1, 12000000, out.data(), 1, 200);
+  EXPECT_EQ(PixelAt(out, 1, 0, 0), 0x07E0);
+  EXPECT_EQ(PixelAt(out, 1, 0, 199), 0x07E0);
+  EXPECT_EQ(out[16 + 2 * 200], 0xCC);
+}
+
+std::string Le(uint32_t v, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += static_cast<char>(v >> (8 * i));
+  return s;
+}
+std::string Be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+
+// The header of a PNG of the given size, without pixel data.
+std::string PngHeader(uint32_t w, uint32_t h) {
+  return std::string("\x89PNG\r\n\x1a\n", 8) + Be32(13) + "IHDR" + Be32(w) + Be32(h) + std::string("\x08\x06\0\0\0", 5) +
+         Be32(0);
+}
+
+TEST(LogoImage, PicturesThatLieAboutOrExceedTheirSizeAreRefusedBeforeDecoding) {
+  char dir[] = "/tmp/pf-logo-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  // 54-byte bitmap of 1 x 12,000,000 pixels with no pixel data.
+  std::string bmp = "BM" + Le(54, 4) + Le(0, 4) + Le(54, 4) + Le(40, 4) + Le(1, 4) + Le(12000000, 4) + Le(1, 2) +
+                    Le(24, 2) + std::string(24, '\0');
+  ASSERT_EQ(bmp.size(), 54u);
+  // 35-byte GIF declaring a 16384 x 16384 screen.
+  std::string gif = "GIF89a" + Le(16384, 2) + Le(16384, 2) + std::string("\0\0\0", 3) + "," + Le(0, 4) +
+                    Le(16384, 2) + Le(16384, 2) + std::string("\0\x02\x02\x4c\x01\0;", 8);
+  gif.resize(35, '\0');
+  const struct {
+    const char* name;
+    std::string bytes;
+    pf::LogoPicture status;
+  } cases[] = {
+      {"tall.bmp", bmp, pf::LogoPicture::TooLarge},
+      {"screen.gif", gif, pf::LogoPicture::TooLarge},
+      {"tall.png", PngHeader(1, 20000), pf::LogoPicture::TooLarge},
+      {"wide.png", PngHeader(20000, 1), pf::LogoPicture::TooLarge},
+      {"many.png", PngHeader(16000, 16000), pf::LogoPicture::TooLarge},
+      {"short.png", PngHeader(200, 200), pf::LogoPicture::Ok},  // the size is fine; the data is missing
+      {"junk.png", "not a picture", pf::LogoPicture::Unreadable},
+  };
+  for (const auto& c : cases) {
+    std::string file = std::string(dir) + "/" + c.name;
+    std::ofstream(file, std::ios::binary) << c.bytes;
+    CString path(pf::FromFsPath(file));
+    EXPECT_EQ(pf::CheckLogoPicture(path), c.status) << c.name;
+    std::vector<BYTE> out(16 + 2 * 160 * 200, 0xCC);
+    EXPECT_FALSE(LoadLogoImage(path, out.data(), 160, 200)) << c.name;
+    std::remove(file.c_str());
+  }
+  rmdir(dir);
 }
 
 TEST(LogoImage, LoadsAPictureFileAndRefusesAnUnreadableOne) {

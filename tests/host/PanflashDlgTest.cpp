@@ -5,6 +5,8 @@
 #include "core/PanflashMain.h"
 #include "mfc/TestDriver.h"
 #include "resource.h"
+#include "win32/CodePage.h"
+#include "win32/Process.h"
 
 #include <functional>
 
@@ -267,8 +269,42 @@ TEST_F(MainDialog, LoadFailureIsReportedAndTheDialogStillCloses) {
   Run([&](CPanflashDlg& dlg) {
     EXPECT_EQ(dlg.GetLibraryWindow(), nullptr);
     EXPECT_EQ(Boxes(), std::vector<std::wstring>{T(L"IDS_IDD120_LoadFailed")});
+    // The menu bar is there all the same, translated.
+    ASSERT_NE(dlg.GetMenu(), nullptr);
+    EXPECT_EQ(PopupTexts(dlg.GetMenu()->GetSafeHmenu()),
+              (std::vector<std::wstring>{T(L"IDS_HWMENU_Send_Mode"), T(L"IDS_HWMENU_Language"), T(L"IDS_HWMENU_PACK"),
+                                         T(L"IDS_HWMENU_About")}));
   });
   EXPECT_TRUE(CNoWindowCardflash::released);
+}
+
+TEST_F(MainDialog, HelpAndReleaseNotesOpenTheToolsOwnFilesOrSayWhichFileFailed) {
+  for (const char* language : {"Chinese", "English"}) {
+    g_SysConfig.Language = CString(pf::Utf8ToWide(language));
+    LoadLanguage();
+    bool english = std::string(language) == "English";
+    fs::path help = Languages() / (english ? "Upvanta(English).html" : "Upvanta(Chinese).html");
+    fs::path notes = m_folder / (english ? "Release Note.txt" : "更新说明.txt");
+    EXPECT_TRUE(fs::is_regular_file(help)) << help;
+    EXPECT_TRUE(fs::is_regular_file(notes)) << notes;
+    Run([&](CPanflashDlg& dlg) {
+      pf::SetShellOpenerForTest("/bin/true");
+      EXPECT_TRUE(drv::MenuCommand(dlg, ID_HELP_CONTENTS));
+      EXPECT_TRUE(drv::MenuCommand(dlg, ID_HELP_RELEASE_NOTE));
+      EXPECT_TRUE(Boxes().empty());
+      pf::SetShellOpenerForTest("/bin/false");
+      EXPECT_TRUE(drv::MenuCommand(dlg, ID_HELP_CONTENTS));
+      EXPECT_TRUE(drv::MenuCommand(dlg, ID_HELP_RELEASE_NOTE));
+      std::vector<std::wstring> boxes = Boxes();
+      ASSERT_EQ(boxes.size(), 2u);
+      EXPECT_NE(boxes[0].find(pf::Utf8ToWide(help.string())), std::wstring::npos);
+      EXPECT_NE(boxes[1].find(pf::Utf8ToWide(notes.string())), std::wstring::npos);
+      pf::SetShellOpenerForTest("");
+    });
+    drv::Reset();
+    drv::SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
+    drv::AnswerAllMessageBoxes(IDOK);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Settings file and language choice of the host.
 #include "HostFixture.h"
+#include "mfc/TestDriver.h"
 
 using namespace hosttest;
 
@@ -88,6 +89,46 @@ TEST_F(Settings, BrokenFileKeepsTheDefaults) {
   EXPECT_LT(LoadConfig(), 0);
   EXPECT_TRUE(g_SysConfig.Language.IsEmpty());
   EXPECT_EQ(g_SysConfig.SenderCardMode, 1);
+}
+
+TEST_F(Settings, EveryValueRoundTripsExactly) {
+  for (const wchar_t* text : {L"a\rb", L"a\r\nb\n", L"  ", L"<&>\"'", L"网卡 \t x", L"\\Device\\NPF_eth0"}) {
+    g_SysConfig.Language = text;
+    g_SysConfig.NicName = text;
+    g_SysConfig.NicDesp = text;
+    ASSERT_EQ(SaveConfig(), S_OK);
+    CString path = g_SysConfig.CfgPath;
+    g_SysConfig = SSysConfig{};
+    g_SysConfig.CfgPath = path;
+    ASSERT_EQ(LoadConfig(), S_OK);
+    EXPECT_EQ(g_SysConfig.Language, text);
+    EXPECT_EQ(g_SysConfig.NicName, text);
+    EXPECT_EQ(g_SysConfig.NicDesp, text);
+  }
+}
+
+TEST_F(Settings, AnotherRootLeavesEveryDefault) {
+  WriteText(Cfg(), "<?xml version=\"1.0\"?><config><Language>English</Language><SenderCardMode>0</SenderCardMode>"
+                   "<NicParam><NicNum>4</NicNum></NicParam></config>");
+  EXPECT_LT(LoadConfig(), 0);
+  EXPECT_TRUE(g_SysConfig.Language.IsEmpty());
+  EXPECT_EQ(g_SysConfig.SenderCardMode, 1);
+  EXPECT_EQ(g_SysConfig.NicNum, 0);
+}
+
+TEST_F(Settings, ASaveThatFailsIsToldOnceNamingTheFile) {
+  pf::test::Reset();
+  pf::test::AnswerAllMessageBoxes(IDOK);
+  LoadLanguage();
+  // The folder of the file is gone: nothing can be written there.
+  g_SysConfig.CfgPath = pf::FromFsPath((m_folder / "gone" / "Panflash.cfg").string()).c_str();
+  g_SysConfig.Language = L"English";
+  EXPECT_LT(SaveConfig(), 0);
+  EXPECT_LT(SaveConfig(), 0);
+  ASSERT_EQ(pf::test::MessageBoxes().size(), 1u);
+  EXPECT_NE(pf::test::MessageBoxes()[0].text.find((m_folder / "gone" / "Panflash.cfg").wstring()), std::wstring::npos);
+  EXPECT_EQ(pf::test::MessageBoxes()[0].text.find(L"IDS_"), std::wstring::npos);
+  pf::test::Reset();
 }
 
 }  // namespace

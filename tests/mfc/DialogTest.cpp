@@ -285,4 +285,34 @@ TEST_F(DialogTest, ModelessChildDialogLivesInItsParentUntilDestroyed) {
   ExpectNoFailures();
 }
 
+TEST_F(DialogTest, TwoClassesSharingAnIdEachGetTheirOwnTemplate) {
+  constexpr UINT kShared = 4300;
+  constexpr int kFirstOnly = 4301, kSecondOnly = 4302;
+  static const pf::DialogTemplateRegistration shared{
+      {kShared, L"shared", 100, 50, L"MS Shell Dlg", 9, WS_POPUP, {{pf::Ctl::Static, kButton, L"", 5, 5, 50, 12}}}};
+  static const pf::DialogTemplateRegistration first{
+      {kShared, L"first", 100, 50, L"MS Shell Dlg", 9, WS_POPUP, {{pf::Ctl::Edit, kFirstOnly, L"", 5, 5, 50, 12}}},
+      "CFirst"};
+  static const pf::DialogTemplateRegistration second{
+      {kShared, L"second", 100, 50, L"MS Shell Dlg", 9, WS_POPUP, {{pf::Ctl::Edit, kSecondOnly, L"", 5, 5, 50, 12}}},
+      "CSecond"};
+  const struct {
+    const char* dialogClass;
+    const wchar_t* caption;
+    int control;
+  } cases[] = {{"CFirst", L"first", kFirstOnly}, {"CSecond", L"second", kSecondOnly}, {"COther", L"shared", kButton},
+               {nullptr, L"shared", kButton}};
+  for (const auto& c : cases) {
+    CDialog dlg(kShared);
+    if (c.dialogClass) dlg.SetTemplateClass(c.dialogClass);
+    pf::test::AnswerDialog(kShared, [&](CDialog& d) {
+      EXPECT_EQ(pf::test::Text(d.GetSafeHwnd()), c.caption);
+      EXPECT_NE(pf::test::Item(d, c.control), nullptr);
+      d.EndDialog(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+  }
+  ExpectNoFailures();
+}
+
 }  // namespace

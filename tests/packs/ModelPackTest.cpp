@@ -19,6 +19,7 @@ struct Slot {
   int type;
   int code;
   uint32_t target = 0;  // the TARGET word the builder writes
+  int builtId = kNone;  // the component id the builder writes; kNone: the row's id
 };
 
 struct ModelCase {
@@ -41,6 +42,7 @@ std::vector<Slot> PlusTwo(std::initializer_list<int> types) {
 constexpr uint32_t T(uint32_t code, uint32_t kind, uint32_t index) { return code | kind << 16 | index << 24; }
 
 const std::vector<Slot> kArmFpga = {{4, 2}, {3, 1}};
+const std::vector<Slot> kFiber = {{3, 1}, {80, 80}, {81, 81}, {82, 82}, {83, 83}};
 const std::vector<Slot> kArmFpgaFront = {{4, 2}, {3, 1}, {6, 4}};
 const std::vector<Slot> kOlvanTeb = {{4, 2}, {3, 1}, {6, 4}, {11, 10}, {18, 16}};
 const std::vector<Slot> kTorbelDil = {{4, 2}, {3, 1}, {6, 4}, {129, 113}};
@@ -231,6 +233,22 @@ const std::vector<ModelCase> kModels = {
     {0, 35, L"OlvanRik Ace", kGrandRows, kGrand, kGrandDisk},
     {0, 44, L"Ulvex", kGrandRows, kGrand, kGrandDisk},
     {0, 68, L"OlvanRik Ace_Duo", {2, 1, 4, 46}, kGrand, kGrandDisk},
+    {1, 0, L"Unknown", {1}, {{3, 1}}},  // no pack-info table beside the tests
+    {1, 46, L"Unknown", {1}, {{3, 1}}},
+    {2, 0, L"Pesko", {2, 1}, kArmFpga},
+    {2, 77, L"Pesko", {2, 1}, kArmFpga},
+    {3, 0, L"Unknown", {1, 80, 81, 82}, kFiber},
+    {3, 1, L"DrumoMoxVay", {1, 80, 81, 82}, kFiber},
+    {3, 2, L"DrumoLatZel", {1, 80, 81, 82, 83}, kFiber},
+    {3, 3, L"DrumoFen", {1}, kFiber},
+    {3, 4, L"DrumoMoxKorZam", {1, 80, 81, 82}, kFiber},
+    {3, 5, L"DrumoMoxKor", {1, 80, 81, 82}, kFiber},
+    {3, 6, L"DrumoFenSel", {1, 80, 81, 82}, kFiber},
+    {3, 7, L"DrumoMoxKorZamTor", {1, 80, 81, 82}, kFiber},
+    {3, 8, L"Quesa", {1, 80, 81, 82}, kFiber},
+    {3, 9, L"Unknown", {1, 80, 81, 82}, kFiber},
+    {5, 0, L"RendoWub", {2, 1}, {{3, 1, 0x10000, 255}, {4, 2, 0, 255}}},
+    {5, 200, L"RendoWub", {2, 1}, {{3, 1, 0x10000, 255}, {4, 2, 0, 255}}},
 };
 
 // The section types in the order Save writes them when the given positions are present.
@@ -324,7 +342,7 @@ TEST(ModelPacks, BuildSaveAndOpenKeepEveryPosition) {
     for (int type : expectedTypes) {
       const Slot& s = SlotOfType(c, type);
       Bytes image = ProgramFile(s.code);
-      EXPECT_EQ(s.code, file[at + 13]);
+      EXPECT_EQ(s.builtId == kNone ? s.code : s.builtId, file[at + 13]);
       EXPECT_EQ(ZCrc(image), Get32(file, at + 416));
       EXPECT_EQ(image.size(), Get32(file, at + 156));
       EXPECT_EQ(3, file[at + 8]);
@@ -472,6 +490,10 @@ TEST(ModelPacks, MissingBoardsAppendTheirKeysInOrder) {
       {4, 6, {0, 1, 2, 3, 4, 5, 6, 7}, everySlot, ""},
       {0, 5, {0, 1, 2, 3, 4, 5, 6}, everySlot, ""},
       {0, 9, {0, 1, 2, 3, 4}, everySlot, ""},
+      {1, 46, {0}, everySlot, ""},
+      {2, 0, {0, 1}, everySlot, ""},
+      {3, 2, {0, 1, 2, 3, 4}, everySlot, ""},
+      {5, 0, {0, 1}, everySlot, ""},
   };
   for (const MissingCase& c : cases) {
     SCOPED_TRACE("class " + std::to_string(c.cls) + " model " + std::to_string(c.model) + " keys " + c.keys);
@@ -566,6 +588,15 @@ TEST(ModelPacks, ProgramNamesFollowTheLowByteAndTheModel) {
       {4, 3, 1, L"Unknown"},
       {4, 2, 187, L"10G FIBERx4-FPGA"},
       {4, 2, 186, L"Unknown"},
+      {1, 46, 1, L"Main-FPGA"},
+      {1, 46, 2, L"Unknown"},
+      {2, 0, 0x102, L"Main-ARM"},
+      {2, 0, 3, L"Unknown"},
+      {3, 3, 83, L"Slot4-FPGA"},
+      {3, 2, 0x150, L"Slot1-FPGA"},
+      {3, 2, 84, L"Unknown"},
+      {5, 0, 1, L"Main-FPGA"},
+      {5, 0, 4, L"Unknown"},
   };
   for (const Case& c : cases) {
     CFileFwPack pack;

@@ -26,6 +26,26 @@ inline std::vector<BYTE> Tagged(size_t n, vyx::SimVersion v, BYTE salt = 7) {
   return img;
 }
 
+// A w x h picture of grey pixels as a 24-bit BMP.
+inline std::string Bmp(int w, int h) {
+  int row = (w * 3 + 3) / 4 * 4;
+  std::string f(54 + static_cast<size_t>(row) * h, '\0');
+  auto put = [&](size_t at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) f[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  f[0] = 'B';
+  f[1] = 'M';
+  put(2, static_cast<uint32_t>(f.size()), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, static_cast<uint32_t>(w), 4);
+  put(22, static_cast<uint32_t>(h), 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  for (size_t i = 54; i < f.size(); ++i) f[i] = static_cast<char>(0x80);
+  return f;
+}
+
 struct SectionSpec {
   BYTE type;
   std::vector<BYTE> image;
@@ -70,7 +90,8 @@ class ProcedureFixture : public DeviceFixture {
       EXPECT_TRUE(job.ended);
       EXPECT_GE(job.startMs, lastEnd) << "a job started while another ran";
       lastEnd = job.endMs;
-      if (job.op == vyx::SimJobOp::ProgramWrite && job.result >= 0) {
+      // A framed image's request CRC is that of the image inside the frame.
+      if (job.op == vyx::SimJobOp::ProgramWrite && job.result >= 0 && !job.framed) {
         EXPECT_EQ(job.requestCrc, job.receivedCrc);
       }
     }

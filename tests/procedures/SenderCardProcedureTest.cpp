@@ -244,26 +244,6 @@ TEST_F(SenderCardProcedureTest, CheckProgramVersionAgreesAcrossTheChain) {
   EXPECT_TRUE(facade.CheckProgramVersion(255, 1, TRUE, 144, 0, &model, &hw)) << "one device: device 0 only";
 }
 
-// A 160 x 200 picture as a 24-bit BMP.
-std::string Bmp(int w, int h) {
-  int row = (w * 3 + 3) / 4 * 4;
-  std::string f(54 + static_cast<size_t>(row) * h, '\0');
-  auto put = [&](size_t at, uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) f[at + i] = static_cast<char>(v >> (8 * i));
-  };
-  f[0] = 'B';
-  f[1] = 'M';
-  put(2, static_cast<uint32_t>(f.size()), 4);
-  put(10, 54, 4);
-  put(14, 40, 4);
-  put(18, static_cast<uint32_t>(w), 4);
-  put(22, static_cast<uint32_t>(h), 4);
-  put(26, 1, 2);
-  put(28, 24, 2);
-  for (size_t i = 54; i < f.size(); ++i) f[i] = static_cast<char>(0x80);
-  return f;
-}
-
 TEST_F(SenderCardProcedureTest, PictureAndDataWritesStoreAndEndWithFailure) {
   Fleet({38, 38});
   ASSERT_EQ(facade.EnumTargets(255, records, &count), S_OK);

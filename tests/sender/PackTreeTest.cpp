@@ -110,6 +110,25 @@ TEST_F(PackTreeTest, NamesThatLeaveTheModelFolderAreSkipped) {
   EXPECT_EQ(Names(root), (std::vector<std::wstring>{L"in\\x.fw", L"./in/x.fw"}));
 }
 
+TEST_F(PackTreeTest, OnlyRegularFilesWhoseRealPathStaysInTheFolderAreOffered) {
+  std::string inside = Pack("in/x.fw", "x");
+  Write("UpgradePack/outside.fw", "x");
+  std::filesystem::create_directories(m_dir + "/UpgradePack/Model/sub");
+  std::filesystem::create_symlink(m_dir + "/UpgradePack/outside.fw", m_dir + "/UpgradePack/Model/out.fw");
+  std::filesystem::create_directory_symlink(m_dir + "/UpgradePack", m_dir + "/UpgradePack/Model/up");
+  std::filesystem::create_symlink("in/x.fw", m_dir + "/UpgradePack/Model/link.fw");
+  List({{".", inside, "1"},
+        {"sub", inside, "1"},
+        {"in/", inside, "1"},
+        {"out.fw", inside, "1"},
+        {"up/outside.fw", inside, "1"},
+        {"link.fw", inside, "1"},
+        {"in/x.fw", inside, "1"}});
+  CUpgradePackTreeNode root;
+  EXPECT_EQ(root.LoadPackCfg(Folder(), 1), 0);
+  EXPECT_EQ(Names(root), (std::vector<std::wstring>{L"link.fw", L"in/x.fw"}));
+}
+
 TEST_F(PackTreeTest, ANonNumericHardwareSetCountsAsZero) {
   std::string a = Pack("a.fw");
   List({{"a.fw", a, "abc"}});

@@ -5,7 +5,9 @@
 #include "core/PanflashMain.h"
 #include "core/resource.h"
 #include "mfc/TestDriver.h"
+#include "core/SenderModel.h"
 #include "sender/PanflashSenderTab.h"
+#include "sender/SenderPageTables.h"
 #include "sender/UpgradePackTreeNode.h"
 #include "sender/resource.h"
 #include "vyxdevice/SimControl.h"
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -76,9 +79,9 @@ class ReadyPackRoad : public TempFolderTest {
   HWND Item(int id) const { return drv::Item(Page(), id); }
   HWND List() const { return Item(IDC_SENDER_LIST); }
   // Presses Upgrade and takes the first ready pack of the menu; the menu must offer it.
-  void UpgradeWithReadyPack() {
+  void UpgradeWithReadyPack(int packIndex = 0) {
     const size_t menus = drv::PopupMenus().size();
-    drv::AnswerPopupMenu(kFirstPackCommandId);
+    drv::AnswerPopupMenu(kFirstPackCommandId + packIndex);
     EXPECT_TRUE(drv::Click(Page(), IDC_SENDER_UPGRADE));
     ASSERT_EQ(drv::PopupMenus().size(), menus + 1) << "the ready-pack menu opened";
     for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text, CP_UTF8);
@@ -141,5 +144,82 @@ TEST_F(ReadyPackRoad, OneCardThenTheCascadeTakeTheShippedPackFromTheMenu) {
   EXPECT_NE(both.find("Device 1:Dovra V1.00 to dovra_V1.01 succeeded"), std::string::npos) << both;
   EXPECT_NE(both.find("Device 2:Dovra V1.01 to dovra_V1.01 succeeded"), std::string::npos) << both;
 }
+
+// The built-in fleet's sending cards of one model: the USB link that carries them and the position of the model's
+// pack in its folder's list (models that share a display name share the folder, in fleet order).
+struct SFleetModel {
+  int model = 0;
+  int usbIndex = -1;
+  int packIndex = 0;
+};
+
+SFleetModel FindInDefaultFleet(int model) {
+  SFleetModel found{model};
+  const vyx::SimFleet fleet = vyx::DefaultFleet();
+  std::set<int> seen;
+  int usb = 0, before = 0;
+  for (const vyx::SimLink& link : fleet.links) {
+    if (link.family != vyx::SimFamily::Sender || link.address != "usb") continue;
+    const int index = usb++;
+    if (link.devices.empty()) continue;
+    const int id = link.devices[0].modelId;
+    if (id == model && found.usbIndex < 0) {
+      found.usbIndex = index;
+      found.packIndex = before;
+    }
+    if (link.category == 2 && seen.insert(id).second && found.usbIndex < 0 && SenderTypeName(id) == SenderTypeName(model))
+      ++before;
+  }
+  return found;
+}
+
+class ReadyPackModels : public ReadyPackRoad, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ReadyPackModels, EachModelTakesItsShippedPackThroughThePage) {
+  const SFleetModel where = FindInDefaultFleet(GetParam());
+  ASSERT_GE(where.usbIndex, 0) << "the built-in fleet has a device of the model";
+  vyx::sim::PlugUsbLink(where.usbIndex);
+  ASSERT_TRUE(drv::Click(Page(), IDC_SENDER_DETECT));
+  ASSERT_GE(drv::ListRows(List()), 1);
+  const std::wstring before = drv::ListText(List(), 0, 1);
+  EXPECT_NE(before.find(L"1.00"), std::wstring::npos) << pf::FromWide(before, CP_UTF8);
+  const SSenderModelRow* row = FindSenderModel(GetParam());
+  ASSERT_NE(row, nullptr);
+  const bool boards = row->formatter && row->formatter->formatVersions;
+  const HWND boardList = Item(IDC_SENDER_BOARDS);
+  drv::ClickRow(List(), 0);
+  if (boards) {
+    ASSERT_GT(drv::ListRows(boardList), 0);
+    EXPECT_EQ(drv::ListText(boardList, 0, 1).substr(0, 4), L"1.00");
+  }
+
+  ASSERT_TRUE(drv::ToggleCheck(List(), 0));
+  UpgradeWithReadyPack(where.packIndex);
+  EXPECT_EQ(drv::ListText(List(), 0, 2), T(L"IDS_UpgradeOK"));
+  EXPECT_EQ(drv::Text(Item(IDC_SENDER_TIP)), T(L"IDS_IDD1100_RestartTip"));
+  const std::wstring after = drv::ListText(List(), 0, 1);
+  EXPECT_NE(after.find(L"1.01"), std::wstring::npos) << pf::FromWide(after, CP_UTF8);
+  EXPECT_EQ(after.find(L"1.00"), std::wstring::npos) << pf::FromWide(after, CP_UTF8);
+  drv::ClickRow(List(), 0);
+  if (boards) {
+    ASSERT_GT(drv::ListRows(boardList), 0);
+    for (int r = 0; r < drv::ListRows(boardList); ++r) {
+      SCOPED_TRACE(r);
+      // "NA": the board has no program of that kind; the network line is no program of the pack.
+      if (drv::ListText(boardList, r, 0).starts_with(L"Network")) continue;
+      for (int column : {1, 2}) {
+        const std::wstring text = drv::ListText(boardList, r, column);
+        EXPECT_TRUE(text == L"NA" || text.starts_with(L"1.01"))
+            << pf::FromWide(drv::ListText(boardList, r, 0), CP_UTF8) << " " << column << ": " << pf::FromWide(text, CP_UTF8);
+      }
+    }
+  }
+  EXPECT_FALSE(Page().IsBusy());
+}
+
+// Every single-board model of category 2 that the library builds.
+INSTANTIATE_TEST_SUITE_P(SingleBoard, ReadyPackModels,
+                         ::testing::Values(150, 55, 30, 42, 21, 54, 60, 61, 64, 65, 22, 45, 53, 62, 59, 50, 51, 56, 66,
+                                           69, 19, 34, 43, 24, 31, 16, 63, 39, 40, 41, 49, 20, 72, 23, 38));
 
 }  // namespace

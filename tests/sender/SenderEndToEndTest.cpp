@@ -10,20 +10,7 @@
 namespace sender_test {
 namespace {
 
-class SenderEndToEnd : public SenderPageTest {
- protected:
-  std::string LogText() const {
-    std::string text;
-    if (!std::filesystem::exists(m_dir + "/UpvantaLog")) return text;
-    for (const auto& entry : std::filesystem::directory_iterator(m_dir + "/UpvantaLog")) {
-      std::ifstream in(entry.path());
-      std::stringstream ss;
-      ss << in.rdbuf();
-      text += ss.str();
-    }
-    return text;
-  }
-};
+class SenderEndToEnd : public SenderPageTest {};
 
 TEST_F(SenderEndToEnd, OneDovraCardThenTheWholeCascadeEndWithResultsNewVersionsAndTheLog) {
   CPanflashSenderTab& page = Open(vyx::DefaultFleet());
@@ -69,6 +56,28 @@ TEST_F(SenderEndToEnd, OneDovraCardThenTheWholeCascadeEndWithResultsNewVersionsA
   const std::string log = LogText();
   EXPECT_NE(log.find("Sender 2:Dovra V1.00 to Dovra-2.01 success"), std::string::npos) << log;
   EXPECT_NE(log.find("Sender 1:Dovra V1.00 to Dovra-2.01 success"), std::string::npos) << log;
+}
+
+TEST_F(SenderEndToEnd, AWriteTheDevicesFileCannotKeepShowsAsFailedAndTheVersionStays) {
+  std::filesystem::create_directory(m_dir + "/fleet");
+  Write("fleet/devices.json", vyx::FleetToJson(vyx::DefaultFleet()));
+  std::string error;
+  ASSERT_TRUE(vyx::sim::LoadFleetFile(m_dir + "/fleet/devices.json", &error)) << error;
+  OpenOnTheInstalledFleet();
+  ASSERT_EQ(drv::ListRows(List()), 2);
+  constexpr size_t kFleetFpga = 524288;
+  const std::wstring pack = SavePack("Dovra-2.01.fw", {{4, Tagged(5000, kArmV), 1},
+                                                       {3, Tagged(kFleetFpga, kFpga1V), 1},
+                                                       {6, Tagged(3000, kFrontV), 1},
+                                                       {11, Tagged(kFleetFpga, kFpga2V), 1},
+                                                       {96, Tagged(kFleetFpga, kFpga2V), 1}});
+  // The devices' store can no longer be written.
+  std::filesystem::remove_all(m_dir + "/fleet");
+  UpgradeRow(1, pack);
+  EXPECT_EQ(State(1), T(L"IDS_UpgradeFail"));
+  EXPECT_FALSE(Upgraded(1));
+  EXPECT_NE(drv::Text(Item(IDC_SENDER_TIP)), T(L"IDS_IDD1100_RestartTip"));
+  ExpectActionEnded();
 }
 
 }  // namespace

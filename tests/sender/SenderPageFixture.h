@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -106,6 +109,9 @@ class SenderPageTest : public TempFolderTest {
   // The main window on the fleet after its first detection, with the sending-device tab shown.
   CPanflashSenderTab& Open(const vyx::SimFleet& fleet) {
     vyx::sim::InstallFleet(fleet);
+    return OpenOnTheInstalledFleet();
+  }
+  CPanflashSenderTab& OpenOnTheInstalledFleet() {
     m_main = std::make_unique<CPanflashMain>(&m_host);
     m_main->SetCallbacker(&m_callbacker);
     EXPECT_TRUE(m_main->Create(IDD_PANFLASH_MAIN, &m_host));
@@ -170,6 +176,18 @@ class SenderPageTest : public TempFolderTest {
     EXPECT_EQ(m_main->m_bIdle, 1);
     EXPECT_TRUE(drv::Enabled(Item(IDC_SENDER_DETECT)));
     EXPECT_TRUE(drv::Enabled(Item(IDC_SENDER_UPGRADE)));
+  }
+  // Every upgrade log file of the program folder, one after the other.
+  std::string LogText() const {
+    std::string text;
+    if (!std::filesystem::exists(m_dir + "/UpvantaLog")) return text;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir + "/UpvantaLog")) {
+      std::ifstream in(entry.path());
+      std::stringstream ss;
+      ss << in.rdbuf();
+      text += ss.str();
+    }
+    return text;
   }
   const vyx::SimSenderCard& Device(int i) const { return vyx::sim::Fleet().links[0].devices.at(i); }
   bool Upgraded(int i) const { return Device(i).arm[0].ver == kArmV; }

@@ -6,6 +6,12 @@ namespace {
 constexpr auto kLcd = ELcdButtons::All;
 constexpr auto kRecorded = EListLayout::Recorded;
 constexpr auto kVersionInfo = EProgramChoice::VersionInfo;
+constexpr auto kFourInput = EProgramRows::FourInput;
+constexpr auto kTwoInput = EProgramRows::TwoInput;
+constexpr SLogoLimit kLogo480x1024{true, 480, 1024};
+constexpr SLogoLimit kLogo480x2000{true, 480, 2000};
+constexpr auto kSeries2 = ESenderFont::Series2;
+constexpr auto kSeries3 = ESenderFont::Series3;
 
 // Procedure classes; a class without a maker is not built yet and the facade refuses its models.
 constexpr SSenderProcedureClass kOlvanRik{"COlvanRikManagement"};
@@ -23,29 +29,35 @@ constexpr BYTE kPacksOf27[] = {27};
 
 constexpr SSenderModelRow kRows[] = {
     {.modelId = 17, .procedure = &kOlvanRik, .formatter = &kOlvanRik, .displayName = L"OlvanRik",
-     .lcdButtons = kLcd, .listLayout = kRecorded},
+     .lcdButtons = kLcd, .listLayout = kRecorded, .logo = kLogo480x1024, .font = kSeries2},
     {.modelId = 36, .procedure = &kOlvanRik, .formatter = &kOlvanRik, .displayName = L"Kavro Ace",
-     .lcdButtons = kLcd, .listLayout = kRecorded, .extraPackModels = kPacksOf17},
+     .lcdButtons = kLcd, .listLayout = kRecorded, .extraPackModels = kPacksOf17,
+     .logo = kLogo480x2000, .font = kSeries2},
     {.modelId = 25, .procedure = &kOlvanRikKel, .formatter = &kOlvanRikKel, .displayName = L"OlvanRikKel",
-     .lcdButtons = kLcd, .listLayout = kRecorded},
+     .lcdButtons = kLcd, .listLayout = kRecorded, .logo = kLogo480x1024, .font = kSeries2},
     {.modelId = 26, .procedure = &kTorbelGub, .formatter = &kTorbelGub, .displayName = L"TorbelGub",
-     .lcdButtons = kLcd, .listLayout = kRecorded},
+     .lcdButtons = kLcd, .listLayout = kRecorded, .logo = kLogo480x1024, .font = kSeries2},
     {.modelId = 27, .procedure = &kTorbelNol, .formatter = &kTorbelNol, .displayName = L"TorbelNol",
-     .lcdButtons = kLcd, .listLayout = kRecorded, .boardsMustMatch = true},
+     .lcdButtons = kLcd, .listLayout = kRecorded, .boardsMustMatch = true, .logo = kLogo480x1024, .font = kSeries2},
     {.modelId = 37, .procedure = &kTorbelNol, .formatter = &kTorbelNol, .displayName = L"Kavro Slim",
-     .lcdButtons = kLcd, .listLayout = kRecorded, .extraPackModels = kPacksOf27},
+     .lcdButtons = kLcd, .listLayout = kRecorded, .extraPackModels = kPacksOf27,
+     .logo = kLogo480x2000, .font = kSeries2},
     {.modelId = 28, .procedure = &kTorbelNolOra, .formatter = &kTorbelNolOra, .displayName = L"TorbelNolOra",
-     .lcdButtons = kLcd, .listLayout = kRecorded, .boardsMustMatch = true},
+     .lcdButtons = kLcd, .listLayout = kRecorded, .boardsMustMatch = true, .logo = kLogo480x1024, .font = kSeries2},
     {.modelId = 29, .procedure = &kTorbelNolIlk, .formatter = &kTorbelNolIlk, .displayName = L"TorbelNolIlk",
-     .lcdButtons = kLcd, .listLayout = kRecorded, .boardsMustMatch = true},
+     .lcdButtons = kLcd, .listLayout = kRecorded, .boardsMustMatch = true, .logo = kLogo480x1024, .font = kSeries2},
     {.modelId = 35, .procedure = &kOlvanRikGrand, .formatter = &kOlvanRikGrand, .displayName = L"OlvanRik Ace",
-     .lcdButtons = kLcd, .listLayout = kRecorded, .programChoice = kVersionInfo},
+     .lcdButtons = kLcd, .listLayout = kRecorded, .programChoice = kVersionInfo, .programRows = kFourInput,
+     .logo = kLogo480x2000, .font = kSeries3},
     {.modelId = 44, .procedure = &kOlvanRikGrand, .formatter = &kOlvanRikGrand, .displayName = L"Ulvex",
-     .lcdButtons = kLcd, .listLayout = kRecorded, .programChoice = kVersionInfo},
+     .lcdButtons = kLcd, .listLayout = kRecorded, .programChoice = kVersionInfo, .programRows = kFourInput,
+     .logo = kLogo480x1024, .font = kSeries2},
     {.modelId = 68, .procedure = &kOlvanRikGrand, .formatter = &kOlvanRikGrand, .displayName = L"OlvanRik Ace_Duo",
-     .lcdButtons = kLcd, .listLayout = kRecorded, .programChoice = kVersionInfo},
+     .lcdButtons = kLcd, .listLayout = kRecorded, .programChoice = kVersionInfo, .programRows = kFourInput,
+     .logo = kLogo480x2000, .font = kSeries3},
     {.modelId = 46, .procedure = &kTorbelNolAce, .formatter = &kTorbelNolAce, .displayName = L"TorbelNol Ace",
-     .lcdButtons = kLcd, .listLayout = kRecorded, .programChoice = kVersionInfo},
+     .lcdButtons = kLcd, .listLayout = kRecorded, .programChoice = kVersionInfo, .programRows = kTwoInput,
+     .logo = kLogo480x2000, .font = kSeries3},
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "SenderCardManagement.h"
 
 #include "core/ErrorCodes.h"
+#include "core/ProgramTable.h"
 #include "core/SenderServices.h"
 #include "core/SenderView.h"
 #include "core/SharedServices.h"
@@ -15,59 +16,87 @@
 namespace {
 
 constexpr int kMaxRecords = 255;
+constexpr uint16_t kMstarKind = 101;
 
-int EntryCount(const SDeviceInfo& r, bool fpga) {
-  int n = r.u8(fpga ? SDeviceInfo::kFpgaCount : SDeviceInfo::kArmCount);
-  return std::min(n, fpga ? SDeviceInfo::kMaxFpga : SDeviceInfo::kMaxArm);
+// The three program tables of a record; FPGA and Mstar entries share one layout.
+enum ETable { kArmTable = 0, kFpgaTable = 1, kMstarTable = 2 };
+
+int EntryCount(const SDeviceInfo& r, ETable t) {
+  switch (t) {
+    case kArmTable: return std::min<int>(r.u8(SDeviceInfo::kArmCount), SDeviceInfo::kMaxArm);
+    case kFpgaTable: return std::min<int>(r.u8(SDeviceInfo::kFpgaCount), SDeviceInfo::kMaxFpga);
+    case kMstarTable: return std::min<int>(r.u8(SDeviceInfo::kMstarCount), SDeviceInfo::kMaxMstar);
+  }
+  return 0;
 }
 
-size_t EntryAt(bool fpga, int i) { return fpga ? SDeviceInfo::FpgaEntry(i) : SDeviceInfo::ArmEntry(i); }
+size_t EntryAt(ETable t, int i) {
+  return t == kArmTable ? SDeviceInfo::ArmEntry(i) : t == kFpgaTable ? SDeviceInfo::FpgaEntry(i) : SDeviceInfo::MstarEntry(i);
+}
 
-// The first entry of the table with the kind (and, for FPGA entries, the sub-index); -1 when none.
-int FindEntry(const SDeviceInfo& r, bool fpga, int kind, int sub) {
-  for (int i = 0; i < EntryCount(r, fpga); ++i) {
-    size_t e = EntryAt(fpga, i);
-    if (r.u16(e + SDeviceInfo::kEntryKind) != kind) continue;
-    if (fpga && r.u8(e + SDeviceInfo::kEntrySub) != sub) continue;
-    return i;
-  }
+ETable TableOf(bool fpga) { return fpga ? kFpgaTable : kArmTable; }
+
+// Whether entry e has the kind and (FPGA and Mstar entries; kAnySubIndex: any) the sub-index.
+bool EntryIs(const SDeviceInfo& r, ETable t, size_t e, int kind, int sub) {
+  if (r.u16(e + SDeviceInfo::kEntryKind) != kind) return false;
+  return t == kArmTable || sub == kAnySubIndex || r.u8(e + SDeviceInfo::kEntrySub) == sub;
+}
+
+// The first entry of the table with the kind and sub-index; -1 when none.
+int FindEntry(const SDeviceInfo& r, ETable t, int kind, int sub) {
+  for (int i = 0; i < EntryCount(r, t); ++i)
+    if (EntryIs(r, t, EntryAt(t, i), kind, sub)) return i;
   return -1;
 }
 
 // An entry of the key whose flags say the device took the program.
-bool IsConfirmed(const SDeviceInfo& r, bool fpga, int kind, int sub) {
-  for (int i = 0; i < EntryCount(r, fpga); ++i) {
-    size_t e = EntryAt(fpga, i);
-    if (r.u16(e + SDeviceInfo::kEntryKind) != kind) continue;
-    if (fpga && r.u8(e + SDeviceInfo::kEntrySub) != sub) continue;
-    if (r.u8(e + SDeviceInfo::kEntryFlags) & SDeviceInfo::kFlagConfirmed) return true;
+bool IsConfirmed(const SDeviceInfo& r, ETable t, int kind, int sub) {
+  for (int i = 0; i < EntryCount(r, t); ++i) {
+    size_t e = EntryAt(t, i);
+    if (EntryIs(r, t, e, kind, sub) && (r.u8(e + SDeviceInfo::kEntryFlags) & SDeviceInfo::kFlagConfirmed)) return true;
   }
   return false;
 }
 
-BYTE HardwareOf(const SDeviceInfo& r, bool fpga, int i) {
-  return i < 0 ? 0 : r.u8(EntryAt(fpga, i) + SDeviceInfo::kEntryHw);
+BYTE HardwareOf(const SDeviceInfo& r, ETable t, int i) {
+  return i < 0 ? 0 : r.u8(EntryAt(t, i) + SDeviceInfo::kEntryHw);
 }
 
 void SetStatusAll(STargetRecord* records, int count, uint16_t status) {
   for (int i = 0; records && i < count; ++i) records[i].status = status;
 }
 
-// The model's FinishUpgrade as the write step calls it.
-struct SFinisher final : IUpgradeFinisher {
-  CSenderManagement& owner;
-  explicit SFinisher(CSenderManagement& o) : owner(o) {}
+bool Contains(std::span<const int> ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+CString VersionPart(const SDeviceInfo& r, size_t e) {
+  CString text;
+  text.Format(L"%d.%02d", r.u8(e + SDeviceInfo::kEntryMajor), r.u8(e + SDeviceInfo::kEntryMinor));
+  return text;
+}
+
+}  // namespace
+
+// The model's FinishUpgrade, address lookup and after-job hook as the write step calls them, for one step.
+struct SStepHooks final : IUpgradeFinisher {
+  CSenderCardManagement& owner;
+  const SSenderCardStep* step = nullptr;
+  explicit SStepHooks(CSenderCardManagement& o) : owner(o) {}
   HRESULT FinishUpgrade(int kind, BYTE device, int programKind, int subIndex, STargetRecord* records, int count,
                         SProgressInfo* progress, int startMs, int totalMs) override {
     return owner.FinishUpgrade(kind, device, programKind, subIndex, records, count, progress, startMs, totalMs);
   }
+  int ProgramAddress(uint16_t device, const SProgramWriteStep& write) override {
+    return step ? owner.ProgramAddress(*step, device) : IUpgradeFinisher::ProgramAddress(device, write);
+  }
+  HRESULT AfterJob(const SProgramWriteStep&, uint16_t device, HRESULT hr, STargetRecord* records, int count,
+                   SProgressInfo* progress, uint32_t budgetMs) override {
+    return step ? owner.AfterJob(*step, device, hr, records, count, progress, budgetMs) : hr;
+  }
 };
 
-}  // namespace
-
 bool CSenderCardManagement::AcceptsModel(uint32_t modelId) const {
-  return std::find(m_model.modelIds.begin(), m_model.modelIds.end(), static_cast<int>(modelId)) !=
-         m_model.modelIds.end();
+  if (m_model.matchesStoredModel) return static_cast<int>(modelId) == m_nModelId;
+  return Contains(m_model.modelIds, static_cast<int>(modelId));
 }
 
 HRESULT CSenderCardManagement::EnumTargets(BYTE index, STargetRecord* records, int* count) {
@@ -103,22 +132,21 @@ bool CSenderCardManagement::CheckProgramVersion(BYTE index, int deviceCount, BOO
   IDeviceInfoTable* table = SSenderView(lock).InfoTable();
   const SDeviceInfo* first = table ? table->GetRecord(index == 255 ? 0 : index) : nullptr;
   if (!first) return false;
-  const bool fpga = fpgaTable != FALSE;
+  const ETable t = TableOf(fpgaTable != FALSE);
+  const int sub = t == kFpgaTable && m_model.fpgaVersionByKindOnly ? kAnySubIndex : subIndex;
   const BYTE model = first->u8(SDeviceInfo::kModelId);
   if (outModel) *outModel = model;
   BYTE hardware = outHardware ? *outHardware : 0;
-  int e = FindEntry(*first, fpga, programKind, subIndex);
-  if (e >= 0) hardware = HardwareOf(*first, fpga, e);
+  int e = FindEntry(*first, t, programKind, sub);
+  if (e >= 0) hardware = HardwareOf(*first, t, e);
   if (outHardware) *outHardware = hardware;
   if (index != 255 || deviceCount <= 1) return true;
   for (int d = 1; d < deviceCount; ++d) {
     const SDeviceInfo* r = table->GetRecord(static_cast<uint16_t>(d));
     if (!r || r->u8(SDeviceInfo::kModelId) != model) return false;
-    for (int i = 0; i < EntryCount(*r, fpga); ++i) {
-      size_t at = EntryAt(fpga, i);
-      if (r->u16(at + SDeviceInfo::kEntryKind) != programKind) continue;
-      if (fpga && r->u8(at + SDeviceInfo::kEntrySub) != subIndex) continue;
-      if (r->u8(at + SDeviceInfo::kEntryHw) != hardware) return false;
+    for (int i = 0; i < EntryCount(*r, t); ++i) {
+      size_t at = EntryAt(t, i);
+      if (EntryIs(*r, t, at, programKind, sub) && r->u8(at + SDeviceInfo::kEntryHw) != hardware) return false;
     }
   }
   return true;
@@ -134,15 +162,28 @@ int CSenderCardManagement::CheckPack(CString packPath, BYTE index, BYTE /*hardwa
   if (!record) return CP_NODEVICE;
   int mainPos = pack->PositionOfType(m_model.mainArmType);
   if (pack->SectionLength(mainPos) > 0) {
-    BYTE device = HardwareOf(*record, false, FindEntry(*record, false, 0, 0));
+    BYTE device = HardwareOf(*record, kArmTable, FindEntry(*record, kArmTable, 0, 0));
     if (device != pack->SectionHeader(mainPos).hardware) return CP_MAINHARDWARE;
   }
   if (m_model.frontArmType) {
     int frontPos = pack->PositionOfType(m_model.frontArmType);
-    int e = FindEntry(*record, false, 160, 0);
+    // A fixed front board is the second ARM entry, and only when that entry is the front program.
+    int e = m_model.fixedFront
+                ? (EntryCount(*record, kArmTable) > 1 &&
+                           record->u16(EntryAt(kArmTable, 1) + SDeviceInfo::kEntryKind) == 160
+                       ? 1
+                       : -1)
+                : FindEntry(*record, kArmTable, 160, 0);
     if (pack->SectionLength(frontPos) > 0 && e >= 0 &&
-        HardwareOf(*record, false, e) != pack->SectionHeader(frontPos).hardware)
+        HardwareOf(*record, kArmTable, e) != pack->SectionHeader(frontPos).hardware)
       return CP_FRONTHARDWARE;
+  }
+  if (m_model.mstarType) {
+    int mstarPos = pack->PositionOfType(m_model.mstarType);
+    int e = FindEntry(*record, kMstarTable, kMstarKind, kAnySubIndex);
+    if (pack->SectionLength(mstarPos) > 0 && e >= 0 &&
+        HardwareOf(*record, kMstarTable, e) != pack->SectionHeader(mstarPos).hardware)
+      return CP_MSTARHARDWARE;
   }
   return CP_FITS;
 }
@@ -156,7 +197,47 @@ bool CSenderCardManagement::StepRuns(const SSenderCardStep& step, const CModelFi
   if (step.versionSlot >= 0 && versions[step.versionSlot].IsEmpty()) return false;
   if (step.selectionCode && !GetSelection().IsChosen(step.selectionCode)) return false;
   if (step.currentModel && CurrentSenderModel != step.currentModel) return false;
+  if (!step.onModels.empty() && !Contains(step.onModels, record.u8(SDeviceInfo::kModelId))) return false;
   return flagMeets(step.dpAtHdmi, SDeviceInfo::kDpAtHdmi) && flagMeets(step.altMainFpga2, SDeviceInfo::kAltMainFpga2);
+}
+
+bool CSenderCardManagement::HardwareGateHolds(const SHardwareGate& gate, BYTE index, int count) {
+  if (gate.table < 0) return true;
+  BYTE model = 0, hardware = 1;
+  CheckProgramVersion(index, count, gate.table == 1 ? TRUE : FALSE, gate.kind, gate.subIndex, &model, &hardware);
+  const bool inside = hardware >= gate.low && hardware <= gate.high;
+  return inside != gate.outside;
+}
+
+void CSenderCardManagement::SetStepFast(const SSenderCardStep& step, const SDeviceInfo& record,
+                                        SProgramWriteStep& write) const {
+  if (!m_model.fastCapable || step.fast == SF_NONE) return;
+  write.bWriteFastBytes = true;
+  write.bFast = m_bFast != 0;
+  if (step.fast == SF_NEVER) {
+    write.bFast = false;
+    write.eRates = SR_NORMAL;
+  } else if (step.fast == SF_BYTESONLY) {
+    write.eRates = SR_NORMAL;
+  } else if (!m_model.fastModels.empty()) {
+    // Models outside the list leave the flag alone; those in it always take the fast rates.
+    if (!Contains(m_model.fastModels, record.u8(SDeviceInfo::kModelId))) {
+      write.bWriteFastBytes = write.bFast = false;
+      return;
+    }
+    write.eRates = SR_FAST;
+  }
+}
+
+int CSenderCardManagement::ProgramAddress(const SSenderCardStep& step, uint16_t device) const {
+  if (!step.mstarTable) return GetProgramAddressSub(device, step.write.bFpgaTable, step.write.bKind, step.write.bSubIndex);
+  if (m_nModelId != m_model.mstarModelId) return -1;
+  CDeviceLock lock;
+  IDeviceInfoTable* table = SSenderView(lock).InfoTable();
+  const SDeviceInfo* r = table ? table->GetRecord(device == 0xFFFF ? 0 : device) : nullptr;
+  if (!r) return -1;
+  int e = FindEntry(*r, kMstarTable, step.write.bKind, step.write.bSubIndex);
+  return e < 0 ? -1 : static_cast<int>(static_cast<uint32_t>(r->u16(EntryAt(kMstarTable, e) + SDeviceInfo::kFpgaFlashKiB)) << 10);
 }
 
 HRESULT CSenderCardManagement::UpgradeAll(SUpgradeProgress progress, CString packPath, BYTE index,
@@ -173,8 +254,10 @@ HRESULT CSenderCardManagement::UpgradeAll(SUpgradeProgress progress, CString pac
   auto snapshot = std::make_unique<SDeviceInfo>(*record);
   SVersionTable versions;
   FormatModelVersions(m_model, device, &versions, nullptr);
+  if (m_model.zeroComponents)
+    for (int i = 0; records && i < count; ++i) std::fill(std::begin(records[i].componentStatus), std::end(records[i].componentStatus), 0);
 
-  SFinisher finisher(*this);
+  SStepHooks hooks(*this);
   // A step without a slot of its own shares none; the failed slots are counted once each.
   auto slotOf = [&](size_t i) {
     const int shared = m_model.steps[i].resultSlot;
@@ -196,17 +279,15 @@ HRESULT CSenderCardManagement::UpgradeAll(SUpgradeProgress progress, CString pac
       *snapshot = *fresh;
     }
     if (!StepRuns(step, *pack, versions, *snapshot)) continue;
+    if (!HardwareGateHolds(step.hardware, index, count)) continue;
     int pos = pack->PositionOfType(step.sectionType);
     SProgramWriteStep write = step.write;
-    if (m_model.fastCapable) {
-      write.bWriteFastBytes = true;
-      write.bFast = m_bFast != 0;
-    }
+    SetStepFast(step, *snapshot, write);
     int n = count;
+    hooks.step = &step;
     last = RunProgramWriteStep(write, StepDevice(index), pack->SectionData(pos),
                                static_cast<uint32_t>(std::max(pack->SectionLength(pos), 0)), progress.pInfo, records,
-                               n, &finisher);
-    last = AfterStep(step, last);
+                               n, &hooks);
     ++ran;
     if (last < 0 && std::find(failedSlots.begin(), failedSlots.end(), slotOf(i)) == failedSlots.end())
       failedSlots.push_back(slotOf(i));
@@ -235,13 +316,14 @@ HRESULT CSenderCardManagement::UploadLogo(SUpgradeProgress progress, BYTE index,
   CScopedBuffer picture(size);
   if (!picture.Get()) return E_FAIL;
   if (!LoadLogoImage(imagePath, picture.Get(), m_model.logoWidth, m_model.logoHeight)) return E_FAIL;
+  const bool fast = m_model.fastCapable && m_model.fastInBuffers;
   SBufferWriteStep step;
   step.nAddress = m_model.logoAddress;
-  step.nBudgetMs = ComputeBudgetMs(BUDGET_PICTUREDATA, size, count, m_bFast != 0);
+  step.nBudgetMs = ComputeBudgetMs(BUDGET_PICTUREDATA, size, count, fast && m_bFast != 0);
   step.nFinishKind = FK_PICTURE;
-  step.bWriteFastBytes = m_model.fastCapable;
-  step.bFast = m_bFast != 0;
-  SFinisher finisher(*this);
+  step.bWriteFastBytes = fast;
+  step.bFast = fast && m_bFast != 0;
+  SStepHooks finisher(*this);
   int n = count;
   return RunBufferWriteStep(step, StepDevice(index), picture.Get(), size, progress.pInfo, records, n, &finisher);
 }
@@ -255,16 +337,24 @@ HRESULT CSenderCardManagement::UploadData(SUpgradeProgress progress, BYTE index,
   if (!manager || !manager->GetTransfer()) return E_FAIL;
   StoreIndex(index);
   if (!data || length <= 0) return E_FAIL;
+  const bool fast = m_model.fastCapable && m_model.fastInBuffers;
+  const bool flag = fast && m_bFast != 0;
+  const uint32_t size = static_cast<uint32_t>(length);
   SBufferWriteStep step;
-  step.nAddress = m_model.dataAddress;
-  step.nBudgetMs = ComputeBudgetMs(BUDGET_PICTUREDATA, static_cast<uint32_t>(length), count, m_bFast != 0);
+  step.nAddress = reserved == 1 && m_model.dataAddressOnFlag ? m_model.dataAddressOnFlag : m_model.dataAddress;
+  switch (m_model.dataBudget) {
+    case DB_PICTUREDATA: step.nBudgetMs = ComputeBudgetMs(BUDGET_PICTUREDATA, size, count, flag); break;
+    case DB_NEVERFAST: step.nBudgetMs = ComputeBudgetMs(BUDGET_PICTUREDATA, size, count, false); break;
+    case DB_OWN11:
+      step.nBudgetMs = ComputeBudgetMs(SBudgetClass{9, flag ? 2000 : 1550, 0, 6011}, size, count, false);
+      break;
+  }
   step.nFinishKind = FK_DATA;
-  step.bWriteFastBytes = m_model.fastCapable;
-  step.bFast = m_bFast != 0;
-  SFinisher finisher(*this);
+  step.bWriteFastBytes = fast;
+  step.bFast = flag;
+  SStepHooks finisher(*this);
   int n = count;
-  return RunBufferWriteStep(step, StepDevice(index), data, static_cast<uint32_t>(length), progress.pInfo, records,
-                            n, &finisher);
+  return RunBufferWriteStep(step, StepDevice(index), data, size, progress.pInfo, records, n, &finisher);
 }
 
 HRESULT CSenderCardManagement::FinishUpgrade(int kind, BYTE index, int programKind, int subIndex,
@@ -280,8 +370,9 @@ HRESULT CSenderCardManagement::FinishUpgrade(int kind, BYTE index, int programKi
     records[i].status = TS_VERIFYFAILED;
     const SDeviceInfo* r = table->GetRecord(records[i].index);
     if (!r) continue;
-    if (kind == FK_FPGA || kind == FK_ARM || kind == FK_FRONTARM) {
-      if (!IsConfirmed(*r, kind == FK_FPGA, programKind, subIndex)) continue;
+    if (kind == FK_FPGA || kind == FK_ARM || kind == FK_FRONTARM || kind == FK_SECONDSOC) {
+      const ETable t = kind == FK_FPGA ? kFpgaTable : kind == FK_SECONDSOC ? kMstarTable : kArmTable;
+      if (!IsConfirmed(*r, t, programKind, subIndex)) continue;
       ++confirmed;
       if (rc >= 0) records[i].status = TS_SUCCESS;
     } else if ((kind == FK_PICTURE || kind == FK_DATA) && r->u8(SDeviceInfo::kPictureStored)) {
@@ -299,28 +390,78 @@ BOOL CSenderCardManagement::FormatModelVersions(const SSenderCardModel& model, B
   IDeviceInfoTable* table = SSenderView(lock).InfoTable();
   const SDeviceInfo* r = table ? table->GetRecord(index) : nullptr;
   if (!r || !versions) return FALSE;
-  auto slotOf = [&](bool fpga, int kind, int sub) {
-    for (const SVersionSlot& s : model.versionSlots)
-      if (s.bFpga == fpga && s.nKind == kind && (!fpga || s.nSubIndex == sub)) return s.nSlot;
+  const bool altFpga2 = r->u8(SDeviceInfo::kAltMainFpga2) != 0;
+  auto slotOf = [&](ETable t, size_t e) {
+    for (const SVersionSlot& s : model.versionSlots) {
+      if (s.bFpga != (t == kFpgaTable) || !EntryIs(*r, t, e, s.nKind, s.nSubIndex)) continue;
+      if (s.altMainFpga2 != FG_ANY && altFpga2 != (s.altMainFpga2 == FG_SET)) continue;
+      return s.nSlot;
+    }
     return -1;
   };
-  for (bool fpga : {true, false}) {
-    for (int i = 0; i < EntryCount(*r, fpga); ++i) {
-      size_t e = EntryAt(fpga, i);
-      int slot = slotOf(fpga, r->u16(e + SDeviceInfo::kEntryKind), r->u8(e + SDeviceInfo::kEntrySub));
+  auto withHardware = [&](CString text, size_t e) {
+    if (hardware) {
+      CString part;
+      part.Format(L"[HW:%d]", r->u8(e + SDeviceInfo::kEntryHw));
+      text += part;
+    }
+    return text;
+  };
+  for (ETable t : {kFpgaTable, kArmTable}) {
+    for (int i = 0; i < EntryCount(*r, t); ++i) {
+      size_t e = EntryAt(t, i);
+      int slot = slotOf(t, e);
       if (slot < 0) continue;
-      CString text, part;
-      text.Format(L"%d.%02d", r->u8(e + SDeviceInfo::kEntryMajor), r->u8(e + SDeviceInfo::kEntryMinor));
-      if (!fpga) {
+      CString text = VersionPart(*r, e), part;
+      if (t == kArmTable) {
         part.Format(L"(%d)", r->u16(e + SDeviceInfo::kEntryBuild));
         text += part;
       }
-      if (hardware) {
-        part.Format(L"[HW:%d]", r->u8(e + SDeviceInfo::kEntryHw));
-        text += part;
-      }
-      (*versions)[slot] = text;
+      (*versions)[slot] = withHardware(text, e);
+    }
+  }
+  if (model.mstarSlot >= 0 && EntryCount(*r, kMstarTable) > 0) {
+    const size_t e = EntryAt(kMstarTable, 0);
+    if (EntryIs(*r, kMstarTable, e, kMstarKind, 0)) (*versions)[model.mstarSlot] = withHardware(VersionPart(*r, e), e);
+  }
+  if (model.networkSlot >= 0) {
+    (*versions)[model.networkSlot] = CString();
+    if (r->u8(SDeviceInfo::kNetworkPresent)) {
+      CString line;
+      line.Format(L"Network:%d.%02d(%d)\n", r->u8(SDeviceInfo::kNetMajor), r->u8(SDeviceInfo::kNetMinor),
+                  r->u16(SDeviceInfo::kNetBuild));
+      (*versions)[model.networkSlot] = line;
     }
   }
   return TRUE;
+}
+
+CString FormatSenderCardVersionText(int index, bool front) {
+  CDeviceLock lock;
+  IDeviceManager* manager = lock.GetManager();
+  IDeviceInfoTable* table = manager ? manager->GetInfoTable() : nullptr;
+  const SDeviceInfo* r = table ? table->GetRecord(static_cast<uint16_t>(index)) : nullptr;
+  if (!r) return CString();
+  wchar_t own[1024] = {};
+  table->GetVersionText(static_cast<uint16_t>(index), own, 1024);
+  // Each version part drops the second zero of a ".00" minor before its build number follows.
+  auto shortened = [](CString part) {
+    part.Replace(L".00", L".0");
+    return part;
+  };
+  auto build = [&](size_t e) {
+    CString b;
+    b.Format(L"(%d)", r->u16(e + SDeviceInfo::kEntryBuild));
+    return b;
+  };
+  const size_t arm = SDeviceInfo::ArmEntry(0), fpga = SDeviceInfo::FpgaEntry(0);
+  CString text(own);
+  text += shortened(L"(ARM: " + VersionPart(*r, arm)) + build(arm);
+  text += shortened(L" FPGA: " + VersionPart(*r, fpga));
+  const size_t second = SDeviceInfo::ArmEntry(1);
+  if (front && r->u16(second + SDeviceInfo::kEntryKind) == 160)
+    text += shortened(L" Front: " + VersionPart(*r, second)) + build(second) + L")";
+  else
+    text += L")";
+  return text;
 }

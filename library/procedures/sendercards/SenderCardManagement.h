@@ -7,7 +7,9 @@
 #include "core/SenderManagement.h"
 
 #include <memory>
+#include <new>
 #include <span>
+#include <type_traits>
 
 class CModelFileFwPack;
 struct SDeviceInfo;
@@ -17,6 +19,24 @@ enum EFlagGate : BYTE {
   FG_ANY = 0,    // not looked at
   FG_SET = 1,    // the step runs only when the byte is non-zero
   FG_CLEAR = 2,  // only when it is zero
+};
+
+// How a step of a class with a fast-mode flag uses it.
+enum EStepFast : BYTE {
+  SF_CLASS = 0,      // rates and bytes 38, 39 follow the flag, count at 44 (see SSenderCardModel::fastModels)
+  SF_NEVER = 1,      // normal rates, bytes 38 and 39 stay 0, count at 44
+  SF_BYTESONLY = 2,  // normal rates, the flag in bytes 38 and 39, count at 44
+  SF_NONE = 3,       // the flag is not used: normal rates, bytes 38 to 47 stay 0
+};
+
+// A step that runs only when the hardware number that CheckProgramVersion gives for one program (1 when the
+// device has no such entry) lies in [low, high], or outside it.
+struct SHardwareGate {
+  int table = -1;  // -1: no gate; 0 ARM, 1 FPGA
+  int kind = 0;
+  int subIndex = 0;
+  BYTE low = 0, high = 0;
+  bool outside = false;
 };
 
 // One program of a model's run, in the order UpgradeAll runs them. The fields after `write` are the gates and
@@ -33,6 +53,10 @@ struct SSenderCardStep {
   EFlagGate dpAtHdmi = FG_ANY;   // the DP-at-HDMI flag: with it set, a second pass writes DP programs to the HDMI cards
   EFlagGate altMainFpga2 = FG_ANY;  // the alternate Main-FPGA2 flag picks the row of the Main-FPGA2 group
   bool rereadsRecord = false;    // the Main-FPGA2 group reads the record again first; a lost record ends the run
+  std::span<const int> onModels = {};  // runs only on a device of these model ids; empty: any
+  SHardwareGate hardware = {};   // evaluated when the step is reached
+  EStepFast fast = SF_CLASS;
+  bool mstarTable = false;       // the program's entry is in the Mstar table
 };
 
 enum EResultStyle : int {
@@ -44,8 +68,22 @@ enum EResultStyle : int {
 struct SVersionSlot {
   bool bFpga;
   int nKind;
-  int nSubIndex;
+  int nSubIndex;  // kAnySubIndex: any
   int nSlot;
+  EFlagGate altMainFpga2 = FG_ANY;  // only when the record's alternate Main-FPGA2 flag is so
+};
+inline constexpr int kAnySubIndex = -1;
+
+// The slot tables that several classes share.
+inline constexpr SVersionSlot kArmFpgaFrontSlots[] = {{false, 0, 0, 0}, {true, 0, 0, 1}, {false, 160, 0, 5}};
+inline constexpr SVersionSlot kArmFpgaFpga2FrontSlots[] = {
+    {false, 0, 0, 0}, {true, 0, 0, 1}, {true, 144, 0, 2}, {false, 160, 0, 5}};
+
+// The budget of a data write.
+enum EDataBudget : BYTE {
+  DB_PICTUREDATA = 0,  // the picture-and-data class, fast rates with the flag
+  DB_NEVERFAST = 1,    // the picture-and-data class on normal rates (the fast bytes are still written)
+  DB_OWN11 = 2,        // 9 x ceil(L / 256) + 1550 x ceil(L / 65536) + 6011, 2000 for 1550 with the flag
 };
 
 struct SSenderCardModel {
@@ -60,7 +98,24 @@ struct SSenderCardModel {
   WORD logoWidth = 0, logoHeight = 0;       // 0: the model takes no picture
   uint32_t logoAddress = 0;
   uint32_t dataAddress = 0;                 // 0: the model takes no data
+  uint32_t dataAddressOnFlag = 0;           // the data address when the caller's last argument is 1; 0: none
+  EDataBudget dataBudget = DB_PICTUREDATA;
+  bool fastInBuffers = true;                // picture and data writes use the fast-mode flag
+  std::span<const int> fastModels = {};     // if given, only these models use the flag, always on fast rates
+  bool fixedFront = false;                  // CheckPack: the front board is the second ARM entry (when 160)
+  BYTE mstarType = 0;                       // CheckPack: this section against Mstar kind 101 (5); 0: none
+  int mstarModelId = 0;                     // the Mstar table is searched only for this stored model id
+  int mstarSlot = -1;                       // FormatVersions: the Mstar program's slot
+  int networkSlot = -1;                     // FormatVersions: the network line's slot
+  bool zeroComponents = false;              // UpgradeAll zeroes every component status first
+  bool fpgaVersionByKindOnly = false;       // CheckProgramVersion ignores the FPGA sub-index
+  bool matchesStoredModel = false;          // EnumTargets: every device must be of the object's model id
+  int packModel = 0;                        // the pack class's model byte; 0: the device's model id
 };
+
+// The one-line version text of the classes that make their own: the device's text, then the ARM and FPGA
+// versions and, with `front` and a front board, the front version.
+CString FormatSenderCardVersionText(int index, bool front);
 
 class CSenderCardManagement : public CSenderManagement {
  public:
@@ -80,6 +135,7 @@ class CSenderCardManagement : public CSenderManagement {
   const SSenderCardModel& Model() const { return m_model; }
   uint16_t m_nDeviceIndex = 0;  // 0xFFFF: all devices
   int32_t m_bFast = 0;
+  int m_nModelId = 0;           // the device's model id, set by the factory
 
   // The common version formatter of the single-board classes, on a model's slot table.
   static BOOL FormatModelVersions(const SSenderCardModel& model, BYTE index, SVersionTable* versions,
@@ -94,10 +150,17 @@ class CSenderCardManagement : public CSenderManagement {
   // flags, the selection and the current model meet its gates.
   virtual bool StepRuns(const SSenderCardStep& step, const CModelFileFwPack& pack, const SVersionTable& versions,
                         const SDeviceInfo& record) const;
-  // Runs after each written step with its result and gives the result the step counts with (a class that must
-  // wait for its board after a write hooks in here).
-  virtual HRESULT AfterStep(const SSenderCardStep& /*step*/, HRESULT result) { return result; }
+  // Runs inside a step after a job that did not fail, before its finish; gives the job's result on (a class that
+  // must wait for its board after a write hooks in here).
+  virtual HRESULT AfterJob(const SSenderCardStep& /*step*/, uint16_t /*device*/, HRESULT hr,
+                           STargetRecord* /*records*/, int /*count*/, SProgressInfo* /*progress*/,
+                           uint32_t /*budgetMs*/) {
+    return hr;
+  }
+  // The flash byte address of a step's program: its table's first entry of the kind and sub-index.
+  int ProgramAddress(const SSenderCardStep& step, uint16_t device) const;
 
+  friend struct SStepHooks;
   void StoreIndex(BYTE index) {
     if (m_model.keepsDeviceIndex) m_nDeviceIndex = index == 255 ? 0xFFFF : index;
   }
@@ -107,6 +170,8 @@ class CSenderCardManagement : public CSenderManagement {
 
  private:
   bool AcceptsModel(uint32_t modelId) const;
+  bool HardwareGateHolds(const SHardwareGate& gate, BYTE index, int count);
+  void SetStepFast(const SSenderCardStep& step, const SDeviceInfo& record, SProgramWriteStep& write) const;
 
   const SSenderCardModel& m_model;
 };
@@ -121,6 +186,20 @@ class CTableSenderCardManagement : public CSenderCardManagement {
   static const SSenderCardModel& Steps() { return kModel; }
 
  protected:
-  std::unique_ptr<CModelFileFwPack> NewPack() const override { return std::make_unique<TPack>(); }
+  std::unique_ptr<CModelFileFwPack> NewPack() const override {
+    if constexpr (std::is_default_constructible_v<TPack>) {
+      return std::make_unique<TPack>();
+    } else {
+      return std::make_unique<TPack>(static_cast<BYTE>(kModel.packModel ? kModel.packModel : m_nModelId));
+    }
+  }
 };
+
+// The factory's maker of a table-driven class: the object keeps the device's model id.
+template <typename TProcedure>
+CSenderManagement* NewSenderCardProcedure(int modelId) {
+  TProcedure* procedure = new (std::nothrow) TProcedure();
+  if (procedure) procedure->m_nModelId = modelId;
+  return procedure;
+}
 

@@ -1,0 +1,18 @@
+// The TorbelLis step table and its constants.
+#include "TorbelLisManagement.h"
+
+#include "procedures/sendercards/SenderCardSteps.h"
+
+namespace {
+
+using namespace sendercard_steps;
+
+constexpr int kIds[] = {30, 42};
+
+constexpr SSenderCardStep kSteps[] = {kFpga, OnCurrentModel(kFrontArm50, 42), kMainArm};
+
+}  // namespace
+
+const SSenderCardModel kTorbelLisModel{.modelIds = kIds, .steps = kSteps, .resultStyle = RESULT_LASTSTEP, .versionSlots = kArmFpgaFrontSlots,
+    .keepsDeviceIndex = false, .frontArmType = 6, .logoWidth = 160, .logoHeight = 200, .logoAddress = 0x90000,
+    .dataAddress = 0x20000};
