@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${JOBS:-$(nproc)}
-targets=(pack packcfg language settings fleet logo)
+targets=(pack packcfg rcvpackinfo language settings fleet logo)
 # Pending: readers with known faults whose mends are not in yet. They run and are reported, but their findings do
 # not fail the run. The fleet file reader (values of the wrong kind throw, out-of-range numbers) and the logo
 # loader (size overflow, huge GIF frames, the JPEG decoder's table overrun) are being mended; their inputs wait in

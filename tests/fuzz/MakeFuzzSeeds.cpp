@@ -1,6 +1,6 @@
 // Makes the seed corpora of the fuzz targets with the tool's own classes: one pack per factory key and the ready
-// packs, the ready packs' lists, the shipped language files, written settings, the built-in fleet and small
-// pictures. Usage: MakeFuzzSeeds <seed folder> <program folder>
+// packs, the ready packs' lists, the shipped receiver table and language files, written settings, the built-in
+// fleet and small pictures. Usage: MakeFuzzSeeds <seed folder> <program folder>
 #include "FuzzSupport.h"
 
 #include "SysConfig.h"
@@ -165,6 +165,11 @@ int MakePackCfgSeeds(const fs::path& out, const fs::path& program) {
   return made;
 }
 
+int MakeRcvPackInfoSeeds(const fs::path& out, const fs::path& program) {
+  const Bytes table = ReadFile(program / "UpgradePack" / "RcvUpgrade" / "RcvPackInfo.xml");
+  return !table.empty() && WriteFile(out / "shipped", table) ? 1 : 0;
+}
+
 int MakeLanguageSeeds(const fs::path& out, const fs::path& program) {
   const fs::path folder = program / "Language" / "Hw" / "Upgrade";
   const Bytes eng = ReadFile(folder / "Multi_eng.ini");
@@ -240,9 +245,10 @@ int main(int argc, char** argv) {
   const fs::path work = seeds / "work";
   std::error_code ec;
   fs::remove_all(seeds, ec);
-  for (const char* name : {"pack", "packcfg", "language", "settings", "fleet", "logo", "work"})
+  for (const char* name : {"pack", "packcfg", "rcvpackinfo", "language", "settings", "fleet", "logo", "work"})
     fs::create_directories(seeds / name, ec);
   const int counts[] = {MakePackSeeds(seeds / "pack", program, work), MakePackCfgSeeds(seeds / "packcfg", program),
+                        MakeRcvPackInfoSeeds(seeds / "rcvpackinfo", program),
                         MakeLanguageSeeds(seeds / "language", program), MakeSettingsSeeds(seeds / "settings"),
                         MakeFleetSeeds(seeds / "fleet"), MakeLogoSeeds(seeds / "logo")};
   fs::remove_all(work, ec);
@@ -252,7 +258,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::printf("seeds: %d packs, %d lists, %d language, %d settings, %d fleet, %d pictures in %s\n", counts[0],
-              counts[1], counts[2], counts[3], counts[4], counts[5], seeds.string().c_str());
+  std::printf("seeds: %d packs, %d lists, %d receiver tables, %d language, %d settings, %d fleet, %d pictures in %s\n",
+              counts[0], counts[1], counts[2], counts[3], counts[4], counts[5], counts[6], seeds.string().c_str());
   return 0;
 }
