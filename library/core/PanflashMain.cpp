@@ -91,11 +91,16 @@ constexpr uint32_t kLegacyTypeNeedingSource = 3;
 CString Translate(const wchar_t* key) { return g_LibTranslate.TranslateString(key); }
 
 CString PortText(int n) {
-  if (n == 1) return Translate(L"IDS_IDD1000_Port1");
-  if (n == 2) return Translate(L"IDS_IDD1000_Port2");
   CString text;
   text.Format(Translate(L"IDS_IDD1000_Port"), n);
   return text;
+}
+
+// Play boxes name their first two ports with keys of their own.
+CString PlayBoxPortText(int n) {
+  if (n == 1) return Translate(L"IDS_IDD1000_Port1");
+  if (n == 2) return Translate(L"IDS_IDD1000_Port2");
+  return PortText(n);
 }
 
 CString DottedAddress(uint32_t ipv4) {
@@ -382,7 +387,7 @@ void CPanflashMain::DetectAll() {
   if (m_pFiberTab) m_pFiberTab->ResetView();
   if (GetCurrentTab() == 1) {
     ShowControl(IDC_MAIN_SENDER, false);
-    ShowControl(IDC_MAIN_SINGLE_DEVICE, false);
+    ShowControl(IDC_MAIN_SINGLE_DEVICE, m_bNoSender);
   }
   EnableControl(IDC_MAIN_DETECT, true);
 }
@@ -607,7 +612,7 @@ void CPanflashMain::FillPortCombo() {
     const SPlayBoxPorts& row = PlayBoxPortsOf(m_strPlayBoxModel);
     if (row.resetsPort) m_PortIndex = 0;
     if (row.allOnFirstTab && firstTab) add(Translate(L"IDS_IDD1000_PortAll"), kAllPorts);
-    for (int n = 1; n <= row.lastPort; ++n) add(PortText(n), static_cast<DWORD_PTR>(n - 1));
+    for (int n = 1; n <= row.lastPort; ++n) add(PlayBoxPortText(n), static_cast<DWORD_PTR>(n - 1));
   } else {
     m_PortCombo.SetWindowText(Translate(L"IDS_NetPort_Title"));
     if (firstTab) add(Translate(L"IDS_IDD1000_PortAll"), kAllPorts);
@@ -746,15 +751,19 @@ int CPanflashMain::OnStepEnd(int, int, HRESULT, int, int) {
 // ---- cancel and keys ----
 
 void CPanflashMain::OnCancel() {
-  if (m_bIdle) {
-    CDialog::OnCancel();
-    return;
-  }
+  // Idle, Cancel has nothing to stop; the window ends only with the host, never by Escape.
+  if (m_bIdle) return;
   MsgBox(this, Translate(L"IDS_IDD1000_NoCancel"), Translate(L"IDS_MsgBox_Title"), 64, 0, 5, nullptr, nullptr);
 }
 
 BOOL CPanflashMain::PreTranslateMessage(MSG* msg) {
-  // Enter and Escape would end the window as a dialog; it ends only with the host.
-  if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) return TRUE;
+  // Escape goes on to the dialog keys and so to OnCancel; Enter presses a focused push button and is otherwise
+  // swallowed, so that it never ends the window as OK would.
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
+    CWnd* focus = CWnd::GetFocus();
+    const auto* s = focus ? pf::GetWindowState(focus->GetSafeHwnd()) : nullptr;
+    const bool pushButton = s && s->kind == pf::WndClass::Button && (s->style & BS_TYPEMASK) <= BS_DEFPUSHBUTTON;
+    if (!pushButton) return TRUE;
+  }
   return CDialog::PreTranslateMessage(msg);
 }

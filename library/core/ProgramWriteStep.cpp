@@ -77,11 +77,12 @@ HRESULT RunProgramWriteStep(const SProgramWriteStep& step, uint16_t device, cons
   const uint32_t budget = ComputeBudgetMs(step.budget, framed ? bufferLength : sent, count, fastRates);
   SProgressInfo::Start(progress, step.nStepCode);
 
-  // The 32-byte form reports the end before it marks the records.
+  // The 32-byte form reports the end first and then marks every record failed, whatever the step's mark.
   auto fail = [&](HRESULT hr) {
-    if (step.eRequest == WR_FPGA32) SProgressInfo::End(progress, hr);
-    if (step.bFailureMark) SetStatus(records, count, TS_WRITEFAILED);
-    if (step.eRequest != WR_FPGA32) SProgressInfo::End(progress, hr);
+    const bool fpga32 = step.eRequest == WR_FPGA32;
+    if (fpga32) SProgressInfo::End(progress, hr);
+    if (fpga32 || step.bFailureMark) SetStatus(records, count, TS_WRITEFAILED);
+    if (!fpga32) SProgressInfo::End(progress, hr);
     return hr;
   };
 

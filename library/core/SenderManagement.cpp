@@ -18,13 +18,13 @@ HRESULT CSenderManagement::EnumTargets(BYTE index, STargetRecord* records, int* 
   if (!view.sender) return E_FAIL;
   const int modelId = view.ModelId();
   const SSenderModelRow* row = FindSenderModel(view.Category(), modelId);
-  const SSenderProcedureClass* procedure = row ? row->procedure : nullptr;
-  if (!procedure) return E_FAIL;
-  if (procedure->currentModel == CM_MODELID) CurrentSenderModel = modelId;
-  if (procedure->currentModel == CM_ZERO) CurrentSenderModel = 0;
-  if (!procedure->create) return E_FAIL;
+  if (!row || !HasSenderProcedure(*row)) return E_FAIL;
+  const SSenderProcedureClass* procedure = row->procedure;
   m_pInner.reset(procedure->create(modelId));
   if (!m_pInner) return E_FAIL;
+  // Only a class that was made sets the model value its later steps read.
+  if (procedure->currentModel == CM_MODELID) CurrentSenderModel = modelId;
+  if (procedure->currentModel == CM_ZERO) CurrentSenderModel = 0;
   return m_pInner->EnumTargets(index, records, count);
 }
 

@@ -99,6 +99,9 @@ struct SSenderModelRow {
   ESenderFont font = ESenderFont::Series1;
 };
 
+// Whether the factory makes a procedure for the row's model in this build.
+inline bool HasSenderProcedure(const SSenderModelRow& row) { return row.procedure && row.procedure->create; }
+
 // Each family's model file defines its table; the tables are constant data, so no start-up order matters.
 std::span<const SSenderModelRow> SenderCardModelRows();
 std::span<const SSenderModelRow> ControllerModelRows();

@@ -132,10 +132,12 @@ void SVersionUpgradeList::Reset() {
 
 void BuildModularProgramList(int device, CVersionUpgradeArray* list) {
   if (!list) return;
-  list->RemoveAll();
   CDeviceLock lock;
   SSenderView view(lock);
-  IModularDeviceList* modular = view.sender ? view.manager->GetModularDeviceList() : nullptr;
+  // Without a sending device the caller's list stays as it is.
+  if (!view.sender) return;
+  list->RemoveAll();
+  IModularDeviceList* modular = view.manager->GetModularDeviceList();
   if (!modular) return;
   int first = device < 0 ? 0 : device;
   int last = device < 0 ? modular->GetCount() - 1 : device;

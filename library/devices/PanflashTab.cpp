@@ -21,6 +21,7 @@ void CPanflashTab::SetColumns(CListCtrl& list, std::initializer_list<SColumn> co
   int i = 0;
   for (const SColumn& c : columns)
     list.InsertColumn(i++, g_LibTranslate.TranslateString(c.key), LVCFMT_LEFT, ScaleByRatio(c.width));
+  if (i > 0) list.SetColumnWidth(i - 1, LVSCW_AUTOSIZE_USEHEADER);  // the last column fills the list
 }
 
 void CPanflashTab::EnableItem(int id, bool enable) {

@@ -35,7 +35,7 @@ class CPanflashTab : public CDisplayRatioDlg {
     const wchar_t* key;
     int width;  // at 96 dpi
   };
-  // Replaces the list's columns by these, translated and scaled by the display ratio.
+  // Replaces the list's columns by these, translated and scaled by the display ratio; the last fills the list.
   void SetColumns(CListCtrl& list, std::initializer_list<SColumn> columns);
   void EnableItem(int id, bool enable);
   void ShowItem(int id, bool show);

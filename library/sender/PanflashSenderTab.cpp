@@ -335,6 +335,29 @@ void CPanflashSenderTab::CheckTargetRows() {
   --m_bSuppressItemChange;
 }
 
+bool CPanflashSenderTab::IsTargetTicked() const {
+  if (m_nTargetIndex < 0) return false;
+  if (m_nTargetIndex == 255) {
+    for (int row = 0; row < GetRowCount(); ++row)
+      if (!m_List.GetCheck(row)) return false;
+    return GetRowCount() > 0;
+  }
+  const int row = RowOfDevice(m_nTargetIndex);
+  return row >= 0 && m_List.GetCheck(row);
+}
+
+void CPanflashSenderTab::ShowNoTarget() {
+  m_nTargetIndex = -1;
+  m_bSelectAll = 0;
+  UpdateData(FALSE);
+  ++m_bSuppressItemChange;
+  for (int row = 0; row < GetRowCount(); ++row) m_List.SetCheck(row, FALSE);
+  --m_bSuppressItemChange;
+  EnableButtons(false);
+  EnableItem(IDC_SENDER_DETECT, true);
+  EnableItem(IDC_SENDER_SELECT_ALL, true);
+}
+
 void CPanflashSenderTab::OnBnClickedDetect() {
   EnableButtons(false);
   m_List.DeleteAllItems();

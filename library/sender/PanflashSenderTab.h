@@ -52,6 +52,11 @@ class CPanflashSenderTab : public CPanflashTab, public IProgressWatcherEx2, publ
   void ReadVersions(int detailed);
   // Checks the target row, or every row for all devices, without the page's own item handling.
   void CheckTargetRows();
+  // Whether the target is still what the user ticked: its device's row, or every row for all devices.
+  bool IsTargetTicked() const;
+  // The page as the check-mark rules leave it with nothing ticked: no target, only detect and select-all enabled.
+  void ShowNoTarget();
+  void RestoreButtonsAfterAction();
   // One result text per record in the record's device row, and the restart tip when every record succeeded.
   void ShowResults(const STargetRecord* records, int count);
 
@@ -113,6 +118,8 @@ class CPanflashSenderTab : public CPanflashTab, public IProgressWatcherEx2, publ
   void ShowBoardRows(const CArray<CString>& texts, int count);
   CString GetSenderVsStepText(int key0, int key1, int key2, int kind) const;
   void AddUpgradeResult(bool success);
+  // The row that shows a device's result; a device the last detection no longer lists gets its row back.
+  int ResultRowOfDevice(int device);
   CString FailedProgramSummary() const;
   // The pack for the device model's display name and hardware set: a ready pack or a file; empty when cancelled.
   CString ChoosePackPath(BYTE model, BYTE hardwareSet);

@@ -67,7 +67,7 @@ uint32_t ReadBackLength(const SDeviceInfo& record) {
 
 SUpgradeProgress CPanflashSenderTab::ActionProgress(int category, int step, SProgressInfo* info,
                                                     SProgressInfoVS* infoVS) {
-  if (category == 4) {
+  if (category == DC_MODULAR) {
     infoVS->pWatcher = this;
     return SUpgradeProgress(infoVS);
   }
@@ -103,10 +103,10 @@ bool CPanflashSenderTab::CheckLcdSupport() {
   }
   int lacking = -1;
   for (int device : devices) {
-    if (facts.category == 1 || facts.category == 2) {
+    if (facts.category == DC_LEGACY || facts.category == DC_SENDER) {
       SVersionTable versions;
       if (FormatSenderVersions(static_cast<BYTE>(device), &versions, nullptr) && versions[5].IsEmpty()) lacking = device;
-    } else if (facts.category == 4) {
+    } else if (facts.category == DC_MODULAR) {
       CVersionUpgradeArray programs;
       BuildModularProgramList(device, &programs);
       bool logoBoard = false;
@@ -123,12 +123,20 @@ bool CPanflashSenderTab::CheckLcdSupport() {
 
 void CPanflashSenderTab::OnBnClickedLogo() {
   WriteLogo();
-  EnableButtons(true);
+  RestoreButtonsAfterAction();
 }
 
 void CPanflashSenderTab::OnBnClickedFont() {
   WriteFont();
-  EnableButtons(true);
+  RestoreButtonsAfterAction();
+}
+
+void CPanflashSenderTab::RestoreButtonsAfterAction() {
+  // A write refused for want of a ticked target leaves the page in its no-target state.
+  if (IsTargetTicked())
+    EnableButtons(true);
+  else
+    ShowNoTarget();
 }
 
 void CPanflashSenderTab::WriteFont() {

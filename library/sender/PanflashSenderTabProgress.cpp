@@ -112,6 +112,8 @@ void CPanflashSenderTab::AddUpgradeResult(bool success) {
   };
   remove(L"IDS_Upgrading2");
   if (g_LibTranslate.GetLanguageId() == kLanguageChinese) remove(L"IDS_Program");
+  // The caption names the program; the colon that leads the step's percentage is no part of it.
+  result.caption.TrimRight(L" :\uFF1A");
   result.success = success ? 1 : 0;
   m_Results.Add(result);
 }
@@ -128,6 +130,20 @@ CString CPanflashSenderTab::FailedProgramSummary() const {
   return text;
 }
 
+int CPanflashSenderTab::ResultRowOfDevice(int device) {
+  if (const int row = RowOfDevice(device); row >= 0) return row;
+  int at = 0;
+  while (at < GetRowCount() && static_cast<int>(m_List.GetItemData(at)) < device) ++at;
+  CString index;
+  index.Format(L"%d", device + 1);
+  ++m_bSuppressItemChange;
+  const int row = m_List.InsertItem(at, index);
+  m_List.SetItemData(row, static_cast<DWORD_PTR>(device));
+  if (m_nTargetIndex == 255 || m_nTargetIndex == device) m_List.SetCheck(row, TRUE);
+  --m_bSuppressItemChange;
+  return row;
+}
+
 void CPanflashSenderTab::ShowResults(const STargetRecord* records, int count) {
   if (!records) return;
   int succeeded = 0;
@@ -141,10 +157,10 @@ void CPanflashSenderTab::ShowResults(const STargetRecord* records, int count) {
     } else {
       text = g_LibTranslate.TranslateString(SenderStatusKey(r.status));
     }
-    if (r.status == TS_SUCCESS) ++succeeded;
+    // A device the re-detection no longer lists is not counted as upgraded.
+    if (r.status == TS_SUCCESS && RowOfDevice(r.index) >= 0) ++succeeded;
     // Results land on the row of the record's device, whatever rows were skipped.
-    const int row = RowOfDevice(r.index);
-    if (row >= 0) m_List.SetItemText(row, 2, text);
+    m_List.SetItemText(ResultRowOfDevice(r.index), 2, text);
   }
   if (count > 0 && succeeded == count)
     SetDlgItemText(IDC_SENDER_TIP, g_LibTranslate.TranslateString(L"IDS_IDD1100_RestartTip"));

@@ -2,6 +2,8 @@
 // run at raised priority, results, log and re-detection.
 #include "core/ErrorCodes.h"
 #include "core/FileFwPack.h"
+#include "core/PackFile.h"
+#include "core/PackFormat.h"
 #include "core/LibTranslate.h"
 #include "core/SenderModel.h"
 #include "core/SenderServices.h"
@@ -46,6 +48,20 @@ constexpr SCheckPackKey kCheckPackKeys[] = {
     {CP_FRONTHARDWARE, L"IDS_IDD1200_InvalidLcdPcbVersion"},
     {CP_MSTARHARDWARE, L"IDS_IDD1200_InvalidMstarPcbVersion"},
 };
+
+// Why a pack did not open: a file that cannot be read, one that fails its trailer (or is too short to have one),
+// else a pack of a type this page does not know.
+const wchar_t* UnopenedPackKey(const CFileFwPack& pack, const CString& path) {
+  switch (pack.GetStatus()) {
+    case PS_OPENFAILED:
+    case PS_EMPTYPATH: return L"IDS_IDD1100_OpenProgramFileFailed";
+    case PS_CRCMISMATCH: return L"IDS_IDD1200_UpgradeFileInvalid";
+    default: break;
+  }
+  SFileIdentity file;
+  if (GetFileIdentity(path, file) && file.size <= kPackTrailerSize) return L"IDS_IDD1200_UpgradeFileInvalid";
+  return L"IDS_IDD2100_UnknownType";
+}
 
 }  // namespace
 
@@ -99,6 +115,11 @@ HRESULT CPanflashSenderTab::CheckDevicePassword(BYTE index) {
 }
 
 HRESULT CPanflashSenderTab::PrepareUpgrade(BYTE index, STargetRecord* records, int* count) {
+  // Every write goes to what the user ticked; a detection since may have taken the marks away.
+  if (!IsTargetTicked()) {
+    ShowNoTarget();
+    return E_FAIL;
+  }
   m_bBusy = 1;
   std::memset(records, 0, sizeof(STargetRecord) * 255);
   *count = 0;
@@ -106,14 +127,21 @@ HRESULT CPanflashSenderTab::PrepareUpgrade(BYTE index, STargetRecord* records, i
   if (CPanflashMain* main = GetMainWindow()) main->DetectAll();
   m_bSelectAll = selectAll;
   HRESULT hr = CheckDevicePassword(index);
-  if (hr < 0) return hr;
+  if (hr < 0) {
+    // The detection above took the check marks away; what is no longer ticked is no target.
+    if (!IsTargetTicked()) ShowNoTarget();
+    return hr;
+  }
   hr = m_Management.EnumTargets(index, records, count);
   UpdateData(FALSE);
   CheckTargetRows();
   if (hr < 0) {
     if (hr == ERR_MODELMISMATCH) Message(Text(L"IDS_IDD1200_SenderTypeUnsame"));
     if (*count != 0) return hr;
-    if (index >= 1 && index <= 254)
+    const SSenderModelRow* row = CurrentSenderModelRow();
+    if (row && !HasSenderProcedure(*row))
+      Message(Text(L"IDS_IDD1200_ModelNotUpgradable"));
+    else if (index >= 1 && index <= 254)
       Message(Formatted(L"IDS_IDD1200_NoDetectIndex", index + 1));
     else
       Message(Text(L"IDS_IDD1200_NoSenderDetect"));
@@ -133,7 +161,7 @@ HRESULT CPanflashSenderTab::PrepareUpgrade(BYTE index, STargetRecord* records, i
 
 bool CPanflashSenderTab::ValidateUpgradeFile(CFileFwPack* pack, const CString& path, BYTE model, BYTE hardwareSet) {
   if (!pack->OpenPack(path)) {
-    Message(Text(L"IDS_IDD2100_UnknownType"));
+    Message(Text(UnopenedPackKey(*pack, path)));
     return false;
   }
   if (!pack->Load(path)) {
@@ -248,7 +276,6 @@ bool CPanflashSenderTab::PrecheckUpgrade() {
 
 bool CPanflashSenderTab::ConfirmMultiSender(CFileFwPack* pack, int count) {
   CString text, firstModules;
-  bool modulesDiffer = false;
   for (int i = 0; i < count; ++i) {
     const int device = m_Records[i].index;
     SVersionTable versions;
@@ -260,10 +287,9 @@ bool CPanflashSenderTab::ConfirmMultiSender(CFileFwPack* pack, int count) {
       if (i == 0)
         firstModules = missing;
       else if (missing != firstModules)
-        modulesDiffer = true;
+        text += Text(L"IDS_IDD1200_ModuleUnsame");
     }
   }
-  if (modulesDiffer) text += Text(L"IDS_IDD1200_ModuleUnsame");
   if (text.IsEmpty()) return true;
   text += Text(L"IDS_IDD1200_ContinueUpgrade");
   if (MsgBox(this, text, Text(L"IDS_MsgBox_Title"), 4, 0, 5, nullptr, nullptr) == IDYES) return true;
@@ -296,6 +322,10 @@ void CPanflashSenderTab::WriteRunLog(const CString& packPath, int count) {
 
 void CPanflashSenderTab::OnBnClickedUpgrade() {
   if (m_nTargetIndex < 0) return;
+  if (!IsTargetTicked()) {
+    ShowNoTarget();
+    return;
+  }
   CActionGuard guard(*this);
   using EButtons = CActionGuard::EButtons;
   int category = 0;

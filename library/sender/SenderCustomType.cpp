@@ -92,13 +92,13 @@ void CSenderCustomType::InitFromDevice() {
   for (int id : {IDC_CUSTOM_SHOW, IDC_CUSTOM_NAME, IDC_CUSTOM_MODIFY}) GetDlgItem(id)->EnableWindow(FALSE);
   auto* show = static_cast<CButton*>(GetDlgItem(IDC_CUSTOM_SHOW));
   const int category = sender->GetCategory();
-  if (category == 1) {
+  if (category == DC_LEGACY) {
     ShowTip(true);
     show->SetCheck(BST_UNCHECKED);
     SetDlgItemText(IDC_CUSTOM_NAME, L"");
     return;
   }
-  if (category != 2) return;
+  if (category != DC_SENDER) return;
   const SDeviceInfo* record = Record(view, RecordIndex());
   if (!record) return;
   const bool supported = record->u8(SDeviceInfo::kNameSupported) != 0;
@@ -125,7 +125,7 @@ void CSenderCustomType::OnBnClickedShow() {
   const bool checked = static_cast<CButton*>(GetDlgItem(IDC_CUSTOM_SHOW))->GetCheck() == BST_CHECKED;
   GetDlgItem(IDC_CUSTOM_MODIFY)->EnableWindow(checked);
   GetDlgItem(IDC_CUSTOM_NAME)->EnableWindow(checked);
-  if (!checked || sender->GetCategory() != 2) return;
+  if (!checked || sender->GetCategory() != DC_SENDER) return;
   if (const SDeviceInfo* record = Record(view, m_nDevice)) SetDlgItemText(IDC_CUSTOM_NAME, NameOf(*record));
 }
 

@@ -1,5 +1,7 @@
 // The display: the window tree drawn in a real window and real input turned into messages, when a screen exists.
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace pf::display {
@@ -13,5 +15,12 @@ void Stop();
 bool IsRunning();
 // Draws a frame now and writes it to a PNG file; false when no display runs.
 bool SaveScreenshot(const std::string& path);
+// Frames drawn since Start. A frame is drawn only when input arrived or the window tree changed, at most about 60 a
+// second, also from inside handlers that pump messages; an unchanged window draws none.
+uint64_t FrameCount();
+// How long the last frame took to draw and present, in microseconds.
+double LastFrameMicros();
+// Runs after every drawn frame (tests read what it showed); an empty function removes it.
+void SetFrameObserver(std::function<void()> observer);
 
 }  // namespace pf::display

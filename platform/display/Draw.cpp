@@ -130,6 +130,20 @@ void ScrollBar(const RECT& area, int first, int visible, int total) {
 
 bool HasFocus(HWND h) { return GetFocusWindow() == h; }
 
+// The keyboard focus mark: a dotted rectangle.
+void FocusMark(const RECT& r) {
+  if (IsEmptyRect(r)) return;
+  constexpr ImU32 kDots = IM_COL32(0, 0, 0, 255);
+  for (LONG x = r.left; x < r.right; x += 2) {
+    g_dl->AddRectFilled(V(x, r.top), V(x + 1, r.top + 1), kDots);
+    g_dl->AddRectFilled(V(x, r.bottom - 1), V(x + 1, r.bottom), kDots);
+  }
+  for (LONG y = r.top; y < r.bottom; y += 2) {
+    g_dl->AddRectFilled(V(r.left, y), V(r.left + 1, y + 1), kDots);
+    g_dl->AddRectFilled(V(r.right - 1, y), V(r.right, y + 1), kDots);
+  }
+}
+
 ControlColors ColorsOf(HWND h) { return QueryControlColors(h); }
 
 // Controls
@@ -172,7 +186,7 @@ void DrawButton(HWND h, const InputRouter& input) {
     }
     TextIn(RECT{box.right + 4, r.top, r.right, r.bottom}, text,
            enabled ? (cc.textSet ? Col(cc.text) : kText) : kGrayText);
-    if (HasFocus(h)) Border(RECT{box.right + 2, r.top + 1, std::min<LONG>(r.right, box.right + 8 + MeasureText(text)), r.bottom - 1}, kGrid);
+    if (HasFocus(h)) FocusMark(RECT{box.right + 2, r.top + 1, std::min<LONG>(r.right, box.right + 8 + MeasureText(text)), r.bottom - 1});
     return;
   }
   const bool pressed = input.Pressed() == h;
@@ -182,6 +196,7 @@ void DrawButton(HWND h, const InputRouter& input) {
   Border(r, !enabled ? IM_COL32(191, 191, 191, 255) : (pressed || hot || isDefault) ? kAccent : kButtonBorder);
   if (isDefault && enabled) Border(Inset(r, 1), kAccent);
   TextIn(r, text, enabled ? kText : kGrayText, Align::Center);
+  if (HasFocus(h) && enabled) FocusMark(Inset(r, 3));
 }
 
 void DrawStatic(HWND h) {
@@ -307,7 +322,7 @@ void DrawListView(HWND h) {
   const bool enabled = IsReachable(h);
   const bool focus = HasFocus(h);
   Fill(r, kWhite);
-  Border(r, IM_COL32(130, 135, 144, 255));
+  Border(r, focus ? kAccent : IM_COL32(130, 135, 144, 255));
   ClampListScroll(h);
   const WindowState* s = S(h);
   const DWORD ex = s->listExStyle;
@@ -326,7 +341,8 @@ void DrawListView(HWND h) {
       VLine(cell.right - 1, cell.top + 2, cell.bottom - 2, kHeaderLine);
       const int fmt = s->columns[c].format & 0x3;
       PushClip(RECT{cell.left, cell.top, cell.right - 1, cell.bottom});
-      TextIn(cell, s->columns[c].text, kText, fmt == LVCFMT_RIGHT ? Align::Right : fmt == LVCFMT_CENTER ? Align::Center : Align::Left, 6);
+      TextIn(cell, FitText(s->columns[c].text, cell.right - cell.left - 12), kText,
+             fmt == LVCFMT_RIGHT ? Align::Right : fmt == LVCFMT_CENTER ? Align::Center : Align::Left, 6);
       PopClip();
     }
   }
@@ -354,16 +370,16 @@ void DrawListView(HWND h) {
       if (c == 0 && checks) {
         RECT box = ListCheckBoxRect(h, row);
         textLeft = box.right + 2;
-        Fill(RECT{cell.left, cell.top, textLeft, cell.bottom}, colors.back == 0xFFFFFF ? kWhite : Col(colors.back));
-        Fill(RECT{textLeft, cell.top, cell.right, cell.bottom}, back);
+        if (colors.back != 0xFFFFFF && colors.back != CLR_DEFAULT) Fill(RECT{cell.left, cell.top, textLeft, cell.bottom}, Col(colors.back));
+        if (back != kWhite) Fill(RECT{textLeft, cell.top, cell.right, cell.bottom}, back);
         CheckBoxGlyph(box, s->IsChecked(row), enabled);
-      } else {
-        Fill(cell, back);
+      } else if (back != kWhite) {
+        Fill(cell, back);  // the list is already white under its rows
       }
       const std::wstring t = static_cast<size_t>(c) < item.texts.size() ? item.texts[static_cast<size_t>(c)] : std::wstring();
       const int fmt = static_cast<size_t>(c) < s->columns.size() ? s->columns[static_cast<size_t>(c)].format & 0x3 : 0;
       PushClip(RECT{textLeft, cell.top, cell.right - 2, cell.bottom});
-      TextIn(RECT{textLeft, cell.top, cell.right, cell.bottom}, t, text,
+      TextIn(RECT{textLeft, cell.top, cell.right, cell.bottom}, FitText(t, cell.right - textLeft - 12), text,
              fmt == LVCFMT_RIGHT ? Align::Right : fmt == LVCFMT_CENTER ? Align::Center : Align::Left, 6);
       PopClip();
     }
@@ -371,7 +387,7 @@ void DrawListView(HWND h) {
     if (!s) break;
     if (row < static_cast<int>(s->items.size()) && (s->items[static_cast<size_t>(row)].state & LVIS_FOCUSED) && focus) {
       RECT rowRect = ListCellRect(h, row, -1);
-      Border(RECT{rowRect.left, rowRect.top, spans.empty() ? rowRect.right : std::min<LONG>(rowRect.right, spans.back().first + spans.back().second), rowRect.bottom}, IM_COL32(153, 209, 255, 255));
+      FocusMark(RECT{rowRect.left, rowRect.top, spans.empty() ? rowRect.right : std::min<LONG>(rowRect.right, spans.back().first + spans.back().second), rowRect.bottom});
     }
   }
   s = S(h);
@@ -402,6 +418,7 @@ void DrawTab(HWND h) {
                   IM_COL32(217, 217, 217, 255));
     if (cur) HLine(t.left + 1, t.right - 1, t.bottom - 1, kWhite);
     TextIn(t, StripMnemonic(s->tabs[static_cast<size_t>(i)].text), enabled ? kText : kGrayText, Align::Center);
+    if (cur && HasFocus(h)) FocusMark(Inset(t, 3));
   }
 }
 
@@ -410,7 +427,7 @@ void DrawTree(HWND h) {
   const bool enabled = IsReachable(h);
   const bool focus = HasFocus(h);
   Fill(r, kWhite);
-  Border(r, IM_COL32(130, 135, 144, 255));
+  Border(r, focus ? kAccent : IM_COL32(130, 135, 144, 255));
   ClampListScroll(h);
   const WindowState* s = S(h);
   auto rows = TreeRows(h);
@@ -530,8 +547,9 @@ void DrawFrame(const Frame& f) {
   const WindowState* s = S(f.hwnd);
   if (!s) return;
   if (f.main) {
+    // The frame is cleared to the face colour: only another colour is filled (software filling costs per pixel).
     const ControlColors cc = ColorsOf(f.hwnd);
-    Fill(f.client, cc.backSet && cc.bkMode == OPAQUE ? Col(cc.back) : kFace);
+    if (cc.backSet && cc.bkMode == OPAQUE && Col(cc.back) != kFace) Fill(f.client, Col(cc.back));
     return;
   }
   g_dl->AddRectFilled(Add(TL(f.outer), 4, 4), Add(BR(f.outer), 4, 4), kShadow);
@@ -606,6 +624,20 @@ std::string Utf8(const std::wstring& text) {
 }
 
 int MeasureText(const std::wstring& text) { return TextWidth(text); }
+
+// The text cut to fit `room` pixels, ending with "…" when it was cut.
+std::wstring FitText(const std::wstring& text, int room) {
+  if (text.empty() || MeasureText(text) <= room) return text;
+  static const std::wstring kEllipsis = L"\u2026";
+  size_t lo = 0, hi = text.size();  // the longest prefix that fits with the mark lies in [lo, hi)
+  while (lo + 1 < hi) {
+    const size_t mid = (lo + hi) / 2;
+    if (MeasureText(text.substr(0, mid) + kEllipsis) <= room) lo = mid;
+    else hi = mid;
+  }
+  if (lo > 0 && text[lo - 1] >= 0xD800 && text[lo - 1] < 0xDC00) --lo;  // never half a surrogate pair
+  return text.substr(0, lo) + kEllipsis;
+}
 
 void DrawView(const InputRouter& input) {
   g_dl = ImGui::GetBackgroundDrawList();

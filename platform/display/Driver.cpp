@@ -3,10 +3,12 @@
 #include "display/Draw.h"
 #include "display/Fonts.h"
 #include "display/Screen.h"
+#include "display/TreeWatch.h"
 #include "display/UserInput.h"
 #include "mfc/Dialog.h"
 #include "mfc/UiDriver.h"
 #include "mfc/Wnd.h"
+#include "win32/Clock.h"
 #include "win32/MessageQueue.h"
 
 #include <SDL.h>
@@ -15,13 +17,15 @@
 #include <cfloat>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace pf::display {
 
 namespace {
 
-constexpr Uint32 kMinFrameGapMs = 30;   // frames drawn from inside pumping handlers
-constexpr Uint32 kRefreshMs = 1000;     // a frame at least this often while idle (texts changed without input)
+constexpr Uint32 kFrameGapMs = 16;     // at most about 60 frames a second
+constexpr Uint32 kPollGapMs = 4;       // input and changes looked at from inside handlers that pump
+constexpr int64_t kLongestWaitMs = 1000;
 constexpr int kWheelNotch = 1;
 
 UINT VirtualKey(SDL_Keycode k) {
@@ -65,7 +69,6 @@ class ScreenDriver final : public DisplayDriver {
  public:
   bool Open() {
     if (!m_screen.Open("", 640, 480)) return false;
-    ImGui::GetIO().Fonts->Build();
     ImFont* font = m_screen.Font();
     SetTextMeasure([font](const std::wstring& text) {
       if (text.empty()) return 0;
@@ -76,8 +79,11 @@ class ScreenDriver final : public DisplayDriver {
       m_autoShot = shot;
       if (const char* d = std::getenv("PANFLASH_SCREENSHOT_DELAY_MS"); d && *d) m_autoDelay = std::strtoul(d, nullptr, 10);
     }
-    m_hook = AddPeekHook([this] { Poll(); });
+    m_hook = AddPeekHook([this] { Poll(); }, true);  // handlers run from input pump again
     SetScreenDpi(96);
+    int unitX = 0, unitY = 0;
+    DialogBaseUnits(font, &unitX, &unitY);
+    SetDialogBaseUnits(unitX, unitY);
     return true;
   }
 
@@ -85,19 +91,23 @@ class ScreenDriver final : public DisplayDriver {
     if (m_hook) RemovePeekHook(m_hook);
     m_hook = 0;
     SetTextMeasure(nullptr);
+    SetDialogBaseUnits(6, 13);
     Router().Reset();
     ForgetViews();
     m_screen.Close();
   }
 
   void WaitForInput(int64_t maxWaitMs) override {
-    if (m_changed || SDL_GetTicks() - m_lastFrame >= kRefreshMs || !m_autoShot.empty()) Frame();
-    int64_t wait = std::clamp<int64_t>(maxWaitMs, 0, m_autoShot.empty() ? kRefreshMs : 100);
+    DrawIfChanged();
+    int64_t wait = std::clamp<int64_t>(maxWaitMs, 0, kLongestWaitMs);
+    if (!m_autoShot.empty()) wait = std::min<int64_t>(wait, 100);
+    if (m_changed) wait = std::min<int64_t>(wait, kFrameGapMs - std::min<Uint32>(SDL_GetTicks() - m_lastFrame, kFrameGapMs));
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, static_cast<int>(wait))) {
       Handle(e);
       while (SDL_PollEvent(&e)) Handle(e);
     }
+    DrawIfChanged();
   }
 
   UINT TrackPopupMenu(HMENU menu, int x, int y, HWND owner) override {
@@ -107,11 +117,11 @@ class ScreenDriver final : public DisplayDriver {
     POINT at{x - mainState->rect.left + frames.front().client.left, y - mainState->rect.top + frames.front().client.top};
     Router().TrackPopup(menu, at, owner);
     // The menu's own loop: other messages (timers) keep being processed while it is open.
+    m_changed = true;
     while (Router().Tracking() && !m_quit) {
-      m_changed = true;
-      Frame();
+      DrawIfChanged();
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, 50)) {
+      if (SDL_WaitEventTimeout(&e, m_changed ? static_cast<int>(kFrameGapMs) : 50)) {
         Handle(e);
         while (SDL_PollEvent(&e)) Handle(e);
       }
@@ -126,21 +136,69 @@ class ScreenDriver final : public DisplayDriver {
 
   bool Shot(const std::string& path) {
     m_screen.RequestShot(path);
-    m_changed = true;
     Frame();
     return m_screen.LastShotOk();
   }
 
+  uint64_t DrawnFrames() const { return m_frames; }
+  double LastFrameMicros() const { return m_lastFrameMicros; }
+  void SetObserver(std::function<void()> observer) { m_observer = std::move(observer); }
+
  private:
   void Poll() {
     if (m_inFrame) return;  // input and frames may nest inside handlers that pump, never inside a frame
+    // Looked at every few milliseconds (on virtual time: whenever the clock moved), not on every peek.
+    const Uint32 now = SDL_GetTicks();
+    const int64_t layerNow = pf::NowMs();
+    if (pf::IsVirtualTime() ? layerNow == m_lastPollLayer && now - m_lastPoll < kPollGapMs : now - m_lastPoll < kPollGapMs)
+      return;
+    m_lastPoll = now;
+    m_lastPollLayer = layerNow;
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
-    if (m_changed && SDL_GetTicks() - m_lastFrame >= kMinFrameGapMs) Frame();
+    DrawIfChanged();
+  }
+
+  // A frame when input arrived or the tree changed since the last one, and the last one is a frame-gap old
+  // (on real time, or on the layer's virtual clock in tests); otherwise the change waits for the next look.
+  void DrawIfChanged() {
+    if (m_inFrame) return;
+    if (!m_autoShot.empty() && m_firstShown != 0 && SDL_GetTicks() - m_firstShown >= m_autoDelay) m_changed = true;
+    if (!m_changed && TreeSignature() != m_drawnSignature) m_changed = true;
+    if (!m_changed && m_represent && m_frames > 0) m_screen.Present();
+    m_represent = false;
+    if (!m_changed) return;
+    const bool gap = SDL_GetTicks() - m_lastFrame >= kFrameGapMs ||
+                     (pf::IsVirtualTime() && pf::NowMs() - m_lastFrameLayer >= kFrameGapMs);
+    if (gap || m_frames == 0) Frame();
+  }
+
+  // Events that can change what the window shows: input, and the window system's own exposure and sizing.
+  bool Shows(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_MOUSEMOTION: {
+        // The window system repeats the pointer's place when the window moves or shows: no news.
+        const POINT at{e.motion.x, e.motion.y};
+        const bool moved = at.x != m_mouse.x || at.y != m_mouse.y;
+        m_mouse = at;
+        return moved;
+      }
+      case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: case SDL_MOUSEWHEEL:
+      case SDL_KEYDOWN: case SDL_TEXTINPUT: case SDL_QUIT:
+        return true;
+      case SDL_WINDOWEVENT:
+        // Uncovered or shown again, the window only needs the last frame put back on the screen.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED)
+          m_represent = true;
+        return e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_CLOSE;
+      default:
+        return false;
+    }
   }
 
   void Handle(const SDL_Event& e) {
-    m_changed = true;
+    if (Shows(e)) m_changed = true;
     ++m_handling;
     InputRouter& in = Router();
     switch (e.type) {
@@ -165,7 +223,7 @@ class ScreenDriver final : public DisplayDriver {
         break;
       }
       case SDL_KEYDOWN:
-        if (UINT vk = VirtualKey(e.key.keysym.sym)) in.KeyDown(vk);
+        if (UINT vk = VirtualKey(e.key.keysym.sym)) in.KeyDown(vk, (e.key.keysym.mod & KMOD_SHIFT) != 0);
         break;
       case SDL_TEXTINPUT: in.Text(WideOfUtf8(e.text.text)); break;
       default: break;
@@ -188,12 +246,19 @@ class ScreenDriver final : public DisplayDriver {
     const bool autoShotNow =
         !m_autoShot.empty() && m_firstShown != 0 && SDL_GetTicks() - m_firstShown >= m_autoDelay && m_handling == 0;
     if (autoShotNow) m_screen.RequestShot(m_autoShot);
+    const Uint64 began = SDL_GetPerformanceCounter();
     m_screen.BeginFrame();
     DrawView(Router());
     m_screen.EndFrame();
+    m_lastFrameMicros = static_cast<double>(SDL_GetPerformanceCounter() - began) * 1e6 /
+                        static_cast<double>(SDL_GetPerformanceFrequency());
     m_lastFrame = SDL_GetTicks();
+    m_lastFrameLayer = pf::NowMs();
     m_changed = false;
+    m_drawnSignature = TreeSignature();
+    ++m_frames;
     m_inFrame = false;
+    if (m_observer) m_observer();
     if (autoShotNow) {
       const bool ok = m_screen.LastShotOk();
       if (ok) {
@@ -214,6 +279,15 @@ class ScreenDriver final : public DisplayDriver {
   Screen m_screen;
   int m_hook = 0;
   Uint32 m_lastFrame = 0;
+  int64_t m_lastFrameLayer = 0;
+  Uint32 m_lastPoll = 0;
+  int64_t m_lastPollLayer = -1;
+  uint64_t m_drawnSignature = 0;
+  uint64_t m_frames = 0;
+  double m_lastFrameMicros = 0;
+  POINT m_mouse{-1, -1};
+  bool m_represent = false;
+  std::function<void()> m_observer;
   bool m_changed = true;
   bool m_inFrame = false;
   int m_handling = 0;  // events being handled (handlers may pump and nest more)
@@ -254,5 +328,13 @@ void Stop() {
 bool IsRunning() { return g_driver != nullptr; }
 
 bool SaveScreenshot(const std::string& path) { return g_driver && g_driver->Shot(path); }
+
+uint64_t FrameCount() { return g_driver ? g_driver->DrawnFrames() : 0; }
+
+double LastFrameMicros() { return g_driver ? g_driver->LastFrameMicros() : 0.0; }
+
+void SetFrameObserver(std::function<void()> observer) {
+  if (g_driver) g_driver->SetObserver(std::move(observer));
+}
 
 }  // namespace pf::display

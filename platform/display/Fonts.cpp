@@ -6,6 +6,8 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -68,6 +70,13 @@ ImFont* LoadDialogFont(ImFontAtlas* atlas, std::vector<unsigned short>& rangesSt
   ImFont* font = atlas->AddFontFromFileTTF(path.c_str(), kFontPixels, &cfg,
                                            reinterpret_cast<const ImWchar*>(rangesStorage.data()));
   return font ? font : atlas->AddFontDefault();
+}
+
+void DialogBaseUnits(const ImFont* font, int* averageCharWidth, int* charHeight) {
+  const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  const float width = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, letters).x;
+  *averageCharWidth = (static_cast<int>(width) / 26 + 1) / 2;
+  *charHeight = static_cast<int>(std::lround(font->Ascent - font->Descent));
 }
 
 }  // namespace pf::display

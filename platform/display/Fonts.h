@@ -8,8 +8,9 @@ struct ImFontAtlas;
 
 namespace pf::display {
 
-// Pixel height of the dialog font at 96 dpi; dialog units map to pixels by the layer's rule around it.
-constexpr float kFontPixels = 13.0f;
+// Pixel size of the dialog font at 96 dpi: the size whose average character width and height (6 x 13) are those of
+// the font the dialog templates were laid out with, so that their texts fit as designed.
+constexpr float kFontPixels = 12.0f;
 
 // The installed CJK font, or empty when none of the known paths exists.
 std::string FindCjkFont();
@@ -19,5 +20,8 @@ std::vector<unsigned short> BuildGlyphRanges(const std::vector<std::string>& utf
 std::vector<std::string> ReadLanguageTexts();
 // Adds the dialog font to the atlas; falls back to ImGui's built-in font when no CJK font is installed.
 ImFont* LoadDialogFont(ImFontAtlas* atlas, std::vector<unsigned short>& rangesStorage);
+// The font's dialog base units: its average character width (the platform's rule over the 52 Latin letters) and its
+// character height, in pixels.
+void DialogBaseUnits(const ImFont* font, int* averageCharWidth, int* charHeight);
 
 }  // namespace pf::display

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace pf::display {
@@ -29,6 +32,18 @@ Screen::~Screen() { Close(); }
 
 bool Screen::Open(const std::string& titleUtf8, int width, int height) {
   if (m_window) return true;
+  // The font's thousands of glyphs are rasterised on a worker while SDL and the window start.
+  auto fonts = std::async(std::launch::async, [] {
+    auto atlas = std::make_unique<ImFontAtlas>();
+    ImFont* font = LoadDialogFont(atlas.get(), g_ranges);
+    atlas->Build();
+    return std::make_pair(std::move(atlas), font);
+  });
+  // The software renderer presents straight through the window system's framebuffer (no OpenGL: no GL driver and
+  // its worker threads loaded for nothing), unless the user's SDL_RENDER_DRIVER asks for a hardware renderer.
+  const char* driver = std::getenv("SDL_RENDER_DRIVER");
+  if (!driver || !*driver || std::string(driver) == "software")
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) return false;
   m_sdlInit = true;
   m_width = std::max(width, 1);
@@ -39,7 +54,7 @@ bool Screen::Open(const std::string& titleUtf8, int width, int height) {
     Close();
     return false;
   }
-  // Software unless the user's SDL_RENDER_DRIVER says otherwise: works under Xvfb and reads pixels back exactly.
+  // Software unless the user's SDL_RENDER_DRIVER says otherwise: works without a GPU and reads pixels back exactly.
   SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
   m_renderer = SDL_CreateRenderer(m_window, -1, 0);
   if (!m_renderer) {
@@ -51,12 +66,18 @@ bool Screen::Open(const std::string& titleUtf8, int width, int height) {
     return false;
   }
   IMGUI_CHECKVERSION();
-  m_context = ImGui::CreateContext();
+  auto built = fonts.get();
+  m_atlas = std::move(built.first);
+  m_context = ImGui::CreateContext(m_atlas.get());
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // no imgui.ini beside the program
   io.LogFilename = nullptr;
   ImGui::StyleColorsLight();
-  m_font = LoadDialogFont(io.Fonts, g_ranges);
+  // Pixel-aligned shapes need no anti-aliased fringes; without them the software renderer has far fewer triangles.
+  ImGui::GetStyle().AntiAliasedLines = false;
+  ImGui::GetStyle().AntiAliasedLinesUseTex = false;
+  ImGui::GetStyle().AntiAliasedFill = false;
+  m_font = built.second;
   ImGui_ImplSDL2_InitForSDLRenderer(m_window);
   ImGui_ImplSDLRenderer_Init(m_renderer);
   return true;
@@ -70,6 +91,7 @@ void Screen::Close() {
     m_context = nullptr;
     m_font = nullptr;
   }
+  m_atlas.reset();
   if (m_renderer) SDL_DestroyRenderer(m_renderer);
   m_renderer = nullptr;
   if (m_window) SDL_DestroyWindow(m_window);
@@ -116,6 +138,10 @@ void Screen::EndFrame() {
     SDL_ShowWindow(m_window);
     m_shown = true;
   }
+}
+
+void Screen::Present() {
+  if (m_renderer && m_shown) SDL_RenderPresent(m_renderer);
 }
 
 void Screen::RequestShot(const std::string& path) { m_shotPath = path; }

@@ -1,10 +1,12 @@
 // The SDL window with its renderer and ImGui context that the display draws into, and PNG shots of its frames.
 #pragma once
+#include <memory>
 #include <string>
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct ImFont;
+struct ImFontAtlas;
 struct ImGuiContext;
 
 namespace pf::display {
@@ -32,6 +34,8 @@ class Screen {
   // One frame: BeginFrame, then ImGui drawing, then EndFrame presents it (and writes a requested shot first).
   void BeginFrame();
   void EndFrame();
+  // Puts the last frame on the screen again (the window was uncovered) without drawing a new one.
+  void Present();
   // The next EndFrame writes the frame to a PNG file at `path`.
   void RequestShot(const std::string& path);
   bool ShotPending() const { return !m_shotPath.empty(); }
@@ -47,6 +51,7 @@ class Screen {
 
   SDL_Window* m_window = nullptr;
   SDL_Renderer* m_renderer = nullptr;
+  std::unique_ptr<ImFontAtlas> m_atlas;  // shared with the context, which does not own it
   ImGuiContext* m_context = nullptr;
   ImFont* m_font = nullptr;
   int m_width = 0;

@@ -28,6 +28,19 @@ HWND TopOf(HWND h) {
   return s ? s->handle : nullptr;
 }
 
+// Controls a user reaches with Tab inside `parent`, in creation order, descending into child dialogs and windows.
+void CollectTabStops(HWND parent, std::vector<HWND>& out) {
+  const WindowState* p = S(parent);
+  if (!p) return;
+  for (HWND c : p->children) {
+    const WindowState* s = S(c);
+    if (!s || !s->IsVisible() || !s->IsEnabled()) continue;
+    const bool container = s->kind == WndClass::Dialog || s->kind == WndClass::Window;
+    if (!container && (s->style & WS_TABSTOP)) out.push_back(c);
+    if (!s->children.empty()) CollectTabStops(c, out);
+  }
+}
+
 bool IsItemEnabled(const MenuItemState& it) { return !(it.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR)); }
 
 }  // namespace
@@ -53,7 +66,12 @@ void InputRouter::OpenBarPopup(HWND top, int index) {
   if (!s || !s->menu) return;
   auto slots = MenuBarSlots(top);
   if (index < 0 || index >= static_cast<int>(slots.size())) return;
-  if (m_barIndex < 0) ::SendMessageW(top, WM_INITMENU, reinterpret_cast<WPARAM>(s->menu), 0);
+  if (m_barIndex < 0) {
+    // What the system sends before a menu bar opens: the owner may gray items in its system-command handler.
+    ::SendMessageW(top, WM_SYSCOMMAND, SC_MOUSEMENU, 0);
+    if (!(s = S(top)) || !s->menu) return CloseMenus();
+    ::SendMessageW(top, WM_INITMENU, reinterpret_cast<WPARAM>(s->menu), 0);
+  }
   s = S(top);
   const MenuState* bar = s && s->menu ? GetMenuData(s->menu) : nullptr;
   if (!bar || index >= static_cast<int>(bar->items.size())) return CloseMenus();
@@ -215,7 +233,7 @@ void InputRouter::ControlMouseDown(HWND target, POINT p, Mouse button, int click
       int i = ListBoxItemAt(target, p);
       if (i >= 0) pf::input::SelectListBoxItem(target, i);
       else pf::input::SetFocus(target);
-      if (clicks == 2 && i >= 0 && ::IsWindow(target)) pf::NotifyParentCommand(target, 2 /* LBN_DBLCLK */);
+      if (clicks == 2 && i >= 0 && ::IsWindow(target)) pf::NotifyParentCommand(target, LBN_DBLCLK);
       return;
     }
     case WndClass::ListView: {
@@ -344,10 +362,31 @@ void InputRouter::Wheel(POINT p, int notches) {
 HWND InputRouter::KeyTarget() const {
   HWND top = InputTop();
   HWND focus = GetFocusWindow();
-  return focus && IsDescendantOrSelf(focus, top) ? focus : top;
+  // A focused control that was disabled or hidden meanwhile takes no keys: the top window gets them.
+  return focus && IsDescendantOrSelf(focus, top) && IsReachable(focus) ? focus : top;
 }
 
-void InputRouter::KeyDown(UINT vk) {
+std::vector<HWND> TabOrder(HWND top) {
+  std::vector<HWND> stops;
+  CollectTabStops(top, stops);
+  return stops;
+}
+
+void InputRouter::MoveFocus(bool backwards) {
+  HWND top = InputTop();
+  if (!top || !::IsWindowEnabled(top)) return;
+  auto stops = TabOrder(top);
+  if (stops.empty()) return;
+  HWND focus = GetFocusWindow();
+  auto at = std::find(stops.begin(), stops.end(), focus);
+  size_t next = 0;
+  if (at == stops.end()) next = backwards ? stops.size() - 1 : 0;
+  else if (backwards) next = (static_cast<size_t>(at - stops.begin()) + stops.size() - 1) % stops.size();
+  else next = (static_cast<size_t>(at - stops.begin()) + 1) % stops.size();
+  pf::input::SetFocus(stops[next]);
+}
+
+void InputRouter::KeyDown(UINT vk, bool shift) {
   if (!m_menus.empty() || m_barIndex >= 0) {
     if (vk == VK_ESCAPE) CloseMenus();
     if (vk == VK_RETURN && !m_menus.empty() && m_menus.back().hot >= 0)
@@ -376,8 +415,9 @@ void InputRouter::KeyDown(UINT vk) {
     return;
   }
   HWND target = KeyTarget();
+  if (target && IsReachable(target)) pf::input::KeyDown(target, vk);
+  if (vk == VK_TAB) return MoveFocus(shift);
   if (!target || !IsReachable(target)) return;
-  pf::input::KeyDown(target, vk);
   if (!::IsWindow(target) || GetFocusWindow() != target) return;
   const WindowState* s = S(target);
   // What the focused control itself does with the key once the dialog has let it through.
@@ -391,15 +431,60 @@ void InputRouter::KeyDown(UINT vk) {
         if (next != s->curSel) pf::input::SelectComboItem(target, next);
       }
       break;
-    case WndClass::ListView:
-      if (vk == VK_SPACE && (s->listExStyle & LVS_EX_CHECKBOXES)) {
-        for (int i = 0; i < static_cast<int>(s->items.size()); ++i)
-          if (s->items[static_cast<size_t>(i)].state & LVIS_FOCUSED) {
-            pf::input::ToggleListCheck(target, i);
-            break;
-          }
+    case WndClass::ListView: {
+      int focused = -1;
+      for (int i = 0; i < static_cast<int>(s->items.size()); ++i)
+        if (s->items[static_cast<size_t>(i)].state & LVIS_FOCUSED) focused = i;
+      if (vk == VK_SPACE && (s->listExStyle & LVS_EX_CHECKBOXES) && focused >= 0) {
+        pf::input::ToggleListCheck(target, focused);
+      } else if ((vk == kVkUp || vk == kVkDown || vk == kVkHome || vk == kVkEnd || vk == kVkPrior || vk == kVkNext) &&
+                 !s->items.empty()) {
+        const int n = static_cast<int>(s->items.size());
+        const int page = std::max(1, ListVisibleRows(target) - 1);
+        int next = vk == kVkHome ? 0 : vk == kVkEnd ? n - 1 : focused < 0 ? 0
+                 : focused + (vk == kVkUp ? -1 : vk == kVkDown ? 1 : vk == kVkPrior ? -page : page);
+        next = std::clamp(next, 0, n - 1);
+        if (next == focused) break;
+        auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(target));
+        list->SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        if (::IsWindow(target)) list->SetItemState(next, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        if (::IsWindow(target)) {
+          ViewState& v = ViewOf(target);
+          const int visible = ListVisibleRows(target);
+          if (next < v.scrollRow) v.scrollRow = next;
+          if (next >= v.scrollRow + visible) v.scrollRow = next - visible + 1;
+          ClampListScroll(target);
+        }
       }
       break;
+    }
+    case WndClass::Tab:
+      if ((vk == kVkLeft || vk == kVkRight) && !s->tabs.empty()) {
+        int next = std::clamp(s->curSel + (vk == kVkLeft ? -1 : 1), 0, static_cast<int>(s->tabs.size()) - 1);
+        if (next != s->curSel) pf::input::SelectTab(target, next);
+      }
+      break;
+    case WndClass::ListBox:
+      if ((vk == kVkUp || vk == kVkDown) && !s->strings.empty()) {
+        int next = std::clamp(s->curSel + (vk == kVkUp ? -1 : 1), 0, static_cast<int>(s->strings.size()) - 1);
+        if (next != s->curSel) pf::input::SelectListBoxItem(target, next);
+      }
+      break;
+    case WndClass::Tree: {
+      auto rows = TreeRows(target);
+      int at = -1;
+      for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+        if (rows[static_cast<size_t>(i)].item == s->treeSelection) at = i;
+      if ((vk == kVkUp || vk == kVkDown) && !rows.empty()) {
+        int next = std::clamp(at < 0 ? 0 : at + (vk == kVkUp ? -1 : 1), 0, static_cast<int>(rows.size()) - 1);
+        if (next != at) pf::input::SelectTreeItem(target, rows[static_cast<size_t>(next)].item);
+      } else if ((vk == kVkLeft || vk == kVkRight) && at >= 0 && rows[static_cast<size_t>(at)].hasChildren) {
+        const TreeItem* item = s->FindTreeItem(rows[static_cast<size_t>(at)].item);
+        if (item && item->expanded == (vk == kVkLeft))
+          static_cast<CTreeCtrl*>(CWnd::FromHandle(target))->Expand(item->handle, TVE_TOGGLE);
+      }
+      break;
+    }
     case WndClass::DateTime:
       if (vk == kVkUp || vk == kVkDown || vk == kVkLeft || vk == kVkRight) {
         std::vector<DateField> fields;

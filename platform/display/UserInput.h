@@ -26,7 +26,8 @@ class InputRouter {
   void MouseUp(POINT p, Mouse button = Mouse::Left);
   void MouseMove(POINT p);
   void Wheel(POINT p, int notches);  // positive: away from the user (scroll up)
-  void KeyDown(UINT vk);
+  // A key pressed; Tab moves the focus through the enabled controls of the top window (Shift+Tab backwards).
+  void KeyDown(UINT vk, bool shift = false);
   void Text(const std::wstring& chars);
   // The real window's close box.
   void CloseRequested();
@@ -55,6 +56,7 @@ class InputRouter {
   void CloseCombo();
   void ControlMouseDown(HWND target, POINT p, Mouse button, int clicks);
   HWND KeyTarget() const;
+  void MoveFocus(bool backwards);
 
   std::vector<OpenMenu> m_menus;
   int m_barIndex = -1;  // the menu-bar item whose popup is open, or -1 for a context menu
@@ -65,6 +67,9 @@ class InputRouter {
   HWND m_dropped = nullptr;
   HWND m_hot = nullptr;
 };
+
+// The controls Tab visits in the top window `top`, in order.
+std::vector<HWND> TabOrder(HWND top);
 
 // The display's one router.
 InputRouter& Router();

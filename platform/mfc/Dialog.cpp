@@ -56,6 +56,17 @@ bool IsDescendantOrSelf(HWND h, HWND ancestor) {
   return false;
 }
 
+// The shown default push button among the dialog's own controls, or nullptr.
+HWND DefaultButton(HWND dialog) {
+  const auto* d = pf::GetWindowState(dialog);
+  if (!d) return nullptr;
+  for (HWND c : d->children) {
+    const auto* s = pf::GetWindowState(c);
+    if (s && s->kind == pf::WndClass::Button && (s->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && s->IsVisible()) return c;
+  }
+  return nullptr;
+}
+
 std::string DialogName(UINT id) { return "modal dialog " + std::to_string(id); }
 
 }  // namespace
@@ -252,6 +263,8 @@ BOOL CDialog::PreTranslateMessage(MSG* msg) {
     if (fs && fs->kind == pf::WndClass::Button && (fs->style & BS_TYPEMASK) <= BS_DEFPUSHBUTTON &&
         IsDescendantOrSelf(focus, m_hWnd)) {
       pf::detail::ClickButton(focus);
+    } else if (HWND def = DefaultButton(m_hWnd)) {
+      if (pf::IsReachable(def)) pf::detail::ClickButton(def);  // a disabled default button takes no Enter
     } else {
       SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, IDOK)));
     }

@@ -95,6 +95,19 @@ pf::DialogTemplate FileTemplate(bool open) {
   return t;
 }
 
+// The folder of the last path chosen in this run (file-system form); a later dialog starts there.
+std::string& LastFolder() {
+  static std::string folder;
+  return folder;
+}
+
+// A path as the user reads it: '/' separators, whatever form the code keeps it in.
+CString Shown(const std::string& fsPath) {
+  std::wstring w = pf::FromFsPath(fsPath);
+  std::replace(w.begin(), w.end(), L'\\', L'/');
+  return CString(w);
+}
+
 bool IsAbsolute(const std::wstring& p) { return !p.empty() && (p[0] == L'\\' || p[0] == L'/'); }
 
 std::wstring LastComponent(const std::wstring& p) {
@@ -149,7 +162,9 @@ BOOL CFileDialog::OnInitDialog() {
     static_cast<CButton*>(ro)->SetCheck((m_ofn.Flags & OFN_READONLY) ? BST_CHECKED : BST_UNCHECKED);
   }
   std::error_code ec;
-  std::string folder = fs::current_path(ec).string();
+  // The folder last used in this run, else the program's own folder.
+  std::string folder = fs::path(pf::ToFsPath(pf::ModuleFileName())).parent_path().string();
+  if (!LastFolder().empty() && fs::is_directory(LastFolder(), ec)) folder = LastFolder();
   std::wstring initial = m_initialName.str();
   if (m_ofn.lpstrInitialDir && *m_ofn.lpstrInitialDir) folder = pf::ToFsPath(m_ofn.lpstrInitialDir);
   size_t cut = initial.find_last_of(L"\\/");
@@ -168,7 +183,7 @@ void CFileDialog::Navigate(const std::string& fsFolder) {
   std::error_code ec;
   fs::path p = fs::weakly_canonical(fs::path(fsFolder), ec);
   m_folder = ec ? fsFolder : p.string();
-  SetDlgItemText(pf::kFileFolderId, pf::FromFsPath(m_folder).c_str());
+  SetDlgItemText(pf::kFileFolderId, Shown(m_folder));
   FillList();
 }
 
@@ -214,6 +229,16 @@ BOOL CFileDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam), code = HIWORD(wParam);
   if (id == pf::kFileFilterId && code == CBN_SELCHANGE) {
     FillList();
+    return TRUE;
+  }
+  if (id == pf::kFileListId && code == LBN_DBLCLK) {
+    // A double click opens a folder, or chooses a file as OK does.
+    auto* list = static_cast<CListBox*>(GetDlgItem(pf::kFileListId));
+    CString entry;
+    if (list->GetText(list->GetCurSel(), entry) < 0 || entry.IsEmpty()) return TRUE;
+    if (entry[0] == L'[') SetDlgItemText(pf::kFileNameEditId, L"");
+    else SetDlgItemText(pf::kFileNameEditId, entry);
+    OnOK();
     return TRUE;
   }
   if (id == pf::kFileListId && code == LBN_SELCHANGE) {
@@ -267,7 +292,7 @@ void CFileDialog::OnOK() {
   if ((m_ofn.Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !folderExists) {
     CString text;
     text.Format(pf::UiText(L"%s\nThe path does not exist.\nCheck the path and try again.", L"%s\n路径不存在。\n请检查路径后重试。"),
-                CString(pf::FromFsPath(target.parent_path().string())));
+                Shown(target.parent_path().string()));
     pf::RunMessageBox(this, text, caption, MB_OK | MB_ICONWARNING);
     return;
   }
@@ -292,6 +317,7 @@ void CFileDialog::OnOK() {
   if (CWnd* ro = GetDlgItem(pf::kFileReadOnlyId)) m_readOnly = static_cast<CButton*>(ro)->GetCheck() == BST_CHECKED;
   fs::path full = fs::weakly_canonical(target, ec);
   m_pathName = CString(pf::FromFsPath(ec ? target.string() : full.string()));
+  LastFolder() = fs::path(ec ? target.string() : full.string()).parent_path().string();
   if (auto* combo = static_cast<CComboBox*>(GetDlgItem(pf::kFileFilterId)))
     m_ofn.nFilterIndex = static_cast<DWORD>(std::max(combo->GetCurSel(), 0) + 1);
   EndDialog(IDOK);

@@ -2,6 +2,7 @@
 #pragma once
 #include "mfc/WinDefs.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,9 @@ CWnd* GetWindowObject(HWND hwnd);
 bool IsReachable(HWND hwnd);
 // The window that has the keyboard focus.
 HWND GetFocusWindow();
+// Counts requests to redraw (Invalidate, RedrawWindow, DrawMenuBar): a display draws again when it moves, also for
+// changes it cannot see in the tree (colours a handler answers from its own state).
+uint64_t RedrawRequests();
 
 // Text and background colours the parent chose for a control (WM_CTLCOLOR*), as a display draws them.
 struct ControlColors {
@@ -106,8 +110,11 @@ struct CellColors {
 };
 CellColors QueryListCellColors(HWND list, int row, int subItem);
 
-// Dialog units to pixels, the layer's one rule: x * 3 / 2 and y * 13 / 8, each edge converted on its own.
-inline int DialogUnitsToPixelsX(int du) { return du * 3 / 2; }
-inline int DialogUnitsToPixelsY(int du) { return du * 13 / 8; }
+// Dialog units to pixels, the layer's one rule: a horizontal unit is a quarter of the dialog font's average character
+// width, a vertical one an eighth of its height, each edge converted on its own. Headless the font is taken as
+// 6 x 13 pixels (x * 3 / 2, y * 13 / 8); a display sets the measures of the font it draws with.
+void SetDialogBaseUnits(int averageCharWidth, int charHeight);
+int DialogUnitsToPixelsX(int du);
+int DialogUnitsToPixelsY(int du);
 
 }  // namespace pf

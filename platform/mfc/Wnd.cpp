@@ -132,6 +132,25 @@ bool IsReachable(HWND hwnd) {
 
 HWND GetFocusWindow() { return T().focus; }
 
+namespace {
+uint64_t g_redrawRequests = 0;
+}  // namespace
+
+uint64_t RedrawRequests() { return g_redrawRequests; }
+
+namespace {
+int g_baseUnitX = 6;
+int g_baseUnitY = 13;
+}  // namespace
+
+void SetDialogBaseUnits(int averageCharWidth, int charHeight) {
+  g_baseUnitX = averageCharWidth > 0 ? averageCharWidth : 6;
+  g_baseUnitY = charHeight > 0 ? charHeight : 13;
+}
+
+int DialogUnitsToPixelsX(int du) { return du * g_baseUnitX / 4; }
+int DialogUnitsToPixelsY(int du) { return du * g_baseUnitY / 8; }
+
 ControlColors QueryControlColors(HWND control) {
   ControlColors c;
   Node* n = FindNode(control);
@@ -792,6 +811,7 @@ CMenu* CWnd::GetSystemMenu(BOOL revert) const {
 
 void CWnd::DrawMenuBar() {
   if (auto* s = State()) s->dirty = true;
+  ++pf::g_redrawRequests;
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -804,6 +824,7 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CWnd::Invalidate(BOOL) {
   if (auto* s = State()) s->dirty = true;
+  ++pf::g_redrawRequests;
 }
 
 void CWnd::InvalidateRect(LPCRECT, BOOL) { Invalidate(); }

@@ -34,8 +34,12 @@ pf::IdleWait& TheIdleWait() {
   static pf::IdleWait w;
   return w;
 }
-std::map<int, pf::PeekHook>& Hooks() {
-  static std::map<int, pf::PeekHook> h;
+struct Hook {
+  pf::PeekHook run;
+  bool nested = false;
+};
+std::map<int, Hook>& Hooks() {
+  static std::map<int, Hook> h;
   return h;
 }
 int g_nextHook = 1;
@@ -68,9 +72,9 @@ namespace pf {
 
 void SetMessageDispatcher(Dispatcher d) { TheDispatcher() = std::move(d); }
 
-int AddPeekHook(PeekHook hook) {
+int AddPeekHook(PeekHook hook, bool nested) {
   int id = g_nextHook++;
-  Hooks()[id] = std::move(hook);
+  Hooks()[id] = Hook{std::move(hook), nested};
   return id;
 }
 
@@ -143,13 +147,14 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 void PostQuitMessage(int exitCode) { PostMessageW(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0); }
 
 BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
-  if (!g_inHooks) {
-    // Hooks may post messages or pump themselves; never run them re-entrantly.
+  {
+    // Hooks may post messages or pump themselves; only nested ones run re-entrantly.
+    const bool outer = !g_inHooks;
     g_inHooks = true;
     auto hooks = Hooks();
     for (auto& [id, hook] : hooks)
-      if (hook) hook();
-    g_inHooks = false;
+      if (hook.run && (outer || hook.nested)) hook.run();
+    if (outer) g_inHooks = false;
   }
   auto& q = Queue();
   for (auto it = q.begin(); it != q.end(); ++it) {

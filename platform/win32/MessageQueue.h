@@ -89,9 +89,10 @@ namespace pf {
 using Dispatcher = std::function<LRESULT(const MSG&)>;
 // The window layer routes dispatched messages to windows through this.
 void SetMessageDispatcher(Dispatcher d);
-// Called by PeekMessageW before it looks at the queue (timers, display frames, device jobs).
+// Called by PeekMessageW before it looks at the queue (timers, display frames, device jobs). Hooks never run from
+// inside a hook, except a nested one: it runs from loops inside any hook, itself included, and guards itself.
 using PeekHook = std::function<void()>;
-int AddPeekHook(PeekHook hook);
+int AddPeekHook(PeekHook hook, bool nested = false);
 void RemovePeekHook(int id);
 // Number of messages waiting (tests).
 size_t PendingMessageCount();

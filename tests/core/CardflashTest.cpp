@@ -4,6 +4,12 @@
 #include "core/LibTranslate.h"
 #include "core/PanflashMain.h"
 #include "core/resource.h"
+#include "devices/PanflashFiberTab.h"
+#include "devices/PanflashFunCardTab.h"
+#include "devices/PanflashModuleTab.h"
+#include "devices/PanflashPlayBoxTab.h"
+#include "devices/PanflashRcvTab.h"
+#include "devices/resource.h"
 #include "mfc/TestDriver.h"
 #include "win32/Clock.h"
 #include "win32/Module.h"
@@ -177,17 +183,48 @@ TEST_F(Cardflash, ABusyWindowRefusesCancelAndTabChanges) {
   CPanflashMain* main = CCardflash::GetInstance()->GetMainWindow();
   main->ShowWindow(SW_SHOW);
   main->m_bIdle = 0;
+  HWND tab = drv::Item(*main, IDC_MAIN_TAB);
+  // Escape pressed on the window's own controls while busy reaches OnCancel, which refuses.
   drv::AnswerMessageBox(IDOK);
-  main->OnCancel();
+  ASSERT_TRUE(drv::Key(tab, VK_ESCAPE));
   ASSERT_EQ(drv::MessageBoxes().size(), 1u);
   EXPECT_EQ(drv::MessageBoxes()[0].text, g_LibTranslate.TranslateString(L"IDS_IDD1000_NoCancel").str());
   EXPECT_TRUE(drv::Visible(main->GetSafeHwnd()));
-  HWND tab = drv::Item(*main, IDC_MAIN_TAB);
+  // Enter is no OK, and an idle Escape leaves the window as it is.
+  ASSERT_TRUE(drv::Key(tab, VK_RETURN));
+  main->m_bIdle = 1;
+  ASSERT_TRUE(drv::Key(tab, VK_ESCAPE));
+  EXPECT_EQ(drv::MessageBoxes().size(), 1u);
+  EXPECT_TRUE(drv::Visible(main->GetSafeHwnd()));
+  main->m_bIdle = 0;
   drv::SelectTab(tab, 1);
   EXPECT_EQ(drv::CurSel(tab), 0);
   main->m_bIdle = 1;
   drv::SelectTab(tab, 1);
   EXPECT_EQ(drv::CurSel(tab), 1);
+}
+
+TEST_F(Cardflash, TheLastListColumnOfEachPageReachesTheListsRightEdge) {
+  ICardflash* entry = Make();
+  ASSERT_NE(entry->Create(&m_host, 2, 0), nullptr);
+  CPanflashMain* main = CCardflash::GetInstance()->GetMainWindow();
+  const struct {
+    CWnd* page;
+    int list;
+  } lists[] = {{main->GetRcvTab(), IDC_RCV_LIST},         {main->GetModuleTab(), IDC_MODULE_LIST},
+               {main->GetFunCardTab(), IDC_FUNCARD_LIST}, {main->GetFiberTab(), IDC_FIBER_LIST},
+               {main->GetPlayBoxTab(), IDC_BOX_LIST}};
+  for (const auto& l : lists) {
+    ASSERT_NE(l.page, nullptr);
+    auto* list = static_cast<CListCtrl*>(l.page->GetDlgItem(l.list));
+    ASSERT_NE(list, nullptr) << l.list;
+    const pf::WindowState* s = pf::GetWindowState(list->GetSafeHwnd());
+    int widths = 0;
+    for (const auto& c : s->columns) widths += c.width;
+    // The client width: the border and, when shown, the vertical scroll bar off the window's width.
+    const int client = s->rect.right - s->rect.left - 4 - ((s->style & WS_VSCROLL) ? 17 : 0);
+    EXPECT_EQ(widths, client) << l.list;
+  }
 }
 
 TEST_F(Cardflash, RelayoutFitsTheWindowToTheHostRectangle) {

@@ -270,8 +270,12 @@ TEST_F(PanflashMain, NoSenderShowsTheNoticeAndLeavesTheWindowIdle) {
   EXPECT_EQ(main.m_bIdle, 1);
   EXPECT_TRUE(drv::Enabled(Item(IDC_MAIN_DETECT)));
   EXPECT_TRUE(drv::MessageBoxes().empty());
-  // The sending-device page has no device to show: the notice stays in sight there too, until one is found.
+  // The sending-device page has no device to show: the notice stays in sight there too, also after a detection
+  // from that tab, until one is found.
   drv::SelectTab(Item(IDC_MAIN_TAB), 1);
+  EXPECT_TRUE(drv::Visible(Item(IDC_MAIN_SINGLE_DEVICE)));
+  main.DetectAll();
+  EXPECT_EQ(Single(), T(L"IDS_IDD1000_NoSender"));
   EXPECT_TRUE(drv::Visible(Item(IDC_MAIN_SINGLE_DEVICE)));
   vyx::sim::InstallFleet(Senders(1));
   main.DetectAll();
@@ -410,15 +414,8 @@ TEST_F(PanflashMain, SenderPortsFollowTheChosenDeviceWithAllPortsOnTheFirstTab) 
   HWND ports = Item(IDC_MAIN_PORT);
   auto portTexts = [](int n) {
     std::vector<std::wstring> texts{T(L"IDS_IDD1000_PortAll")};
-    for (int i = 1; i <= n; ++i) {
-      if (i <= 2) {
-        texts.push_back(T(i == 1 ? L"IDS_IDD1000_Port1" : L"IDS_IDD1000_Port2"));
-      } else {
-        CString t;
-        t.Format(T(L"IDS_IDD1000_Port").c_str(), i);
-        texts.push_back(t.str());
-      }
-    }
+    // Every port is the one key formatted with its number (play boxes alone have keys for ports 1 and 2).
+    for (int i = 1; i <= n; ++i) texts.push_back(L"Port " + std::to_wstring(i));
     return texts;
   };
   EXPECT_EQ(drv::ComboItems(ports), portTexts(4));
@@ -431,7 +428,7 @@ TEST_F(PanflashMain, SenderPortsFollowTheChosenDeviceWithAllPortsOnTheFirstTab) 
   EXPECT_EQ(drv::ComboItems(ports), portTexts(2));
   // Off the first tab "all ports" is not offered.
   drv::SelectTab(Item(IDC_MAIN_TAB), 2);
-  EXPECT_EQ(drv::ComboItems(ports).front(), T(L"IDS_IDD1000_Port1"));
+  EXPECT_EQ(drv::ComboItems(ports).front(), L"Port 1");
   EXPECT_EQ(main.GetPortCount(), 2);
 }
 
@@ -552,6 +549,22 @@ TEST_F(PanflashMain, NetworkCardModeNamesNoSender) {
   CPanflashMain& main = Detected(CONNECTION_NETCARD, Senders(1));
   EXPECT_TRUE(main.GetCurrentSenderName().IsEmpty());
   EXPECT_FALSE(drv::Visible(Item(IDC_MAIN_DETECT)));
+}
+
+TEST_F(PanflashMain, NetworkCardPortsAreTheOneKeyFormattedWithTheirNumber) {
+  vyx::SimLink nic;
+  nic.address = "nic";
+  nic.family = vyx::SimFamily::Nic;
+  nic.category = 0;
+  nic.devices.emplace_back();
+  nic.devices.back().portCount = 2;
+  vyx::SimFleet fleet;
+  fleet.links.push_back(nic);
+  Detected(CONNECTION_NETCARD, fleet);
+  HWND ports = Item(IDC_MAIN_PORT);
+  EXPECT_EQ(drv::ComboItems(ports), (std::vector<std::wstring>{T(L"IDS_IDD1000_PortAll"), L"Port 1", L"Port 2"}));
+  drv::SelectTab(Item(IDC_MAIN_TAB), 1);
+  EXPECT_EQ(drv::ComboItems(ports), (std::vector<std::wstring>{L"Port 1", L"Port 2"}));
 }
 
 TEST_F(PanflashMain, DetectionCopiesTheChosenSendersRecord) {

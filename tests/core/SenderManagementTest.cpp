@@ -108,7 +108,9 @@ TEST_F(SenderFactoryTest, EveryIdMapsToItsClassAndOnlyBuiltClassesEnumerate) {
       const bool built = kBuilt.count(c.className) > 0;
       EXPECT_EQ(hr, built ? S_OK : E_FAIL);
       EXPECT_EQ(facade.GetInner() != nullptr, built);
-      EXPECT_EQ(CurrentSenderModel, c.rule == ModelId ? id : c.rule == Zero ? 0 : 12345);
+      // The value changes only once the class is made.
+      const Rule rule = built ? c.rule : Unchanged;
+      EXPECT_EQ(CurrentSenderModel, rule == ModelId ? id : rule == Zero ? 0 : 12345);
     }
   }
   ASSERT_NE(FindSenderModel(1, 7), nullptr);

@@ -4,6 +4,7 @@
 #include "vyxdevice/WriteRequests.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -48,16 +49,19 @@ TEST_F(SenderServicesTest, VersionTextsFillTheModelsSlots) {
 }
 
 TEST_F(SenderServicesTest, ModelsBorrowingAFormatterGetItsSlotLayout) {
-  // 24 and 31 are formatted by the BrellMotTov formatter, which has no place for the FPGA of kind 145.
+  // 24 and 31 are formatted by the BrellMotTov formatter, which has no place for the FPGA of kind 145. Kinds
+  // 144 and 145 find their slots whatever their sub-index; only kind 0 is told apart by it.
   for (int id : {23, 24, 31, 38}) {
-    SCOPED_TRACE(id);
-    FleetBuilder b;
-    b.Sender(id).Fpga(144, 0, 100, 12288, {4, 10}, 6).Fpga(145, 0, 100, 16384, {4, 11}, 6);
-    Install(b.Build());
-    SVersionTable t;
-    ASSERT_TRUE(FormatSenderVersions(0, &t, nullptr));
-    EXPECT_EQ(t[2], CString(L"4.10"));
-    EXPECT_EQ(t[3], CString(id == 38 ? L"4.11" : L""));
+    for (uint8_t sub : {0, 2}) {
+      SCOPED_TRACE(std::to_string(id) + " sub " + std::to_string(sub));
+      FleetBuilder b;
+      b.Sender(id).Fpga(144, sub, 100, 12288, {4, 10}, 6).Fpga(145, sub, 100, 16384, {4, 11}, 6);
+      Install(b.Build());
+      SVersionTable t;
+      ASSERT_TRUE(FormatSenderVersions(0, &t, nullptr));
+      EXPECT_EQ(t[2], CString(L"4.10"));
+      EXPECT_EQ(t[3], CString(id == 38 ? L"4.11" : L""));
+    }
   }
 }
 

@@ -58,6 +58,15 @@ TEST_F(VersionListTest, RowsNameEveryProgramOfEveryBoard) {
   EXPECT_EQ(list[2].nProgramClass, PC_ARM);
 }
 
+TEST_F(VersionListTest, WithoutSendingDeviceTheCallersListStaysAsItIs) {
+  CVersionUpgradeArray list;
+  list.Add(Row(7, 1, 0, 1, 2));
+  Install(FleetBuilder().Build());
+  BuildModularProgramList(-1, &list);
+  ASSERT_EQ(list.GetSize(), 1);
+  EXPECT_EQ(list[0].nTargetCode, 7);
+}
+
 TEST_F(VersionListTest, EstimateFormulas) {
   EXPECT_EQ(CSenderManagement::EstimateTimeFpgaProgram(65536, nullptr, nullptr), 35536);
   EXPECT_EQ(CSenderManagement::EstimateTimeArmProgram(1024, nullptr, nullptr), 34012);

@@ -191,6 +191,16 @@ TEST_F(WriteStepTest, FailureMarkSetsStatusTwoOnEveryRecord) {
   for (const auto& r : records) EXPECT_EQ(r.status, TS_WRITEFAILED);
 }
 
+TEST_F(WriteStepTest, FailedJobOnThe32ByteRequestMarksEveryRecordWithoutTheStepsMark) {
+  SProgramWriteStep s = MainFpga32();
+  s.bFailureMark = false;
+  sim::FailJob(SimMatch{}, ERR_WRITE);
+  auto img = Image(1000000);
+  EXPECT_EQ(RunProgramWriteStep(s, 0xFFFF, img.data(), 1000000, &progress, records, count, &finisher), ERR_WRITE);
+  for (const auto& r : records) EXPECT_EQ(r.status, TS_WRITEFAILED);
+  EXPECT_EQ(finisher.calls, 0);
+}
+
 TEST_F(WriteStepTest, MissingEntryStillEndsTheStep) {
   SProgramWriteStep s = MainArm();
   s.bKind = 48;  // no such ARM entry

@@ -2,9 +2,17 @@
 #include "display/UserInput.h"
 #include "display/View.h"
 #include "mfc/Afx.h"
+#include "mfc/FileDialog.h"
 #include "mfc/TestDriver.h"
+#include "win32/CodePage.h"
+#include "win32/Module.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include <utility>
 #include <vector>
@@ -246,6 +254,26 @@ TEST_F(InputMapping, EnterSwallowedByPreTranslateMessageDoesNotEndTheDialog) {
   }
 }
 
+TEST_F(InputMapping, SpacePressesTheFocusedButtonAndEnterTheDefaultOneOnlyWhileItIsEnabled) {
+  ProbeDialog dlg;
+  Open(dlg);
+  ASSERT_TRUE(pf::test::Focus(Item(dlg, kButton)));
+  Router().KeyDown(VK_SPACE);
+  pf::test::Pump();
+  EXPECT_TRUE(dlg.Clicked(kButton));
+  EXPECT_FALSE(dlg.Clicked(IDOK));
+  ASSERT_TRUE(pf::test::Focus(Item(dlg, kEdit)));
+  ::EnableWindow(Item(dlg, IDOK), FALSE);
+  Router().KeyDown(VK_RETURN);
+  pf::test::Pump();
+  EXPECT_FALSE(dlg.Clicked(IDOK)) << "a disabled default button takes no Enter";
+  ::EnableWindow(Item(dlg, IDOK), TRUE);
+  Router().KeyDown(VK_RETURN);
+  pf::test::Pump();
+  EXPECT_TRUE(dlg.Clicked(IDOK));
+  dlg.DestroyWindow();
+}
+
 TEST_F(InputMapping, ModalDialogTakesAllInputFromItsOwner) {
   ProbeDialog owner(kOwnerDialog);
   ASSERT_TRUE(owner.Create(kOwnerDialog));
@@ -299,6 +327,58 @@ TEST_F(InputMapping, MenuBarOpensAfterItsHookAndGrayedItemsDoNothing) {
   for (auto [id, code] : dlg.commands) got |= id == static_cast<int>(kCmdOn);
   EXPECT_TRUE(got);
   bar.Detach();
+}
+
+// A double click on a list box entry of the file dialog at its place in the view.
+void DoubleClickEntry(HWND list, const std::wstring& entry) {
+  const auto& strings = pf::GetWindowState(list)->strings;
+  auto at = std::find(strings.begin(), strings.end(), entry);
+  ASSERT_NE(at, strings.end()) << pf::FromWide(entry);
+  const RECT r = pf::display::ViewRect(list);
+  const POINT p{r.left + 20, r.top + 1 + static_cast<LONG>(at - strings.begin()) * pf::display::kListBoxItemHeight + 8};
+  Router().MouseDown(p, pf::display::Mouse::Left, 1);
+  Router().MouseUp(p);
+  Router().MouseDown(p, pf::display::Mouse::Left, 2);
+  Router().MouseUp(p);
+  pf::test::Pump();
+}
+
+TEST_F(InputMapping, FileDialogDoubleClicksOpenAFolderAndChooseAFileAndTheNextDialogStartsThere) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("panflash_fd_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "packs");
+  std::ofstream(dir / "packs" / "a.fw") << "x";
+  pf::SetModuleFileNameForTest(pf::FromFsPath((dir / "Panflash").string()));
+  // Each file dialog is worked by hand from inside its loop, as a user would.
+  std::vector<std::wstring> shown;
+  HWND worked = nullptr;
+  bool inHook = false;
+  pf::SetStrictHeadless(false);
+  const int hook = pf::AddPeekHook([&] {
+    auto* d = dynamic_cast<CFileDialog*>(pf::test::ActiveModal());
+    if (inHook || !d || d->GetSafeHwnd() == worked) return;
+    inHook = true;
+    worked = d->GetSafeHwnd();
+    shown.push_back(pf::test::Text(Item(*d, pf::kFileFolderId)));
+    if (shown.size() == 1) {
+      DoubleClickEntry(Item(*d, pf::kFileListId), L"[packs]");
+      DoubleClickEntry(Item(*d, pf::kFileListId), L"a.fw");
+    } else {
+      d->EndDialog(IDCANCEL);
+    }
+    inHook = false;
+  });
+  CFileDialog first(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, L"fw|*.fw||");
+  EXPECT_EQ(first.DoModal(), IDOK);
+  EXPECT_EQ(first.GetPathName().str(), pf::FromFsPath((dir / "packs" / "a.fw").string()));
+  CFileDialog second(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, L"fw|*.fw||");
+  EXPECT_EQ(second.DoModal(), IDCANCEL);
+  pf::RemovePeekHook(hook);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], pf::Utf8ToWide(dir.string())) << "the program's folder, shown with '/'";
+  EXPECT_EQ(shown[1], pf::Utf8ToWide((dir / "packs").string())) << "the folder last used";
+  pf::SetModuleFileNameForTest(L"");
+  fs::remove_all(dir);
 }
 
 }  // namespace

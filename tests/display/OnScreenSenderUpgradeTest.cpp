@@ -18,13 +18,16 @@
 #include "win32/MessageQueue.h"
 #include "win32/Module.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -117,7 +120,7 @@ class OnScreenSenderUpgrade : public ::testing::Test {
         Router().KeyDown(VK_ESCAPE);
       }
       m_inHook = false;
-    });
+    }, true);  // also from the menu loop when the press came in through the display's own look at its input
   }
 
   fs::path m_dir;
@@ -164,6 +167,125 @@ TEST_F(OnScreenSenderUpgrade, ClickedThroughTabDetectCheckUpgradeAndPackMenuTheC
     }
   stbi_image_free(px);
   EXPECT_GT(dark, 20) << "the result text is drawn in the row";
+}
+
+TEST_F(OnScreenSenderUpgrade, EveryButtonLabelOfEveryPageFitsInsideItsButton) {
+  std::vector<HWND> pending{m_main->GetSafeHwnd()};
+  int buttons = 0;
+  while (!pending.empty()) {
+    HWND h = pending.back();
+    pending.pop_back();
+    const pf::WindowState* s = pf::GetWindowState(h);
+    for (HWND c : s->children) pending.push_back(c);
+    const DWORD type = s->style & BS_TYPEMASK;
+    if (s->kind != pf::WndClass::Button || (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON) || s->text.empty())
+      continue;
+    ++buttons;
+    const std::wstring label = pf::display::StripMnemonic(s->text);
+    EXPECT_LE(pf::display::TextWidth(label) + 6, s->rect.right - s->rect.left) << pf::FromWide(label);
+  }
+  EXPECT_GT(buttons, 10);
+}
+
+TEST_F(OnScreenSenderUpgrade, ASlowWriteWithNoInputShowsItsProgressMovingInTheFrames) {
+  vyx::SimFleet fleet = vyx::DefaultFleet();
+  for (auto& link : fleet.links)
+    for (auto& device : link.devices) device.rateBytesPerSec = 150000;
+  vyx::sim::InstallFleet(fleet);
+  ClickAt(pf::display::TabItemRect(drv::Item(*m_main, IDC_MAIN_TAB), 1));
+  ClickAt(pf::display::ViewRect(Item(IDC_SENDER_DETECT)));
+  ASSERT_EQ(drv::ListRows(List()), 2);
+  ClickAt(pf::display::ListCheckBoxRect(List(), 1));
+  // Once the pack is taken no input comes: every frame drawn from then on is the run's own.
+  std::vector<std::wstring> drawn;
+  pf::display::SetFrameObserver([&] {
+    if (m_tookPack && !Router().Tracking()) drawn.push_back(drv::ListText(List(), 1, 2));
+  });
+  AnswerPackMenuWithTheMouse();
+  // The press comes from the window system, so the run starts from the display's own look at its input, inside the
+  // message loop's peek, as in the program.
+  const RECT upgrade = pf::display::ViewRect(Item(IDC_SENDER_UPGRADE));
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = 1;
+    e.button.x = (upgrade.left + upgrade.right) / 2;
+    e.button.y = (upgrade.top + upgrade.bottom) / 2;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  for (int turn = 0; turn < 2000 && !m_tookPack; ++turn) {
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    usleep(1000);
+  }
+  pf::display::SetFrameObserver({});
+  ASSERT_TRUE(m_tookPack);
+  EXPECT_EQ(drv::ListText(List(), 1, 2), g_LibTranslate.TranslateString(L"IDS_UpgradeOK").str());
+  std::set<std::wstring> progress;
+  for (const auto& text : drawn)
+    if (text.find(L'%') != std::wstring::npos) progress.insert(text);
+  EXPECT_GE(progress.size(), 3u) << "frames drawn during the run: " << drawn.size();
+}
+
+TEST_F(OnScreenSenderUpgrade, AnIdleWindowDrawsNoFramesAndAChangeDrawsOne) {
+  ClickAt(pf::display::TabItemRect(drv::Item(*m_main, IDC_MAIN_TAB), 1));
+  // Settled: whatever the window system still had to say (exposure, focus) has been drawn.
+  uint64_t seen = pf::display::FrameCount();
+  for (int quiet = 0, turns = 0; quiet < 10 && turns < 50; ++turns) {
+    pf::WaitForMessage(100);
+    quiet = pf::display::FrameCount() == seen ? quiet + 1 : 0;
+    seen = pf::display::FrameCount();
+  }
+  // A second of the idle wait draws nothing. The window system may still expose the window late on a loaded
+  // machine, so one of three seconds must be quiet; a window that draws while idle is never quiet.
+  bool quietSecond = false;
+  for (int attempt = 0; attempt < 3 && !quietSecond; ++attempt) {
+    seen = pf::display::FrameCount();
+    for (int i = 0; i < 10; ++i) pf::WaitForMessage(100);
+    quietSecond = pf::display::FrameCount() == seen;
+  }
+  EXPECT_TRUE(quietSecond);
+  ::SetWindowTextW(Item(IDC_SENDER_TIP), L"changed without input");
+  pf::WaitForMessage(50);
+  EXPECT_EQ(pf::display::FrameCount(), seen + 1);
+  for (int i = 0; i < 3; ++i) pf::WaitForMessage(50);
+  EXPECT_EQ(pf::display::FrameCount(), seen + 1);
+}
+
+TEST_F(OnScreenSenderUpgrade, TabMovesTheFocusThroughTheEnabledControlsOfThePageInOrder) {
+  ClickAt(pf::display::TabItemRect(drv::Item(*m_main, IDC_MAIN_TAB), 1));
+  ClickAt(pf::display::ViewRect(Item(IDC_SENDER_DETECT)));
+  ASSERT_EQ(drv::ListRows(List()), 2);
+  auto walk = [&](int steps, bool shift) {
+    std::vector<HWND> order;
+    for (int i = 0; i < steps; ++i) {
+      Router().KeyDown(VK_TAB, shift);
+      drv::Pump();
+      order.push_back(pf::GetFocusWindow());
+    }
+    return order;
+  };
+  // Nothing ticked: Upgrade and Read back are disabled and skipped.
+  ASSERT_FALSE(drv::Enabled(Item(IDC_SENDER_UPGRADE)));
+  ASSERT_TRUE(drv::Focus(Item(IDC_SENDER_DETECT)));
+  const std::vector<HWND> untickedOrder{Item(IDC_SENDER_SELECT_ALL), List(), Item(IDC_SENDER_BOARDS)};
+  EXPECT_EQ(walk(3, false), untickedOrder);
+  // A ticked device enables them, and Shift+Tab walks back.
+  ClickAt(pf::display::ListCheckBoxRect(List(), 1));
+  ASSERT_TRUE(drv::Focus(Item(IDC_SENDER_DETECT)));
+  const std::vector<HWND> tickedOrder{Item(IDC_SENDER_UPGRADE), Item(IDC_SENDER_READ_BACK), Item(IDC_SENDER_SELECT_ALL),
+                                      List()};
+  EXPECT_EQ(walk(4, false), tickedOrder);
+  const std::vector<HWND> back{Item(IDC_SENDER_SELECT_ALL), Item(IDC_SENDER_READ_BACK), Item(IDC_SENDER_UPGRADE),
+                               Item(IDC_SENDER_DETECT)};
+  EXPECT_EQ(walk(4, true), back);
+  // Space presses the focused button: Detect runs again and the list is refilled.
+  ASSERT_EQ(pf::GetFocusWindow(), Item(IDC_SENDER_DETECT));
+  Router().KeyDown(VK_SPACE);
+  drv::Pump();
+  EXPECT_EQ(drv::ListRows(List()), 2);
+  EXPECT_FALSE(drv::ListChecked(List(), 1));
 }
 
 // The n-th "usb" sender link of the built-in fleet whose cards are of this model.

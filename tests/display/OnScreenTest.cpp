@@ -68,7 +68,7 @@ TEST_F(OnScreen, ShotHasWindowSizeAndDrawnChineseText) {
   ASSERT_TRUE(png.Load(path));
   EXPECT_EQ(png.w, 320);
   EXPECT_EQ(png.h, 120);
-  // Four CJK glyphs at 13 px leave many dark pixels where they are and none elsewhere.
+  // Four CJK glyphs at 12 px leave many dark pixels where they are and none elsewhere.
   EXPECT_GT(png.DarkPixels(8, 8, 80, 26), 40);
   EXPECT_EQ(png.DarkPixels(100, 40, 320, 120), 0);
   if (!std::getenv("PANFLASH_KEEP_SHOTS")) std::filesystem::remove(path);

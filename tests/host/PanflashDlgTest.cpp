@@ -3,11 +3,19 @@
 #include "PanflashDlg.h"
 #include "core/Cardflash.h"
 #include "core/PanflashMain.h"
+#include "display/Display.h"
+#include "display/Screen.h"
+#include "display/UserInput.h"
+#include "display/View.h"
 #include "mfc/TestDriver.h"
+#include "win32/CodePage.h"
 #include "resource.h"
 #include "win32/CodePage.h"
 #include "win32/Process.h"
 
+#include <stb_image.h>
+
+#include <filesystem>
 #include <functional>
 
 using namespace hosttest;
@@ -258,6 +266,47 @@ class CNoWindowCardflash : public ICardflash {
   int ClearCallbacker() override { return 0; }
   static inline bool released = false;
 };
+
+// On the drawn window: the bar clicked while the library works opens its popups with every item grayed.
+TEST_F(MainDialog, OnScreenMenuBarClickedWhileBusyShowsEveryItemGrayed) {
+  if (!pf::display::HasScreen()) GTEST_SKIP() << "no screen (run under xvfb-run)";
+  ASSERT_TRUE(pf::display::Start());
+  Run([&](CPanflashDlg& dlg) {
+    ASSERT_NE(MainWindow(), nullptr);
+    MainWindow()->m_bIdle = 0;
+    const auto slots = pf::display::MenuBarSlots(dlg.GetSafeHwnd());
+    ASSERT_EQ(slots.size(), 4u);
+    for (const auto& slot : slots) {
+      const POINT at{(slot.rect.left + slot.rect.right) / 2, (slot.rect.top + slot.rect.bottom) / 2};
+      pf::display::Router().MouseDown(at);
+      pf::display::Router().MouseUp(at);
+      ASSERT_EQ(pf::display::Router().Menus().size(), 1u);
+      const pf::display::OpenMenu open = pf::display::Router().Menus()[0];
+      for (const auto& item : pf::GetMenuData(open.menu)->items)
+        if (!(item.flags & MF_SEPARATOR)) EXPECT_TRUE(item.flags & MF_GRAYED) << pf::FromWide(item.text);
+      // Drawn gray: the popup holds glyphs, none of them black.
+      const std::string shot = (std::filesystem::temp_directory_path() / "panflash_busy_menu.png").string();
+      ASSERT_TRUE(pf::display::SaveScreenshot(shot));
+      int w = 0, h = 0, n = 0;
+      unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
+      ASSERT_NE(px, nullptr);
+      int black = 0, gray = 0;
+      for (int y = std::max<int>(0, open.rect.top + 2); y < std::min<int>(h, open.rect.bottom - 2); ++y)
+        for (int x = std::max<int>(0, open.rect.left + 24); x < std::min<int>(w, open.rect.right - 2); ++x) {
+          const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 4;
+          const int sum = p[0] + p[1] + p[2];
+          black += sum < 3 * 90;
+          gray += sum >= 3 * 90 && sum < 3 * 170;
+        }
+      stbi_image_free(px);
+      std::filesystem::remove(shot);
+      EXPECT_EQ(black, 0) << "an item is drawn as enabled";
+      EXPECT_GT(gray, 20) << "the items are drawn";
+      pf::display::Router().KeyDown(VK_ESCAPE);
+    }
+  });
+  pf::display::Stop();
+}
 
 TEST_F(MainDialog, LoadFailureIsReportedAndTheDialogStillCloses) {
   static CNoWindowCardflash entry;

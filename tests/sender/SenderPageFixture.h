@@ -90,7 +90,8 @@ class SenderPageTest : public TempFolderTest {
     Write("lang.ini",
           "IDS_IDD1200_NoDetectIndex=Sender %d missing\nIDS_IDD1100_NoDetectIndex=Device %d missing\n"
           "IDS_UpgradeProgramFailed=Failed: %s\nIDS_IDD1200_SenderIndex=[%d]\nIDS_Upgrading2=Up \n"
-          "IDS_UpgradingMainArm=Up Main ARM\nIDS_UpgradingFrontArm=Up Front ARM\nIDS_UpgradingMainFpga=Up Main FPGA\nIDS_UpgradeOK=OK\n"
+          "IDS_UpgradingMainArm=Up Main ARM\nIDS_UpgradingFrontArm=Up Front ARM: \nIDS_UpgradingMainFpga=Up Main FPGA：\n"
+          "IDS_UpgradeOK=OK\n"
           "IDS_UpgradeFail=Upgrade failed\nIDS_IDD1100_InvalidFile=Bad file\nIDS_ReadOK=Read OK\n"
           "Tavrek_UpvantaLog_SenderMode_Index=Sender %d:\nTavrek_UpvantaLog_To=to\n"
           "Tavrek_UpvantaLog_Success=success\nTavrek_UpvantaLog_Fail=fail\n");

@@ -84,18 +84,39 @@ TEST_F(SenderProgress, ResultsByStatusLandOnTheRecordsRows) {
     page.ShowResults(r, 1);
     EXPECT_EQ(State(1), c.text) << c.status;
   }
-  // With failed steps recorded the summary lists them without blanks.
-  w.OnStepStart(34, 0);
-  w.OnStepEnd(34, 0, E_FAIL, 0, 0);
-  w.OnStepStart(35, 0);
-  w.OnStepEnd(35, 0, S_OK, 0, 0);
-  w.OnStepStart(40, 0);
-  w.OnStepEnd(40, 0, E_FAIL, 0, 0);
+  // With failed steps recorded the summary lists them without blanks and without the colons that lead the
+  // steps' percentages.
+  for (auto [step, hr] : {std::pair{34, E_FAIL}, {36, S_OK}, {35, E_FAIL}, {40, E_FAIL}}) {
+    w.OnStepStart(step, 0);
+    w.OnStepEnd(step, 0, hr, 0, 0);
+  }
   STargetRecord r[1] = {};
   r[0].index = 0;
   r[0].status = TS_PARTLYFAILED;
   page.ShowResults(r, 1);
-  EXPECT_EQ(State(0), L"Failed: MainARM/FrontARM");
+  EXPECT_EQ(State(0), L"Failed: MainARM/MainFPGA/FrontARM");
+}
+
+TEST_F(SenderProgress, ADeviceGoneAfterTheRunGetsItsResultButNoRestartTip) {
+  CPanflashSenderTab& page = Targeted(255);
+  STargetRecord r[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    r[i].index = static_cast<uint16_t>(i);
+    r[i].status = TS_SUCCESS;
+  }
+  // The re-detection after the run lists only the first device.
+  vyx::sim::InstallFleet(Dovras({"A"}));
+  m_main->DetectAll();
+  page.CheckTargetRows();
+  ASSERT_EQ(drv::ListRows(List()), 1);
+  page.SetDlgItemText(IDC_SENDER_TIP, L"");
+  page.ShowResults(r, 2);
+  ASSERT_EQ(drv::ListRows(List()), 2);
+  EXPECT_EQ(drv::ListText(List(), 1, 0), L"2");
+  EXPECT_EQ(State(0), L"OK");
+  EXPECT_EQ(State(1), L"OK");
+  EXPECT_EQ(drv::Text(Item(IDC_SENDER_TIP)), L"") << "a device that is gone is not counted as upgraded";
+  EXPECT_EQ(page.RowOfDevice(1), 1);
 }
 
 TEST_F(SenderProgress, TheRestartTipNeedsEveryRecordUpgraded) {

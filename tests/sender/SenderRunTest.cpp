@@ -2,6 +2,7 @@
 #include "SenderPageFixture.h"
 
 #include "core/ErrorCodes.h"
+#include "core/SenderModel.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -98,6 +99,131 @@ TEST_F(SenderRun, PasswordMatrixDecidesBetweenRunningRefusingAndAsking) {
   }
 }
 
+TEST_F(SenderRun, ATargetNoLongerTickedIsNoTargetAndNeverWrittenTo) {
+  const struct {
+    const char* what;
+    bool allDevices;
+    bool wrongPassword;  // else the main window re-detects between the tick and the press
+  } cases[] = {
+      {"wrong password, one device", false, true},
+      {"wrong password, all devices", true, true},
+      {"re-detected before the press", false, false},
+  };
+  const std::wstring pack = SavePack("p.fw", DovraSections());
+  for (const auto& c : cases) {
+    drv::Reset();
+    drv::SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
+    vyx::SimFleet fleet = Dovras({"A", "B"});
+    for (int d = 0; d < 2; ++d) SetPassword(fleet, d, c.wrongPassword, "pw");
+    CPanflashSenderTab& page = Open(fleet);
+    if (c.allDevices)
+      drv::Click(page, IDC_SENDER_SELECT_ALL);
+    else
+      drv::ToggleCheck(List(), 1);
+    if (c.wrongPassword) {
+      drv::AnswerDialog(IDD_PASSWORD_ENTER, [](CDialog& dlg) {
+        drv::Type(drv::Item(dlg, IDC_PASSWORD_EDIT), L"wrong");
+        drv::Click(dlg, IDC_PASSWORD_OK);
+      });
+      drv::AnswerMessageBox(IDOK);
+      drv::Click(page, IDC_SENDER_UPGRADE);
+      EXPECT_EQ(Messages(), std::vector<std::wstring>{T(L"IDS_IDD1200_Error_Password")}) << c.what;
+    } else {
+      m_main->DetectAll();
+    }
+    EXPECT_FALSE(drv::ListChecked(List(), 0) || drv::ListChecked(List(), 1)) << c.what;
+    // Pressing Upgrade (also through its handler, whatever the button shows) asks nothing and writes nothing.
+    drv::ClearMessageBoxes();
+    const size_t opened = drv::OpenedDialogs().size();
+    drv::Click(page, IDC_SENDER_UPGRADE);
+    page.OnBnClickedUpgrade();
+    EXPECT_EQ(page.GetTargetIndex(), -1) << c.what;
+    EXPECT_FALSE(drv::Enabled(Item(IDC_SENDER_UPGRADE))) << c.what;
+    EXPECT_TRUE(drv::Enabled(Item(IDC_SENDER_DETECT))) << c.what;
+    EXPECT_TRUE(drv::Enabled(Item(IDC_SENDER_SELECT_ALL))) << c.what;
+    EXPECT_EQ(drv::Check(Item(IDC_SENDER_SELECT_ALL)), BST_UNCHECKED) << c.what;
+    EXPECT_EQ(drv::OpenedDialogs().size(), opened) << c.what << ": no password, pack or message";
+    EXPECT_TRUE(vyx::sim::Jobs().empty()) << c.what;
+    EXPECT_FALSE(page.IsBusy()) << c.what;
+    EXPECT_EQ(m_main->m_bIdle, 1) << c.what;
+    m_main->DestroyWindow();
+  }
+}
+
+TEST_F(SenderRun, LogoAndFontNeverWriteToADeviceNoLongerTicked) {
+  for (int action : {IDC_SENDER_LOGO, IDC_SENDER_FONT}) {
+    CPanflashSenderTab& page = Open(Dovras({"A", "B"}));
+    drv::ToggleCheck(List(), 1);
+    m_main->DetectAll();
+    const size_t opened = drv::OpenedDialogs().size();
+    if (action == IDC_SENDER_LOGO)
+      page.OnBnClickedLogo();
+    else
+      page.OnBnClickedFont();
+    EXPECT_EQ(page.GetTargetIndex(), -1) << action;
+    EXPECT_FALSE(drv::Enabled(Item(IDC_SENDER_UPGRADE))) << action;
+    EXPECT_FALSE(drv::Enabled(Item(action))) << action;
+    EXPECT_TRUE(drv::Enabled(Item(IDC_SENDER_DETECT))) << action;
+    EXPECT_EQ(drv::OpenedDialogs().size(), opened) << action;
+    EXPECT_TRUE(vyx::sim::Jobs().empty()) << action;
+    m_main->DestroyWindow();
+  }
+}
+
+TEST_F(SenderRun, AModelWithoutProcedureSaysSoAndAnUnknownModelThatNothingWasDetected) {
+  // A model of the tables whose class this build does not make yet, if one is left.
+  int unbuilt = 0;
+  for (auto rows : {SenderCardModelRows(), ControllerModelRows()})
+    for (const SSenderModelRow& row : rows)
+      if (!unbuilt && !HasSenderProcedure(row) && !row.usesUDisk) unbuilt = row.modelId;
+  constexpr int kUnknown = 200;
+  ASSERT_EQ(FindSenderModel(kUnknown), nullptr);
+  for (const auto& [model, key] : {std::pair{unbuilt, L"IDS_IDD1200_ModelNotUpgradable"},
+                                   std::pair{kUnknown, L"IDS_IDD1200_NoSenderDetect"}}) {
+    if (model == 0) continue;
+    FleetBuilder b;
+    b.SenderLink(2);
+    b.Sender(model).Arm(0, 0, 256, {1, 0, 10}, 1);
+    b.Device().versionText = "Card V1.00";
+    CPanflashSenderTab& page = Open(b.Build());
+    drv::ClearMessageBoxes();
+    drv::ToggleCheck(List(), 0);
+    drv::AnswerMessageBox(IDOK);
+    drv::Click(page, IDC_SENDER_UPGRADE);
+    EXPECT_EQ(Messages(), std::vector<std::wstring>{T(key)}) << model;
+    EXPECT_TRUE(vyx::sim::Jobs().empty());
+    EXPECT_FALSE(page.IsBusy());
+    m_main->DestroyWindow();
+  }
+}
+
+TEST_F(SenderRun, EachDeviceWhoseBoardsDifferFromTheFirstAddsTheModuleNotice) {
+  const struct {
+    std::vector<bool> front;
+    int notices;
+  } cases[] = {{{true, false, false}, 2}, {{false, true, true}, 2}, {{false, false, false}, 0}};
+  const std::wstring pack = SavePack("p.fw", DovraSections());
+  for (const auto& c : cases) {
+    vyx::SimFleet fleet = Dovras({"A", "B", "C"});
+    for (size_t d = 0; d < c.front.size(); ++d)
+      if (!c.front[d]) fleet.links[0].devices[d].arm.pop_back();
+    CPanflashSenderTab& page = Open(fleet);
+    drv::ClearMessageBoxes();
+    drv::Click(page, IDC_SENDER_SELECT_ALL);
+    drv::AnswerFileDialog(pack);
+    drv::AnswerMessageBox(IDNO);
+    drv::Click(page, IDC_SENDER_UPGRADE);
+    ASSERT_EQ(Messages().size(), 1u);
+    const std::wstring text = Messages()[0], notice = T(L"IDS_IDD1200_ModuleUnsame");
+    int found = 0;
+    for (size_t at = text.find(notice); at != std::wstring::npos; at = text.find(notice, at + 1)) ++found;
+    EXPECT_EQ(found, c.notices) << text;
+    EXPECT_TRUE(vyx::sim::Jobs().empty());
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(State(row), T(L"IDS_IDD1100_UnUpgrade"));
+    m_main->DestroyWindow();
+  }
+}
+
 TEST_F(SenderRun, OnlyLinkStates0And17And33AreUpgradedHere) {
   const std::wstring pack = SavePack("p.fw", DovraSections());
   for (int state : {0, 17, 33, 1, 34}) {
@@ -129,16 +255,36 @@ TEST_F(SenderRun, OnlyLinkStates0And17And33AreUpgradedHere) {
 }
 
 TEST_F(SenderRun, PackChecksRefuseWithTheirMessagesAndTouchNoDevice) {
-  auto garbage = [this] {
-    Write("junk.fw", std::string(4096, 'x'));
-    return Path("junk.fw");
+  // Bytes followed by their own CRC-32 trailer, so that only what they hold is wrong.
+  auto withTrailer = [this](const std::string& name, std::string bytes) {
+    const uint32_t crc = Crc32(bytes.data(), bytes.size());
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>(crc >> (8 * i));
+    Write(name, bytes);
+    return Path(name);
+  };
+  auto good = [this] {
+    SavePack("good.fw", DovraSections());
+    return Read("good.fw");
+  };
+  auto damaged = [this](const std::string& name, std::string bytes) {
+    Write(name, bytes);
+    return Path(name);
   };
   const struct {
     const char* what;
     std::function<std::wstring()> pack;
     const wchar_t* message;
   } cases[] = {
-      {"unknown type", garbage, L"IDS_IDD2100_UnknownType"},
+      {"junk with a right trailer", [=] { return withTrailer("junk.fw", std::string(4096, 'x')); },
+       L"IDS_IDD2100_UnknownType"},
+      {"pack of no known class", [=] { return withTrailer("c.fw", good().substr(0, 20) + '\x63' + good().substr(21, 283)); },
+       L"IDS_IDD2100_UnknownType"},
+      {"does not exist", [this] { return Path("absent.fw"); }, L"IDS_IDD1100_OpenProgramFileFailed"},
+      {"empty", [=] { return damaged("empty.fw", ""); }, L"IDS_IDD1200_UpgradeFileInvalid"},
+      {"cut short", [=] { std::string b = good(); return damaged("cut.fw", b.substr(0, b.size() / 2)); },
+       L"IDS_IDD1200_UpgradeFileInvalid"},
+      {"a flipped byte", [=] { std::string b = good(); b[b.size() / 2] ^= 0x10; return damaged("flip.fw", b); },
+       L"IDS_IDD1200_UpgradeFileInvalid"},
       {"no file in it", [this] { return SavePack("n.fw", DovraSections(), 38, 0, 0); }, L"IDS_IDD1100_InvalidFile"},
       {"controller kind", [this] { return SaveHeaderOnlyPack("k.fw", 6, 38); }, L"IDS_IDD1100_InvalidFile"},
       {"other model", [this] { return SavePack<CBrellMotTovFileFwPack>("m.fw", BrellMotTovSections(), 23); },

@@ -23,7 +23,8 @@ constexpr SSenderCardStep kSteps[] = {
      {.nStepCode = STEP_MAINARM, .bKind = 0, .bProgramCode = 1, .budget = BUDGET_MAINARM, .nFinishKind = FK_ARM}},
 };
 
-constexpr SVersionSlot kSlots[] = {{false, 0, 0, 0}, {true, 0, 0, 1}, {true, 144, 0, 2}, {false, 160, 0, 5}};
+constexpr SVersionSlot kSlots[] = {
+    {false, 0, 0, 0}, {true, 0, 0, 1}, {true, 144, kAnySubIndex, 2}, {false, 160, 0, 5}};
 
 }  // namespace
 

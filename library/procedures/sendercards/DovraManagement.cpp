@@ -29,7 +29,7 @@ constexpr SSenderCardStep kSteps[] = {
 };
 
 constexpr SVersionSlot kSlots[] = {
-    {false, 0, 0, 0}, {true, 0, 0, 1}, {true, 144, 0, 2}, {true, 145, 0, 3}, {false, 160, 0, 5}};
+    {false, 0, 0, 0}, {true, 0, 0, 1}, {true, 144, kAnySubIndex, 2}, {true, 145, kAnySubIndex, 3}, {false, 160, 0, 5}};
 
 }  // namespace
 
