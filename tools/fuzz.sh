@@ -9,12 +9,9 @@ seconds=${1:-600}
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${JOBS:-$(nproc)}
 targets=(pack packcfg rcvpackinfo language settings fleet logo)
-# Pending: readers with known faults whose mends are not in yet. They run and are reported, but their findings do
-# not fail the run. The fleet file reader (values of the wrong kind throw, out-of-range numbers) and the logo
-# loader (size overflow, huge GIF frames, the JPEG decoder's table overrun) are being mended; their inputs wait in
-# tests/fuzz/pending/. Once the mends are in: empty this list, move those inputs to tests/fuzz/cases/ and turn on
-# the carriage-return check in tests/fuzz/SettingsFuzz.cpp.
-pending=(fleet logo)
+# Pending: targets of readers with known faults whose mends are not in yet (their inputs wait in
+# tests/fuzz/pending/<target>/). They run and are reported, but their findings do not fail the run.
+pending=()
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null

@@ -5,21 +5,6 @@
 
 #include <string>
 
-namespace {
-
-// Texts holding a carriage return do not come back through a save yet (tests/fuzz/pending/settings/); their
-// check is off until they do.
-constexpr bool kCheckTextsWithCarriageReturn = false;
-
-bool HasCarriageReturn(const CString& s) { return s.str().find(L'\r') != std::wstring::npos; }
-
-bool SameText(const CString& a, const CString& b) {
-  if (!kCheckTextsWithCarriageReturn && (HasCarriageReturn(a) || HasCarriageReturn(b))) return true;
-  return a == b;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::wstring path = fuzz::WriteScratch("Panflash.cfg", data, size);
   g_SysConfig = SSysConfig();
@@ -33,10 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_SysConfig.CfgPath = savedPath;
   if (LoadConfig() < 0) std::abort();
   const SSysConfig& back = g_SysConfig;
-  if (!SameText(back.Language, read.Language) || !SameText(back.NicName, read.NicName) ||
-      !SameText(back.NicDesp, read.NicDesp) || back.PlayBoxMode != read.PlayBoxMode ||
-      back.SenderCardMode != read.SenderCardMode || back.IsUserNetCard != read.IsUserNetCard ||
-      back.NicNum != read.NicNum)
+  if (back.Language != read.Language || back.NicName != read.NicName || back.NicDesp != read.NicDesp ||
+      back.PlayBoxMode != read.PlayBoxMode || back.SenderCardMode != read.SenderCardMode ||
+      back.IsUserNetCard != read.IsUserNetCard || back.NicNum != read.NicNum)
     std::abort();
   return 0;
 }
