@@ -1,4 +1,4 @@
-// Makes the ready packs of the default fleet: one folder per sending-device model under <program folder>/UpgradePack,
+// Makes the ready packs of the default fleet and the controller fleet: one folder per sending-device model under <program folder>/UpgradePack,
 // named after the model's display name, with its packs and their "packcfg.xml".
 // Usage: MakeReadyPacks <program folder> <folder for the component images>
 #include "core/FileFwPack.h"
@@ -11,6 +11,7 @@
 #include "vyxdevice/VersionTag.h"
 #include "win32/Module.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -80,10 +81,12 @@ std::vector<SDeviceShape> FleetModels(const vyx::SimFleet& fleet) {
   return models;
 }
 
-// FPGA images take the length of the device's FPGA entries; the output boards carry FPGA programs too.
+// FPGA images take the length of the device's FPGA entries; the output boards carry FPGA programs too, and so does
+// the one program a layout leaves unnamed ("Unknown": TorbelNolIlk's DVIx2 row).
 bool IsFpga(const CString& programName) {
   const std::wstring& name = programName.str();
-  return name.find(L"FPGA") != std::wstring::npos || name.find(L"Output") != std::wstring::npos;
+  return name.find(L"FPGA") != std::wstring::npos || name.find(L"Output") != std::wstring::npos ||
+         name == L"Unknown";
 }
 bool IsFront(const CString& programName) { return programName.str().find(L"Front") != std::wstring::npos; }
 
@@ -206,7 +209,10 @@ int main(int argc, char** argv) {
   fs::create_directories(images, ec);
   // Models that share a display name share its folder and its list.
   std::map<std::wstring, std::vector<SDeviceShape>> folders;
-  for (const SDeviceShape& shape : FleetModels(vyx::DefaultFleet())) folders[ModelName(shape.modelId)].push_back(shape);
+  std::set<int> models;
+  for (const vyx::SimFleet& fleet : {vyx::DefaultFleet(), vyx::ControllerFleet()})
+    for (const SDeviceShape& shape : FleetModels(fleet))
+      if (models.insert(shape.modelId).second) folders[ModelName(shape.modelId)].push_back(shape);
   int made = 0;
   for (const auto& [name, shapes] : folders) {
     const fs::path folder = tree / pf::ToFsPath(name);

@@ -168,7 +168,8 @@ HRESULT RunProgramWriteStep(const SProgramWriteStep& step, uint16_t device, cons
     } else if (step.nFinishKind != FK_NONE) {
       int total = static_cast<int>(budget);
       hr = finisher->FinishUpgrade(step.nFinishKind, deviceByte, step.bKind, 0, records, count, progress,
-                                   total - 1500 * count, total);
+                                   total - (step.nFinishStartCut >= 0 ? step.nFinishStartCut : 1500 * count),
+                                   total);
     }
   }
   SProgressInfo::End(progress, hr);

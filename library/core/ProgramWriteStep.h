@@ -61,6 +61,7 @@ struct SProgramWriteStep {
   bool bFast = false;
   EStepRates eRates = SR_FLAG;
   bool bWholeLength = false;     // an FPGA image sent, checked and budgeted on its whole length, not rounded
+  int nFinishStartCut = -1;      // the ARM finish starts at the budget less this; -1: less 1500 per target
 };
 
 // The model's FinishUpgrade, which confirms the program on the targets and sends the follow-up commands, and

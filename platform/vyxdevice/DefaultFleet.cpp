@@ -1,4 +1,5 @@
-// The built-in fleet: one cascade per procedure family on the USB link, a modular processor, a play box.
+// The built-in fleet: one cascade per procedure family on the USB link, a modular processor, a play box; and the
+// fleet of one device of each multi-board controller model.
 #include "vyxdevice/SimFleet.h"
 
 #include <initializer_list>
@@ -42,6 +43,38 @@ void AddCascade(FleetBuilder& b, int count, int modelId, std::initializer_list<u
 }
 
 }  // namespace
+
+SimFleet ControllerFleet() {
+  FleetBuilder b;
+  // Every board its procedure writes; the 3IN1 card takes the slot of the 4IN1 card (16 FPGA entries at most).
+  AddCascade(b, 1, 28, {0, 160},
+             {{0, 0}, {0, 1}, {1, 0}, {2, 0}, {32, 0}, {33, 0}, {34, 0}, {35, 0}, {128, 0}, {129, 0}, {144, 0},
+              {145, 0}, {146, 0}, {147, 0}, {240, 0}},
+             "TorbelNolOra V%v");
+  b.Device().network = SimVersion{1, 0, 0};
+  AddCascade(b, 1, 29, {0, 160, 16, 17, 48, 49},
+             {{0, 0}, {0, 1}, {16, 0}, {17, 0}, {48, 0}, {49, 0}, {112, 0}, {113, 0}, {128, 0}, {129, 0}, {144, 0},
+              {145, 0}, {146, 0}, {147, 0}, {240, 0}},
+             "TorbelNolIlk V%v");
+  b.Device().network = SimVersion{1, 0, 0};
+  AddCascade(b, 1, 27, {0, 160, 16, 48},
+             {{0, 0}, {0, 1}, {1, 0}, {16, 0}, {32, 0}, {33, 0}, {48, 0}, {112, 0}, {113, 0}, {128, 0}, {144, 0},
+              {145, 0}, {146, 0}, {147, 0}, {240, 0}},
+             "TorbelNol V%v");
+  b.Device().network = SimVersion{1, 0, 0};
+  AddCascade(b, 1, 26, {0, 160},
+             {{0, 0}, {0, 1}, {1, 0}, {32, 0}, {33, 0}, {128, 0}, {129, 0}, {144, 0}, {145, 0}, {240, 0}},
+             "TorbelGub V%v");
+  b.Device().network = SimVersion{1, 0, 0};
+  AddCascade(b, 1, 25, {0, 160, 16},
+             {{0, 0}, {0, 1}, {1, 0}, {16, 0}, {144, 0}, {145, 0}, {146, 0}, {147, 0}, {240, 0}}, "OlvanRikKel V%v");
+  AddCascade(b, 1, 17, {0, 160, 16, 48},
+             {{0, 0}, {0, 1}, {1, 0}, {16, 0}, {32, 0}, {33, 0}, {48, 0}, {120, 0}, {121, 0}, {144, 0}, {145, 0},
+              {146, 0}, {147, 0}, {240, 0}},
+             "OlvanRik V%v");
+  b.Device().network = SimVersion{1, 0, 0};
+  return b.Build();
+}
 
 SimFleet DefaultFleet() {
   FleetBuilder b;

@@ -213,6 +213,8 @@ class FleetBuilder {
 
 // The built-in fleet used when no devices.json lies beside the program.
 SimFleet DefaultFleet();
+// One device of each multi-board controller model, each on its own USB link, every board of its procedure.
+SimFleet ControllerFleet();
 
 // devices.json: parse / write the fleet description; `error` tells why a parse failed.
 bool ParseFleetJson(const std::string& text, SimFleet& out, std::string* error = nullptr);

@@ -66,7 +66,8 @@ const std::set<std::string> kBuilt = {
     "CNewBrellPozManagement",    "CBrellMotTovManagement",  "CTorbelDilNoxManagement", "CTorbelLisManagement",
     "COlvanTebZelManagement",    "CTorbelMunManagement",    "CDovraManagement",       "CTorbelKesRovPavManagement",
     "CBrellVogManagement",       "CTorbelWemManagement",    "CPalloxManagement",      "CBrellVogZelManagement",
-    "CWyvenManagemant"};
+    "CWyvenManagemant",          "CTorbelNolOraManagement", "CTorbelNolIlkManagement", "CTorbelNolManagement",
+    "CTorbelGubManagement",      "COlvanRikKelManagement",  "COlvanRikManagement"};
 
 class SenderFactoryTest : public DeviceFixture {
  protected:

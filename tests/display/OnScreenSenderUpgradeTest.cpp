@@ -48,6 +48,22 @@ class CSenderModeCallbacker : public ICardflashCallbacker {
   void NotifySenderCardMode(int) override {}
 };
 
+// Saves the screen to `shot` and counts the dark pixels inside `cell`; -1 when the picture cannot be saved or read.
+int DarkPixelsOnShot(const std::string& shot, const RECT& cell) {
+  if (!pf::display::SaveScreenshot(shot)) return -1;
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
+  if (!px) return -1;
+  int dark = 0;
+  for (int y = std::max(0, static_cast<int>(cell.top)); y < std::min(h, static_cast<int>(cell.bottom)); ++y)
+    for (int x = std::max(0, static_cast<int>(cell.left)); x < std::min(w, static_cast<int>(cell.right)); ++x) {
+      const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 4;
+      if (p[0] + p[1] + p[2] < 3 * 128) ++dark;
+    }
+  stbi_image_free(px);
+  return dark;
+}
+
 POINT Center(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 // A left click at a view point, then the messages it left.
@@ -123,6 +139,18 @@ class OnScreenSenderUpgrade : public ::testing::Test {
     }, true);  // also from the menu loop when the press came in through the display's own look at its input
   }
 
+  // Ticks the one device, presses Upgrade and takes its ready pack from the menu; the device ends with `newText`.
+  void UpgradeTheOnlyDeviceWithTheMouse(const std::wstring& newText) {
+    ClickAt(pf::display::ListCheckBoxRect(List(), 0));
+    ASSERT_TRUE(drv::ListChecked(List(), 0));
+    AnswerPackMenuWithTheMouse();
+    ClickAt(pf::display::ViewRect(Item(IDC_SENDER_UPGRADE)));
+    EXPECT_TRUE(m_tookPack);
+    for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text);
+    EXPECT_EQ(drv::ListText(List(), 0, 2), g_LibTranslate.TranslateString(L"IDS_UpgradeOK").str());
+    EXPECT_EQ(drv::ListText(List(), 0, 1), newText);
+  }
+
   fs::path m_dir;
   CDialog m_host;
   CSenderModeCallbacker m_callbacker;
@@ -153,20 +181,8 @@ TEST_F(OnScreenSenderUpgrade, ClickedThroughTabDetectCheckUpgradeAndPackMenuTheC
   EXPECT_FALSE(Page().IsBusy());
 
   // The picture shows the result: the state cell of the row is drawn with its text.
-  const std::string shot = (m_dir / "sender_upgrade.png").string();
-  ASSERT_TRUE(pf::display::SaveScreenshot(shot));
-  int w = 0, h = 0, n = 0;
-  unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
-  ASSERT_NE(px, nullptr);
-  const RECT cell = pf::display::ListCellRect(List(), 1, 2);
-  int dark = 0;
-  for (int y = std::max(0, static_cast<int>(cell.top)); y < std::min(h, static_cast<int>(cell.bottom)); ++y)
-    for (int x = std::max(0, static_cast<int>(cell.left)); x < std::min(w, static_cast<int>(cell.right)); ++x) {
-      const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 4;
-      if (p[0] + p[1] + p[2] < 3 * 128) ++dark;
-    }
-  stbi_image_free(px);
-  EXPECT_GT(dark, 20) << "the result text is drawn in the row";
+  EXPECT_GT(DarkPixelsOnShot((m_dir / "sender_upgrade.png").string(), pf::display::ListCellRect(List(), 1, 2)), 20)
+      << "the result text is drawn in the row";
 }
 
 TEST_F(OnScreenSenderUpgrade, EveryButtonLabelOfEveryPageFitsInsideItsButton) {
@@ -313,33 +329,14 @@ TEST_F(OnScreenSenderUpgrade, ABrellVogBoxTakesItsReadyPackAndItsBoardListShowsT
   ASSERT_GT(drv::ListRows(boards), 0);
   EXPECT_EQ(drv::ListText(boards, 0, 1), L"1.00(1)");
 
-  ClickAt(pf::display::ListCheckBoxRect(List(), 0));
-  ASSERT_TRUE(drv::ListChecked(List(), 0));
-  AnswerPackMenuWithTheMouse();
-  ClickAt(pf::display::ViewRect(Item(IDC_SENDER_UPGRADE)));
-  EXPECT_TRUE(m_tookPack);
-  for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text);
-  EXPECT_EQ(drv::ListText(List(), 0, 2), g_LibTranslate.TranslateString(L"IDS_UpgradeOK").str());
-  EXPECT_EQ(drv::ListText(List(), 0, 1), L"BrellVog V1.01");
+  UpgradeTheOnlyDeviceWithTheMouse(L"BrellVog V1.01");
 
   ClickAt(pf::display::ListCellRect(List(), 0, 1));
   ASSERT_GT(drv::ListRows(boards), 0);
   EXPECT_EQ(drv::ListText(boards, 0, 1).substr(0, 4), L"1.01");
   EXPECT_EQ(drv::ListText(boards, 0, 2).substr(0, 4), L"1.01");
-  const std::string shot = (m_dir / "brellvog_upgrade.png").string();
-  ASSERT_TRUE(pf::display::SaveScreenshot(shot));
-  int w = 0, h = 0, n = 0;
-  unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
-  ASSERT_NE(px, nullptr);
-  const RECT cell = pf::display::ListCellRect(boards, 0, 1);
-  int dark = 0;
-  for (int y = std::max(0, static_cast<int>(cell.top)); y < std::min(h, static_cast<int>(cell.bottom)); ++y)
-    for (int x = std::max(0, static_cast<int>(cell.left)); x < std::min(w, static_cast<int>(cell.right)); ++x) {
-      const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 4;
-      if (p[0] + p[1] + p[2] < 3 * 128) ++dark;
-    }
-  stbi_image_free(px);
-  EXPECT_GT(dark, 20) << "the board's new version is drawn";
+  EXPECT_GT(DarkPixelsOnShot((m_dir / "brellvog_upgrade.png").string(), pf::display::ListCellRect(boards, 0, 1)), 20)
+      << "the board's new version is drawn";
 }
 
 TEST_F(OnScreenSenderUpgrade, ReadBackIsClickedThroughIntoTheFileTypedInTheSaveDialog) {
@@ -374,6 +371,32 @@ TEST_F(OnScreenSenderUpgrade, ReadBackIsClickedThroughIntoTheFileTypedInTheSaveD
   EXPECT_FALSE(Page().IsBusy());
   EXPECT_EQ(m_main->m_bIdle, 1);
   EXPECT_TRUE(drv::Enabled(Item(IDC_SENDER_READ_BACK)));
+}
+
+// A multi-board controller alone on the plugged link: detected, checked and upgraded with the mouse; its board
+// list, drawn from the model's slot map, shows the new versions.
+TEST_F(OnScreenSenderUpgrade, AControllerIsClickedThroughAndItsBoardListShowsTheNewVersions) {
+  vyx::SimFleet fleet = vyx::ControllerFleet();
+  fleet.usbLink = 5;
+  vyx::sim::InstallFleet(fleet);
+  ClickAt(pf::display::TabItemRect(drv::Item(*m_main, IDC_MAIN_TAB), 1));
+  ClickAt(pf::display::ViewRect(Item(IDC_SENDER_DETECT)));
+  ASSERT_EQ(drv::ListRows(List()), 1);
+  EXPECT_EQ(drv::ListText(List(), 0, 1), L"OlvanRik V1.00");
+  const HWND boards = Item(IDC_SENDER_BOARDS);
+  ClickAt(pf::display::ListCellRect(List(), 0, 1));
+  ASSERT_EQ(drv::ListRows(boards), 14);
+  EXPECT_EQ(drv::ListText(boards, 0, 1).substr(0, 4), L"1.00");
+
+  UpgradeTheOnlyDeviceWithTheMouse(L"OlvanRik V1.01");
+  ClickAt(pf::display::ListCellRect(List(), 0, 1));
+  ASSERT_EQ(drv::ListRows(boards), 14);
+  for (int row : {0, 2, 4, 8, 13}) {  // row 3 is the network block, which no program changes
+    const std::wstring arm = drv::ListText(boards, row, 1), fpga = drv::ListText(boards, row, 2);
+    EXPECT_EQ((arm == L"NA" || arm.empty() ? fpga : arm).substr(0, 4), L"1.01") << row;
+  }
+  EXPECT_GT(DarkPixelsOnShot((m_dir / "controller_upgrade.png").string(), pf::display::ListCellRect(boards, 8, 2)), 10)
+      << "the HDMI board's new FPGA version is drawn";
 }
 
 }  // namespace

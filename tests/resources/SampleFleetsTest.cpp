@@ -1,4 +1,5 @@
-// The sample fleet files: one per family, each read by the simulator and holding the family's one link.
+// The sample fleet files: one per family (one per multi-board controller model), each read by the simulator and
+// holding its one link.
 #include "vyxdevice/SimFleet.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 
 namespace {
 
-TEST(SampleFleets, EveryFileIsAValidFleetOfOneLinkAndTheyCoverTheDefaultFleet) {
+TEST(SampleFleets, EveryFileIsAValidFleetOfOneLinkAndTheyCoverTheDefaultAndControllerFleets) {
   std::set<std::string> seen;
   size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(std::string(PANFLASH_SOURCE_DIR) + "/resources/SampleFleets")) {
@@ -24,10 +25,15 @@ TEST(SampleFleets, EveryFileIsAValidFleetOfOneLinkAndTheyCoverTheDefaultFleet) {
     ASSERT_EQ(fleet.links.size(), 1u) << entry.path();
     seen.insert(vyx::FleetToJson(vyx::SimFleet{.links = fleet.links}));
   }
-  // Together they hold every link of the built-in fleet.
-  vyx::SimFleet builtIn = vyx::DefaultFleet();
-  EXPECT_EQ(files, builtIn.links.size());
-  for (const vyx::SimLink& link : builtIn.links) EXPECT_TRUE(seen.count(vyx::FleetToJson(vyx::SimFleet{.links = {link}})));
+  // Together they hold every link of the built-in fleet and of the controller fleet, each once.
+  std::set<std::string> links;
+  for (const vyx::SimFleet& fleet : {vyx::DefaultFleet(), vyx::ControllerFleet()})
+    for (const vyx::SimLink& link : fleet.links) {
+      const std::string text = vyx::FleetToJson(vyx::SimFleet{.links = {link}});
+      links.insert(text);
+      EXPECT_TRUE(seen.count(text)) << text.substr(0, 400);
+    }
+  EXPECT_EQ(files, links.size());
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ class ReadyPackRoad : public TempFolderTest {
     // The library's own English texts from the copied folder, as the entry object picks them.
     const std::wstring lang = Folder() + L"\\Language\\Hw\\Upgrade\\Multi_eng.ini";
     g_LibTranslate.SetLangPath(lang.c_str(), lang.c_str());
-    vyx::sim::InstallFleet(vyx::DefaultFleet());
+    vyx::sim::InstallFleet(StartFleet());
     ASSERT_TRUE(m_host.Create(kHostTemplate, nullptr));
     m_host.ShowWindow(SW_SHOW);
     m_main = std::make_unique<CPanflashMain>(&m_host);
@@ -75,6 +75,7 @@ class ReadyPackRoad : public TempFolderTest {
     pf::UseRealTime();
     TempFolderTest::TearDown();
   }
+  virtual vyx::SimFleet StartFleet() const { return vyx::DefaultFleet(); }
   CPanflashSenderTab& Page() const { return *m_main->GetSenderTab(); }
   HWND Item(int id) const { return drv::Item(Page(), id); }
   HWND List() const { return Item(IDC_SENDER_LIST); }
@@ -221,5 +222,69 @@ TEST_P(ReadyPackModels, EachModelTakesItsShippedPackThroughThePage) {
 INSTANTIATE_TEST_SUITE_P(SingleBoard, ReadyPackModels,
                          ::testing::Values(150, 55, 30, 42, 21, 54, 60, 61, 64, 65, 22, 45, 53, 62, 59, 50, 51, 56, 66,
                                            69, 19, 34, 43, 24, 31, 16, 63, 39, 40, 41, 49, 20, 72, 23, 38));
+
+// Each multi-board controller of the controller fleet, alone on the plugged link, takes its ready pack; its
+// board list, filled from the model's slot map, shows every board's new version afterwards.
+struct SControllerRoad {
+  int usbLink;
+  const wchar_t* name;
+  int boards;  // rows of the board list
+};
+
+void PrintTo(const SControllerRoad& c, std::ostream* os) { *os << pf::FromWide(c.name, CP_UTF8); }
+
+class ControllerReadyPackRoad : public ReadyPackRoad, public ::testing::WithParamInterface<SControllerRoad> {
+ protected:
+  vyx::SimFleet StartFleet() const override {
+    vyx::SimFleet fleet = vyx::ControllerFleet();
+    fleet.usbLink = GetParam().usbLink;
+    return fleet;
+  }
+  // The board rows' version cells, the network block's row left out (no program of the pack changes it).
+  std::vector<std::wstring> BoardVersions() const {
+    const HWND boards = Item(IDC_SENDER_BOARDS);
+    std::vector<std::wstring> cells;
+    for (int row = 0; row < drv::ListRows(boards); ++row) {
+      if (drv::ListText(boards, row, 0) == L"Network") continue;
+      for (int column : {1, 2}) {
+        std::wstring text = drv::ListText(boards, row, column);
+        if (!text.empty() && text != L"NA") cells.push_back(text);
+      }
+    }
+    return cells;
+  }
+};
+
+TEST_P(ControllerReadyPackRoad, TheControllerTakesItsShippedPackAndItsBoardListShowsTheNewVersions) {
+  const SControllerRoad& c = GetParam();
+  ASSERT_EQ(drv::ListRows(List()), 1);
+  EXPECT_EQ(drv::ListText(List(), 0, 1), std::wstring(c.name) + L" V1.00");
+  drv::ClickRow(List(), 0);
+  const HWND boards = Item(IDC_SENDER_BOARDS);
+  EXPECT_EQ(drv::ListRows(boards), c.boards);
+  const std::vector<std::wstring> before = BoardVersions();
+  ASSERT_FALSE(before.empty());
+  for (const std::wstring& cell : before) EXPECT_EQ(cell.substr(0, 4), L"1.00") << pf::FromWide(cell, CP_UTF8);
+
+  ASSERT_TRUE(drv::ToggleCheck(List(), 0));
+  UpgradeWithReadyPack();
+  EXPECT_EQ(drv::ListText(List(), 0, 2), T(L"IDS_UpgradeOK"));
+  EXPECT_EQ(drv::ListText(List(), 0, 1), std::wstring(c.name) + L" V1.01");
+  EXPECT_FALSE(Page().IsBusy());
+  drv::ClickRow(List(), 0);
+  EXPECT_EQ(drv::ListRows(boards), c.boards);
+  const std::vector<std::wstring> after = BoardVersions();
+  EXPECT_EQ(after.size(), before.size());
+  for (const std::wstring& cell : after) EXPECT_EQ(cell.substr(0, 4), L"1.01") << pf::FromWide(cell, CP_UTF8);
+  const std::string log = LogText();
+  EXPECT_NE(log.find("succeeded"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Controllers, ControllerReadyPackRoad,
+                         ::testing::Values(SControllerRoad{0, L"TorbelNolOra", 14},
+                                           SControllerRoad{1, L"TorbelNolIlk", 16},
+                                           SControllerRoad{2, L"TorbelNol", 15}, SControllerRoad{3, L"TorbelGub", 10},
+                                           SControllerRoad{4, L"OlvanRikKel", 9}, SControllerRoad{5, L"OlvanRik", 14}),
+                         [](const auto& info) { return pf::FromWide(info.param.name, CP_UTF8); });
 
 }  // namespace

@@ -70,9 +70,16 @@ uint32_t ArmRoom(const SFleetDevice& d) {
   return room;
 }
 
+// As the tool decides: the output board's image and an unnamed program are FPGA images.
+bool IsFpgaProgram(const CString& name) {
+  return name == L"Unknown" || name.str().find(L"FPGA") != std::wstring::npos || name.str() == L"Output Board";
+}
+
 TEST(ReadyPacks, EveryModelFolderListsIntactPacksTheFleetTakes) {
   const vyx::SimFleet defaultFleet = vyx::DefaultFleet();
-  const auto fleet = FleetSenders(defaultFleet);
+  const vyx::SimFleet controllerFleet = vyx::ControllerFleet();
+  auto fleet = FleetSenders(defaultFleet);
+  fleet.merge(FleetSenders(controllerFleet));
   std::set<int> covered;
   for (const fs::directory_entry& folder : fs::directory_iterator(kTree)) {
     if (!fs::exists(folder.path() / "packcfg.xml")) continue;
@@ -112,7 +119,7 @@ TEST(ReadyPacks, EveryModelFolderListsIntactPacksTheFleetTakes) {
         ++present;
         CString name;
         pack->GetProgramName(&name, pack->SectionHeader(p).componentId);
-        if (name.str().find(L"FPGA") != std::wstring::npos) {
+        if (IsFpgaProgram(name)) {
           EXPECT_TRUE(fpgaLengths.count(static_cast<uint32_t>(length))) << name.ToUtf8() << " " << length;
         } else {
           EXPECT_LE(static_cast<uint32_t>(length), ArmRoom(device->second)) << name.ToUtf8();

@@ -1,5 +1,11 @@
 // The model rows of the multi-board controllers and the four-input processors (category 2, by model id).
 #include "core/SenderModel.h"
+#include "procedures/controllers/OlvanRikKelManagement.h"
+#include "procedures/controllers/OlvanRikManagement.h"
+#include "procedures/controllers/TorbelGubManagement.h"
+#include "procedures/controllers/TorbelNolIlkManagement.h"
+#include "procedures/controllers/TorbelNolManagement.h"
+#include "procedures/controllers/TorbelNolOraManagement.h"
 
 namespace {
 
@@ -14,12 +20,20 @@ constexpr auto kSeries2 = ESenderFont::Series2;
 constexpr auto kSeries3 = ESenderFont::Series3;
 
 // Procedure classes; a class without a maker is not built yet and the facade refuses its models.
-constexpr SSenderProcedureClass kOlvanRik{"COlvanRikManagement"};
-constexpr SSenderProcedureClass kOlvanRikKel{"COlvanRikKelManagement"};
-constexpr SSenderProcedureClass kTorbelGub{"CTorbelGubManagement"};
-constexpr SSenderProcedureClass kTorbelNol{"CTorbelNolManagement", nullptr, CM_MODELID};
-constexpr SSenderProcedureClass kTorbelNolOra{"CTorbelNolOraManagement"};
-constexpr SSenderProcedureClass kTorbelNolIlk{"CTorbelNolIlkManagement"};
+constexpr SSenderProcedureClass kOlvanRik{"COlvanRikManagement", NewSenderCardProcedure<COlvanRikManagement>,
+                                          CM_UNCHANGED, COlvanRikManagement::FormatVersions};
+constexpr SSenderProcedureClass kOlvanRikKel{"COlvanRikKelManagement", NewSenderCardProcedure<COlvanRikKelManagement>,
+                                             CM_UNCHANGED, COlvanRikKelManagement::FormatVersions};
+constexpr SSenderProcedureClass kTorbelGub{"CTorbelGubManagement", NewSenderCardProcedure<CTorbelGubManagement>,
+                                           CM_UNCHANGED, CTorbelGubManagement::FormatVersions};
+constexpr SSenderProcedureClass kTorbelNol{"CTorbelNolManagement", NewSenderCardProcedure<CTorbelNolManagement>,
+                                           CM_MODELID, CTorbelNolManagement::FormatVersions};
+constexpr SSenderProcedureClass kTorbelNolOra{"CTorbelNolOraManagement",
+                                              NewSenderCardProcedure<CTorbelNolOraManagement>, CM_UNCHANGED,
+                                              CTorbelNolOraManagement::FormatVersions};
+constexpr SSenderProcedureClass kTorbelNolIlk{"CTorbelNolIlkManagement",
+                                              NewSenderCardProcedure<CTorbelNolIlkManagement>, CM_UNCHANGED,
+                                              CTorbelNolIlkManagement::FormatVersions};
 constexpr SSenderProcedureClass kOlvanRikGrand{"COlvanRikGrandManagement"};
 constexpr SSenderProcedureClass kTorbelNolAce{"CTorbelNolAceManagement"};
 

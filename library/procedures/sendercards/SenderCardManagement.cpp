@@ -11,6 +11,7 @@
 #include "vyxdevice/DeviceLibrary.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -72,6 +73,42 @@ CString VersionPart(const SDeviceInfo& r, size_t e) {
   CString text;
   text.Format(L"%d.%02d", r.u8(e + SDeviceInfo::kEntryMajor), r.u8(e + SDeviceInfo::kEntryMinor));
   return text;
+}
+
+// The component-aware confirmation of one record: walks the table's entries, each naming its component (a kind
+// without one keeps the last named); the first confirmed entry of the program sets the record and its component
+// (status 1 only after a good refresh), an unconfirmed one marks its component 5. True when confirmed.
+bool ConfirmComponent(const SDeviceInfo& r, ETable t, int programKind, int subIndex, bool refreshed,
+                      STargetRecord& record) {
+  int component = 0;
+  for (int i = 0; i < EntryCount(r, t); ++i) {
+    const size_t e = EntryAt(t, i);
+    const int kind = r.u16(e + SDeviceInfo::kEntryKind);
+    const int sub = r.u8(e + SDeviceInfo::kEntrySub);
+    const bool fpga = t == kFpgaTable;
+    if (fpga) {
+      if (kind == 0 && sub == 0) component = CI_MAIN_FPGA1;
+      else if (kind == 0 && sub == 1) component = CI_MAIN_FPGA2;
+      else if (kind == 1) component = CI_DVI_FPGA;
+      else if (kind == 16) component = CI_HDMI_FPGA;
+      else if (kind == 144) component = CI_NETWORK;
+      else if (kind == 240) component = CI_BACK_FPGA;
+    } else {
+      if (kind == 0) component = CI_MAIN_ARM;
+      else if (kind == 16) component = CI_HDMI_ARM;
+      else if (kind == 160) component = CI_FRONT_ARM;
+    }
+    if ((kind & 0xFF) != (programKind & 0xFF) || (fpga && sub != subIndex)) continue;
+    if (r.u8(e + SDeviceInfo::kEntryFlags) & SDeviceInfo::kFlagConfirmed) {
+      if (refreshed) {
+        record.status = TS_SUCCESS;
+        record.componentStatus[component] = TS_SUCCESS;
+      }
+      return true;
+    }
+    record.componentStatus[component] = TS_VERIFYFAILED;
+  }
+  return false;
 }
 
 }  // namespace
@@ -177,6 +214,14 @@ int CSenderCardManagement::CheckPack(CString packPath, BYTE index, BYTE /*hardwa
     if (pack->SectionLength(frontPos) > 0 && e >= 0 &&
         HardwareOf(*record, kArmTable, e) != pack->SectionHeader(frontPos).hardware)
       return CP_FRONTHARDWARE;
+  }
+  const bool dpAtHdmi = record->u8(SDeviceInfo::kDpAtHdmi) != 0;
+  for (const SBoardArmCheck& check : m_model.boardArmChecks) {
+    int e = FindEntry(*record, kArmTable, check.nArmKind, 0);
+    if (check.needsSectionType && pack->SectionLength(pack->PositionOfType(check.sectionType)) <= 0) continue;
+    int pos = pack->PositionOfType(dpAtHdmi && check.dpSectionType ? check.dpSectionType : check.sectionType);
+    if (e >= 0 && pack->SectionLength(pos) > 0 && HardwareOf(*record, kArmTable, e) != pack->SectionHeader(pos).hardware)
+      return CP_MAINHARDWARE;
   }
   if (m_model.mstarType) {
     int mstarPos = pack->PositionOfType(m_model.mstarType);
@@ -368,9 +413,14 @@ HRESULT CSenderCardManagement::FinishUpgrade(int kind, BYTE index, int programKi
   int confirmed = 0;
   for (int i = 0; records && i < count; ++i) {
     records[i].status = TS_VERIFYFAILED;
+    if (m_model.componentFinish)
+      std::fill(std::begin(records[i].componentStatus), std::end(records[i].componentStatus), 0);
     const SDeviceInfo* r = table->GetRecord(records[i].index);
     if (!r) continue;
-    if (kind == FK_FPGA || kind == FK_ARM || kind == FK_FRONTARM || kind == FK_SECONDSOC) {
+    if (m_model.componentFinish && (kind == FK_FPGA || kind == FK_ARM || kind == FK_FRONTARM)) {
+      if (ConfirmComponent(*r, kind == FK_FPGA ? kFpgaTable : kArmTable, programKind, subIndex, rc >= 0, records[i]))
+        ++confirmed;
+    } else if (kind == FK_FPGA || kind == FK_ARM || kind == FK_FRONTARM || kind == FK_SECONDSOC) {
       const ETable t = kind == FK_FPGA ? kFpgaTable : kind == FK_SECONDSOC ? kMstarTable : kArmTable;
       if (!IsConfirmed(*r, t, programKind, subIndex)) continue;
       ++confirmed;
@@ -425,8 +475,9 @@ BOOL CSenderCardManagement::FormatModelVersions(const SSenderCardModel& model, B
     if (EntryIs(*r, kMstarTable, e, kMstarKind, 0)) (*versions)[model.mstarSlot] = withHardware(VersionPart(*r, e), e);
   }
   if (model.networkSlot >= 0) {
-    (*versions)[model.networkSlot] = CString();
-    if (r->u8(SDeviceInfo::kNetworkPresent)) {
+    const bool network = r->u8(SDeviceInfo::kNetworkPresent) != 0;
+    if (network || !model.networkKeepsSlot) (*versions)[model.networkSlot] = CString();
+    if (network) {
       CString line;
       line.Format(L"Network:%d.%02d(%d)\n", r->u8(SDeviceInfo::kNetMajor), r->u8(SDeviceInfo::kNetMinor),
                   r->u16(SDeviceInfo::kNetBuild));

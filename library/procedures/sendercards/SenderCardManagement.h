@@ -79,6 +79,15 @@ inline constexpr SVersionSlot kArmFpgaFrontSlots[] = {{false, 0, 0, 0}, {true, 0
 inline constexpr SVersionSlot kArmFpgaFpga2FrontSlots[] = {
     {false, 0, 0, 0}, {true, 0, 0, 1}, {true, 144, 0, 2}, {false, 160, 0, 5}};
 
+// A CheckPack test of an input board's ARM (3 when it differs): the section's hardware against the device's first
+// ARM entry of the kind; with the DP-at-HDMI flag set the DP card's section is tested instead.
+struct SBoardArmCheck {
+  int nArmKind;
+  BYTE sectionType;
+  BYTE dpSectionType;              // 0: the same section whatever the flag
+  bool needsSectionType = false;   // with the flag set, no test unless the pack also holds `sectionType`
+};
+
 // The budget of a data write.
 enum EDataBudget : BYTE {
   DB_PICTUREDATA = 0,  // the picture-and-data class, fast rates with the flag
@@ -107,10 +116,13 @@ struct SSenderCardModel {
   int mstarModelId = 0;                     // the Mstar table is searched only for this stored model id
   int mstarSlot = -1;                       // FormatVersions: the Mstar program's slot
   int networkSlot = -1;                     // FormatVersions: the network line's slot
+  bool networkKeepsSlot = false;            // without a network block the slot keeps its text
   bool zeroComponents = false;              // UpgradeAll zeroes every component status first
   bool fpgaVersionByKindOnly = false;       // CheckProgramVersion ignores the FPGA sub-index
   bool matchesStoredModel = false;          // EnumTargets: every device must be of the object's model id
   int packModel = 0;                        // the pack class's model byte; 0: the device's model id
+  std::span<const SBoardArmCheck> boardArmChecks = {};  // CheckPack's tests after the front board
+  bool componentFinish = false;             // FinishUpgrade also sets the component status of the program
 };
 
 // The one-line version text of the classes that make their own: the device's text, then the ARM and FPGA
