@@ -16,23 +16,41 @@ namespace {
 namespace sim = vyx::sim;
 using vyx::SimMatch;
 
+vyx::SimFleet OneCard(void (*addCard)(FleetBuilder&)) {
+  FleetBuilder b;
+  b.SenderLink(2);
+  addCard(b);
+  return b.Build();
+}
+
 void AddBrellMotTov(FleetBuilder& b) {
   b.Sender(23, 8 * 1048576).Arm(0, 0, 256, {1, 0, 10}, 1).Arm(160, 0, 4096, {1, 0, 3}, 2);
   b.Fpga(0, 0, kFpgaSize, 8192).Fpga(144, 0, kFpgaSize, 12288);
   b.Device().versionText = "BrellMotTov V1.00";
 }
 
-// One row per procedure family: a model of it, how its card is built and what its pack holds.
+// The controller fleet's link of one model, alone.
+vyx::SimFleet ControllerOf(int model) {
+  vyx::SimFleet fleet = vyx::ControllerFleet();
+  std::erase_if(fleet.links, [&](const vyx::SimLink& l) { return l.devices.empty() || l.devices[0].modelId != model; });
+  fleet.usbLink = 0;
+  return fleet;
+}
+
+// One row per procedure family: a fleet whose first link holds one device of a model of it, and the pack: made
+// from the sections by the class the factory gives the model, or without sections the model's ready pack.
 struct SFamily {
   const char* name;
+  vyx::SimFleet (*fleet)();
   BYTE model;
-  void (*addCard)(FleetBuilder&);
   std::vector<SectionSpec> (*sections)();
+  const char* readyPack;
 };
 
 const SFamily kFamilies[] = {
-    {"Dovra", 38, [](FleetBuilder& b) { AddDovra(b); }, [] { return DovraSections(); }},
-    {"BrellMotTov", 23, AddBrellMotTov, BrellMotTovSections},
+    {"Dovra", [] { return OneCard([](FleetBuilder& b) { AddDovra(b); }); }, 38, [] { return DovraSections(); }, ""},
+    {"BrellMotTov", [] { return OneCard(AddBrellMotTov); }, 23, BrellMotTovSections, ""},
+    {"OlvanRikKelController", [] { return ControllerOf(25); }, 25, nullptr, "OlvanRikKel/OlvanRikKel_V1.01.fw"},
 };
 
 // One failure the simulator can give; a fault of a step is aimed at that step's job.
@@ -72,14 +90,13 @@ std::vector<SFault> Faults() {
 
 class DeviceFaultMatrix : public SenderPageTest, public ::testing::WithParamInterface<SFamily> {
  protected:
-  vyx::SimFleet Fleet() const {
-    FleetBuilder b;
-    b.SenderLink(2);
-    GetParam().addCard(b);
-    return b.Build();
-  }
-  // The family's pack, made by the class the factory gives its model.
+  // The family's pack in the test's folder.
   std::wstring Pack() {
+    if (!GetParam().sections) {
+      const std::string ready = std::string(PANFLASH_PROGRAM_DIR) + "/UpgradePack/" + GetParam().readyPack;
+      std::filesystem::copy_file(ready, m_dir + "/pack.fw");
+      return Path("pack.fw");
+    }
     CFileFwPack container;
     EXPECT_TRUE(container.CreateModelPack(0, GetParam().model, 0, 0));
     auto* pack = dynamic_cast<CModelFileFwPack*>(container.GetModelPack());
@@ -116,7 +133,7 @@ class DeviceFaultMatrix : public SenderPageTest, public ::testing::WithParamInte
     drv::Reset();
     drv::SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
     std::filesystem::remove_all(m_dir + "/UpvantaLog");
-    Open(Fleet());
+    Open(GetParam().fleet());
     arm();
     drv::AnswerAllMessageBoxes(IDOK);
     UpgradeRow(0, m_pack);
