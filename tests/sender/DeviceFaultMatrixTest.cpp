@@ -1,6 +1,8 @@
 // The device-fault matrix: one model of each procedure family upgraded through the sending-device page while the
-// simulator gives each failure it can at each program step. Every run must end, leave the lock balanced, report
-// a failure on the page (never success or the restart tip) and count the device as failed in the log.
+// simulator gives each failure it can at each program step. Every run must end with the lock balanced and no job
+// running, and the page may claim success (and ask for the restart) only when the device holds every program
+// confirmed. A failed step must show on the page as a failure, among its results and in the log. A refused lock
+// is no error for the tool (its guard goes on without the lock), so there only the claim is checked.
 #include "SenderPageFixture.h"
 
 #include "vyxdevice/DeviceErrors.h"
