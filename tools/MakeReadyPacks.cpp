@@ -35,6 +35,12 @@ constexpr uint32_t kArmImageLength = 65536;
 // The folder of a model is named as the sending-device page looks it up.
 std::wstring ModelName(int modelId) { return SenderTypeName(modelId).str(); }
 
+// A pack program as a processor's board program needs it: its length and hardware set.
+struct SProgramShape {
+  uint32_t length = 0;
+  BYTE hardware = 1;
+};
+
 // What a model's devices are like: the lengths their tables accept and the hardware sets they report.
 struct SDeviceShape {
   int modelId = 0;
@@ -42,10 +48,17 @@ struct SDeviceShape {
   BYTE armHardware = 1;
   BYTE frontHardware = 1;
   BYTE fpgaHardware = 1;
+  // Modular processors: the programs their boards take, by pack program; the pack brings only these.
+  bool modular = false;
+  std::map<int, SProgramShape> programs;
 };
 
-// The hardware set the page asks the list for: the one the facade reports from the ARM table (kind 0).
-BYTE ListedHardwareSet(const SDeviceShape& shape) { return shape.armHardware; }
+// The product class of the model's packs.
+BYTE PackClass(const SDeviceShape& shape) { return shape.modular ? 4 : 0; }
+
+// The hardware set the page asks the list for: the one the facade reports from the ARM table (kind 0); a
+// processor reports none, as no main-board program has the board code the page asks about.
+BYTE ListedHardwareSet(const SDeviceShape& shape) { return shape.modular ? 0 : shape.armHardware; }
 
 SDeviceShape ShapeOf(const vyx::SimLink& link, const vyx::SimSenderCard& card) {
   SDeviceShape s;
@@ -69,12 +82,41 @@ SDeviceShape ShapeOf(const vyx::SimLink& link, const vyx::SimSenderCard& card) {
   return s;
 }
 
+// A processor's programs as its pack class's target rules place them: FPGA images fill their region exactly,
+// ARM and RK images fit into theirs.
+SDeviceShape ShapeOf(const vyx::SimModularDevice& device) {
+  SDeviceShape s;
+  s.modelId = static_cast<int>(device.modelId);
+  s.modular = true;
+  std::unique_ptr<CFileFwPack> made(NewModelPack(4, static_cast<BYTE>(device.modelId), 0, 0));
+  auto* pack = dynamic_cast<CModelFileFwPack*>(made.get());
+  if (!pack) return s;
+  for (const vyx::SimModularBoard& board : device.boards)
+    for (const vyx::SimModularProgram& p : board.programs)
+      for (const STargetRule& rule : pack->Layout().targetRules) {
+        if (rule.targetCode != board.code || (rule.kind != kAnyValue && rule.kind != p.kind) ||
+            (rule.index != kAnyValue && rule.index != p.index))
+          continue;
+        const uint32_t region = uint32_t{p.regionKiB} * 1024 + p.regionBytes;
+        s.programs[rule.code] = {p.kind == 1 ? region : std::min(region, kArmImageLength),
+                                 static_cast<BYTE>(p.hw)};
+        break;
+      }
+  return s;
+}
+
 // One sending-device model per entry, in fleet order.
 std::vector<SDeviceShape> FleetModels(const vyx::SimFleet& fleet) {
   std::vector<SDeviceShape> models;
   std::set<int> seen;
   for (const vyx::SimLink& link : fleet.links) {
-    if (link.family != vyx::SimFamily::Sender || (link.category != 1 && link.category != 2)) continue;
+    if (link.family != vyx::SimFamily::Sender) continue;
+    if (link.category == 4) {
+      for (const vyx::SimModularDevice& device : link.modular)
+        if (seen.insert(static_cast<int>(device.modelId)).second) models.push_back(ShapeOf(device));
+      continue;
+    }
+    if (link.category != 1 && link.category != 2) continue;
     for (const vyx::SimSenderCard& card : link.devices)
       if (seen.insert(card.modelId).second) models.push_back(ShapeOf(link, card));
   }
@@ -115,7 +157,9 @@ bool MakeRows(CModelFileFwPack& pack, const SDeviceShape& shape, const fs::path&
     CString name;
     pack.GetProgramName(&name, code);
     const bool fpga = IsFpga(name);
-    const uint32_t length = fpga ? shape.fpgaLength : kArmImageLength;
+    const auto program = shape.programs.find(code);
+    if (shape.modular && program == shape.programs.end()) continue;
+    const uint32_t length = shape.modular ? program->second.length : fpga ? shape.fpgaLength : kArmImageLength;
     if (length == 0) continue;
     const std::vector<BYTE> image = Image(length, shape.modelId, code);
     const fs::path file = images / (std::to_string(shape.modelId) + "_" + std::to_string(code) + ".bin");
@@ -128,7 +172,10 @@ bool MakeRows(CModelFileFwPack& pack, const SDeviceShape& shape, const fs::path&
     row->compileDate = kPackTime;
     row->tester = L"Panflash";
     row->testDate = kPackTime;
-    const BYTE hardware = fpga ? shape.fpgaHardware : IsFront(name) ? shape.frontHardware : shape.armHardware;
+    const BYTE hardware = shape.modular  ? program->second.hardware
+                          : fpga          ? shape.fpgaHardware
+                          : IsFront(name) ? shape.frontHardware
+                                          : shape.armHardware;
     row->hardware.Format(L"%d", hardware);
     row->versionMajor.Format(L"%d", kPackVersion.major);
     row->versionMinor.Format(L"%d", kPackVersion.minor);
@@ -142,7 +189,7 @@ bool MakeRows(CModelFileFwPack& pack, const SDeviceShape& shape, const fs::path&
 // Builds and saves the model's pack; its file name, or empty when the model has no sender pack class. Models
 // that share a folder get their model id in the file name.
 std::wstring MakePack(const SDeviceShape& shape, const fs::path& folder, const fs::path& images, bool shared) {
-  std::unique_ptr<CFileFwPack> made(NewModelPack(0, static_cast<BYTE>(shape.modelId), 0, 0));
+  std::unique_ptr<CFileFwPack> made(NewModelPack(PackClass(shape), static_cast<BYTE>(shape.modelId), 0, 0));
   auto* pack = dynamic_cast<CModelFileFwPack*>(made.get());
   if (!pack) return {};
   SRows rows;
@@ -150,7 +197,7 @@ std::wstring MakePack(const SDeviceShape& shape, const fs::path& folder, const f
   pack->BuildFromFiles(&rows.list);
 
   SPackHeader header;
-  header.productClass = 0;
+  header.productClass = PackClass(shape);
   header.model = static_cast<BYTE>(shape.modelId);
   SetField(header.packer, CString(L"Panflash"));
   header.packTime = kPackTime;

@@ -1,6 +1,7 @@
 // The pack container: forwarding slots, header check, the shared section walker and writer, and the document.
 #include "core/FileFwPack.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -309,8 +310,10 @@ void CFileFwPack::FormatTargetListSummary(CFileInfoList* rows, CString* text, in
     for (POSITION pos = rows->GetHeadPosition(); pos;) {
       SFileInformation* row = rows->GetNext(pos);
       if (row && !row->path.IsEmpty()) {
-        CString name = FileNameOfPath(row->path);
-        *text = name.Left(name.GetLength() - 4);
+        // The file's stem: the name after the last separator of either kind, without its extension.
+        const CString name = row->path.Mid(std::max(row->path.ReverseFind(L'\\'), row->path.ReverseFind(L'/')) + 1);
+        const int dot = name.ReverseFind(L'.');
+        *text = dot > 0 ? name.Left(dot) : name;
         return;
       }
     }

@@ -24,14 +24,16 @@ HRESULT WaitDeviceJob(IDeviceManager* manager, SProgressInfo* progress) {
   return manager->GetTaskResult(DEVICE_TASK_ID);
 }
 
-HRESULT WaitModularJob(IDeviceManager* manager, SProgressInfoVS* progress) {
+HRESULT WaitModularJob(IDeviceManager* manager, SProgressInfoVS* progress, const SModularWait& how) {
   if (!manager) return E_FAIL;
-  float last = 0.0f;
+  IProgressWatcherVS* watcher = progress ? progress->pWatcher : nullptr;
+  float last = how.fBase;
   for (;;) {
     const int64_t nextPoll = pf::NowMs() + kJobPollMs;
-    float now = manager->GetTaskProgress(DEVICE_TASK_ID);
-    if (progress && progress->pWatcher && now - last > 0.01f) {
-      progress->pWatcher->OnItemProgress(progress->nKey0, progress->nKey1, progress->nKey2, now, 0);
+    const float now = how.fBase + how.fScale * manager->GetTaskProgress(DEVICE_TASK_ID);
+    // A rise counts when it exceeds 0.01 by more than single-precision noise.
+    if (watcher && (!how.bThinned || now - last - 0.01f > 0.000001f)) {
+      watcher->OnItemProgress(progress->nKey0, progress->nKey1, progress->nKey2, now, how.nReportKind);
       last = now;
     }
     if (manager->IsTaskDone(DEVICE_TASK_ID)) break;

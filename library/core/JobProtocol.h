@@ -11,5 +11,15 @@ struct SProgressInfoVS;
 // result. The library enforces the job's time budget, so the loop needs no limit of its own.
 HRESULT WaitDeviceJob(IDeviceManager* manager, SProgressInfo* progress);
 
-// The modular form: the watcher hears OnItemProgress only when the progress has grown by more than 0.01.
-HRESULT WaitModularJob(IDeviceManager* manager, SProgressInfoVS* progress);
+// How the modular form reports: the last argument of OnItemProgress, whether reports are thinned to rises of more
+// than 0.01, and the span of the row's progress one job covers (a row written as several jobs).
+struct SModularWait {
+  int nReportKind = 0;
+  bool bThinned = true;
+  float fBase = 0.0f;
+  float fScale = 1.0f;
+};
+
+// The modular form: polls to the job's end whatever the context; the watcher (if any) hears OnItemProgress with
+// the row's keys, by default only when the progress has grown by more than 0.01.
+HRESULT WaitModularJob(IDeviceManager* manager, SProgressInfoVS* progress, const SModularWait& how = {});

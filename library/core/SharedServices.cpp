@@ -4,6 +4,7 @@
 #include "win32/FileApi.h"
 #include "win32/Handle.h"
 #include "win32/Module.h"
+#include "win32/ShellFolder.h"
 
 #include <openssl/evp.h>
 
@@ -59,6 +60,12 @@ bool EnsureDirectory(LPCWSTR path) {
 }
 
 bool EnsureDirectoryW(const CString& path) { return EnsureDirectory(path.GetString()); }
+
+CString GetMyDocumentsShortPath() {
+  wchar_t path[kShellPathChars] = {};
+  if (SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, 0, path) < 0) return CString();
+  return CString(path);
+}
 
 bool ComputeFileMd5(const wchar_t* path, CString& out) {
   if (!path) return false;

@@ -40,5 +40,7 @@ bool DirectoryExists(LPCWSTR path);
 bool EnsureDirectory(LPCWSTR path);
 bool EnsureDirectoryW(const CString& path);
 
+// The user's documents folder as the shell reports it, without a trailing backslash; empty when it cannot be had.
+CString GetMyDocumentsShortPath();
 // The MD5 of the file as 32 upper-case hexadecimal digits; false, `out` untouched, when it cannot be read.
 bool ComputeFileMd5(const wchar_t* path, CString& out);

@@ -115,6 +115,19 @@ std::wstring LastComponent(const std::wstring& p) {
   return cut == std::wstring::npos ? p : p.substr(cut + 1);
 }
 
+// Whether a name ends in an extension: letters and digits after its last dot, not digits alone, so a name with a
+// version in it ("Pack-1.05(2)") still gets the default extension.
+bool HasExtension(const std::wstring& name) {
+  const size_t dot = name.rfind(L'.');
+  if (dot == std::wstring::npos || dot + 1 == name.size() || name.size() - dot - 1 > 8) return false;
+  bool letter = false;
+  for (size_t i = dot + 1; i < name.size(); ++i) {
+    if (!std::iswalnum(name[i])) return false;
+    letter = letter || !std::iswdigit(name[i]);
+  }
+  return letter;
+}
+
 }  // namespace
 
 CFileDialog::CFileDialog(BOOL openFileDialog, LPCWSTR defExt, LPCWSTR fileName, DWORD flags, LPCWSTR filter,
@@ -283,7 +296,7 @@ void CFileDialog::OnOK() {
     return;
   }
   std::wstring name = LastComponent(typed.str());
-  if (!m_defExt.IsEmpty() && name.find(L'.') == std::wstring::npos) target += "." + m_defExt.ToUtf8();
+  if (!m_defExt.IsEmpty() && !HasExtension(name)) target += "." + m_defExt.ToUtf8();
   const CString shown(pf::FromFsPath(target.filename().string()));
   const bool exists = fs::exists(target, ec);
   const bool folderExists = fs::is_directory(target.parent_path(), ec);

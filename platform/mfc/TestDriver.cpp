@@ -89,8 +89,10 @@ ModalAnswer Answer(CDialog& dlg) {
   d.opened.push_back(id);
   if (id == kMessageBoxTemplateId)
     if (auto* box = dynamic_cast<MessageBoxDialog*>(&dlg)) return AnswerBox(*box);
+  // A file dialog without a queued path may still have an answer by its template id.
   if (id == kFileDialogTemplateId)
-    if (auto* file = dynamic_cast<CFileDialog*>(&dlg)) return AnswerFile(*file);
+    if (auto* file = dynamic_cast<CFileDialog*>(&dlg))
+      if (ModalAnswer a = AnswerFile(*file); a != ModalAnswer::None) return a;
   auto it = d.dialogs.find(id);
   if (it == d.dialogs.end() || it->second.empty()) return ModalAnswer::None;
   DialogAnswer a = it->second.front();

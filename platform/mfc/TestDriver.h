@@ -38,7 +38,8 @@ void AnswerDialog(UINT templateId, std::function<void(CDialog&)> fn, bool repeat
 const std::vector<UINT>& OpenedDialogs();
 
 // The next file dialog gets this path typed into its name field and OK pressed; if it stays open (a refused path)
-// it is cancelled. Paths are as the system's code writes them (backslashes).
+// it is cancelled. Paths are as the system's code writes them (backslashes). Without a queued path a file dialog
+// takes an AnswerDialog of pf::kFileDialogTemplateId.
 void AnswerFileDialog(const std::wstring& path);
 void CancelFileDialog();
 

@@ -1,5 +1,5 @@
-// The built-in fleet: one cascade per procedure family on the USB link, a modular processor, a play box; and the
-// fleet of one device of each multi-board controller model.
+// The built-in fleet: one cascade per procedure family on the USB link, a processor of each modular model, a play
+// box; and the fleet of one device of each multi-board controller model.
 #include "vyxdevice/SimFleet.h"
 
 #include <initializer_list>
@@ -117,6 +117,24 @@ SimFleet DefaultFleet() {
   b.Board(6, 248, 2).Program(0, 0, 512, 0x700000, {1, 0, 1});
   b.Board(3, 16, 3).Program(1, 0, 2048, 0x800000, {1, 0, 0}).Program(0, 0, 512, 0xA00000, {1, 0, 0});
   b.Board(3, 17, 4).Program(1, 0, 2048, 0x800000, {1, 0, 0}).Program(0, 0, 512, 0xA00000, {1, 0, 0});
+  // A processor of each further modular model, each on its own address; every board program is one the model's
+  // packs serve.
+  b.ModularLink("127.0.0.22").Modular(0x20002, "Mub-1", kRate);
+  b.Board(1, 240, 0).Program(0, 0, 2048, 0x000000, {1, 0, 2});
+  b.Board(2, 241, 1).Program(1, 0, 2048, 0x200000, {1, 0, 0});
+  b.Board(6, 248, 2).Program(0, 0, 512, 0x400000, {1, 0, 1});
+  b.Board(3, 17, 3).Program(1, 0, 2048, 0x600000, {1, 0, 0});
+  b.Board(4, 128, 4).Program(1, 0, 2048, 0x800000, {1, 0, 0});
+  b.ModularLink("127.0.0.23").Modular(0x20005, "Fal-1", kRate);
+  b.Board(1, 240, 0).Program(1, 0, 2048, 0x000000, {1, 0, 0}).Program(1, 1, 2048, 0x200000, {1, 0, 0});
+  b.Program(0, 0, 2048, 0x400000, {1, 0, 2}).Program(2, 0, 4096, 0x600000, {1, 0, 0});
+  b.Program(2, 1, 4096, 0xA00000, {1, 0, 0});
+  b.Board(6, 248, 1).Program(0, 0, 512, 0xE00000, {1, 0, 1});
+  b.Board(4, 132, 2).Program(1, 0, 2048, 0x1000000, {1, 0, 0});
+  b.ModularLink("127.0.0.24").Modular(0x20008, "Ombrel-1", kRate);
+  b.Board(1, 240, 0).Program(0, 0, 2048, 0x000000, {1, 0, 2});
+  b.Board(3, 18, 1).Program(1, 0, 2048, 0x200000, {1, 0, 0});
+  b.Board(4, 129, 2).Program(1, 0, 2048, 0x400000, {1, 0, 0});
 
   // The USB play box at the fixed link address.
   b.PlayBoxLink("127.0.0.1", "rendoTiv", "Box");
@@ -155,6 +173,9 @@ SimFleet DefaultFleet() {
   AddCascade(b, 1, 72, {0, 160}, {{0, 0}}, "TorbelDil V%v");
   b.Mstar(101, 0, kMstarSize, 16384);
   b.Device().flags.fast = 1;
+  // The sending card that is itself an HDMI receiving card, with its receiving card on port 0.
+  AddCascade(b, 1, 52, {0}, {{0, 0}}, "FendraMav V%v");
+  b.Receiver(0, 1, kFpgaSize);
   return b.Build();
 }
 

@@ -156,4 +156,14 @@ SimModularDevice& FleetBuilder::Processor() {
   return Link().modular.back();
 }
 
+FleetBuilder& FleetBuilder::Receiver(int port, uint8_t type, uint32_t programSize, SimVersion ver) {
+  SimReceiverCard card;
+  card.port = port;
+  card.type = type;
+  card.programSize = programSize;
+  card.ver = ver;
+  Device().receivers.push_back(card);
+  return *this;
+}
+
 }  // namespace vyx

@@ -499,6 +499,43 @@ const Table<SimLegacyCard>& LegacyTable() {
   return t;
 }
 
+// A stored image of a receiving card: its CRC and length, left out while it has none.
+template <class R, class Get>
+Field<R> StoredImage(const char* name, Get get) {
+  static const Table<SimStoredImage> table = {
+      Int<SimStoredImage>("crc", AT(crc), Style::HexText),
+      Int<SimStoredImage>("length", AT(length)),
+  };
+  return {name, [get](const Json::Value& v, R& r, ReadContext& c) { return ReadRecord(v, get(r), table, c); },
+          [get](const R& r) { return get(r).length ? WriteRecord(get(r), table) : Json::Value(); }};
+}
+
+constexpr int64_t kMaxReceiverProgram = 0xFFFFFC;
+
+const Table<SimReceiverCard>& ReceiverCardTable() {
+  static const Table<SimReceiverCard> t = {
+      Int<SimReceiverCard>("port", AT(port), 0, 255),
+      Int<SimReceiverCard>("type", AT(type)),
+      Int<SimReceiverCard>("programKind", AT(programKind)),
+      Version<SimReceiverCard>("ver", AT(ver)),
+      Int<SimReceiverCard>("build", AT(ver.build)),
+      // The port-card list tells the size in units of 4 bytes below 16 MiB.
+      {"programSize",
+       [](const Json::Value& v, SimReceiverCard& r, ReadContext& c) {
+         int64_t n = 0;
+         if (!ReadInteger(v, 0, kMaxReceiverProgram, n, c)) return false;
+         if (n % 4) return c.Fail("expected a multiple of 4");
+         r.programSize = static_cast<uint32_t>(n);
+         return true;
+       },
+       [](const SimReceiverCard& r) { return Json::Value(r.programSize); }},
+      Bool<SimReceiverCard>("confirmed", AT(confirmed)),
+      StoredImage<SimReceiverCard>("image", AT(image)),
+      StoredImage<SimReceiverCard>("font", AT(font)),
+  };
+  return t;
+}
+
 const Table<SimVersion>& NetworkTable() {
   static const Table<SimVersion> t = {
       {"ver", [](const Json::Value& v, SimVersion& r, ReadContext& c) { return ReadVersionText(v, r, c); },
@@ -540,6 +577,7 @@ const Table<SimSenderCard>& CardTable() {
       Password<SimSenderCard>("password", AT(password)),
       List<SimSenderCard>("fiberPorts", AT(fiberPorts), FiberPortTable()),
       Object<SimSenderCard>("legacy", AT(legacy), LegacyTable()),
+      List<SimSenderCard>("receivers", AT(receivers), ReceiverCardTable(), true),
       Bool<SimSenderCard>("pictureStored", AT(pictureStored)),
       Images<SimSenderCard>("images", AT(images), false),
   };

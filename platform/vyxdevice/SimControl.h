@@ -19,6 +19,10 @@ struct SimMatch {
 
 // Table of SimMatch for older (category 1) cards.
 constexpr int SIM_TABLE_LEGACY = 6;
+// Table of SimMatch for the receiving cards; its kind is the operation (device: the sending card's index).
+constexpr int SIM_TABLE_RECEIVER = 7;
+enum class SimReceiverOp : int { ReadPortCards = 0, SdramWrite = 1, Broadcast = 2, Send = 3, FileSend = 4,
+                                 ReadCardInfo = 5 };
 
 enum class SimJobOp {
   ProgramWrite, FpgaWrite, ModularWrite, ModularForcedWrite, ModularDataWrite, PlayBoxWrite,
@@ -44,6 +48,8 @@ struct SimJobRecord {
   uint8_t fastBytes[2] = {0, 0};  // bytes 38 and 39 of the 48-byte request
   int32_t countField = 0;         // its target count at 44
   uint16_t targetWord = 0;  // older cards' job record
+  int pairCount = 0;        // modular jobs: the (device, slot) pairs of the request
+  int writeKind = 0;        // modular jobs: 1 program, 2 data, 3 picture
   int64_t startMs = 0;
   int64_t endMs = 0;
   HRESULT result = 0;
@@ -56,6 +62,20 @@ struct SimCardInfoRead {
   int port = 0;
   uint8_t kind = 0;
   uint32_t count = 0;
+};
+
+// A receiver transfer or channel call as it reached the library.
+struct SimReceiverCall {
+  SimReceiverOp op = SimReceiverOp::ReadPortCards;
+  int sender = 0;
+  int port = 0;
+  int card = 0;
+  uint8_t kind = 0;       // commands: the card code
+  uint32_t crc = 0;       // commands: the CRC; jobs: the CRC of the data
+  uint32_t length = 0;    // commands: the length in the payload; jobs: the data length
+  int count = 0;          // jobs: the target count
+  int64_t atMs = 0;
+  HRESULT result = 0;
 };
 
 struct SimLockStats {
@@ -133,6 +153,8 @@ const std::vector<SimFollowUp>& FollowUps();
 const std::vector<SimLegacyCommand>& LegacyCommands();
 // Card-information reads on the receiver channel since the fleet was installed.
 const std::vector<SimCardInfoRead>& CardInfoReads();
+// Receiver transfer and channel calls since the fleet was installed.
+const std::vector<SimReceiverCall>& ReceiverCalls();
 SimLockStats LockStats();
 bool IsLocked();
 bool IsJobRunning();

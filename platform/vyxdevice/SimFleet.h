@@ -80,6 +80,21 @@ struct SimLegacyCard {
   std::map<SimLegacyTarget, Written> written;
 };
 
+// A receiving card behind an output port of a sending card.
+struct SimReceiverCard {
+  int port = 0;
+  uint8_t type = 0;             // receiver type code (card record byte 16)
+  uint8_t programKind = 1;      // the card's command value (port-card entry byte 14)
+  SimVersion ver;               // its FPGA version (card record bytes 20 and 24)
+  uint32_t programSize = 0;     // the FPGA image length it takes: a multiple of 4 below 16 MiB
+  bool confirmed = true;        // it reports its last write as taken (card record bit 0 at 188)
+  SimStoredImage image;         // the FPGA image it took
+  SimStoredImage font;          // the font file it took
+  // Received into its SDRAM and waiting for the commands (memory only); `staged` once the broadcast matched it.
+  SimStoredImage pending;
+  bool staged = false;
+};
+
 // A sending card or controller (category 1 or 2).
 struct SimSenderCard {
   int modelId = 0;
@@ -101,6 +116,7 @@ struct SimSenderCard {
   SimPassword password;
   std::vector<std::pair<uint32_t, uint32_t>> fiberPorts;  // {address, answered}
   SimLegacyCard legacy;
+  std::vector<SimReceiverCard> receivers;
   bool pictureStored = false;
   std::map<uint32_t, SimStoredImage> images;  // by flash byte address
 };
@@ -195,6 +211,8 @@ class FleetBuilder {
   FleetBuilder& LegacyVersions(SimVersion fpga, SimVersion arm, uint8_t hw = 1);
   FleetBuilder& LegacyFront(SimVersion ver);
   FleetBuilder& LegacyFpga(uint32_t size, bool fixedAddress = false);
+  // A receiving card on an output port of the last sending card.
+  FleetBuilder& Receiver(int port, uint8_t type, uint32_t programSize, SimVersion ver = {1, 0, 0});
   FleetBuilder& Modular(uint32_t modelId, const std::string& deviceText = "", uint32_t rateBytesPerSec = 0);
   FleetBuilder& Board(int category, int code, int slot);
   FleetBuilder& Program(int kind, int index, uint16_t regionKiB, uint32_t flash, SimVersion ver = {1, 0, 0},

@@ -248,7 +248,10 @@ HRESULT SimManager::StartModularWrite(SimJobOp op, int device, SModularWriteRequ
     setup = l->modular[firstDevice].setupMs;
   }
   SimMatch match{link, device, kTableModular, r->nTargetCode, r->nProgramIndex};
-  return BeginJob(std::move(job), 0, rate, setup, match);
+  HRESULT hr = BeginJob(std::move(job), 0, rate, setup, match);
+  m_jobs.back().pairCount = r->nPairCount;
+  m_jobs.back().writeKind = r->nWriteKind;
+  return hr;
 }
 
 HRESULT SimManager::ReadProgram(uint16_t device, SProgramReadRequest* r) {

@@ -3,6 +3,7 @@
 
 #include "vyxdevice/DeviceErrors.h"
 #include "vyxdevice/SimOtherKinds.h"
+#include "vyxdevice/SimReceivers.h"
 #include "vyxdevice/WriteRequests.h"
 #include "win32/Clock.h"
 #include "win32/CodePage.h"
@@ -551,6 +552,7 @@ void SimManager::Install(const SimFleet& fleet, const std::string& path, const J
   m_jobs.clear();
   m_followUps.clear();
   m_legacyCommands.clear();
+  SimReceiverCallLog().clear();
   m_job.reset();
   m_locked = false;
   m_refuseLock = 0;
@@ -714,6 +716,10 @@ int SimManager::CurrentLink() const {
     if (links[i].family != SimFamily::Sender || links[i].address != "usb") continue;
     if (usb++ == m_fleet.usbLink) return static_cast<int>(i);
   }
+  // Without a USB link at all, the first sending device on the network answers, as long as none is chosen.
+  if (usb == 0)
+    for (size_t i = 0; i < links.size(); ++i)
+      if (links[i].family == SimFamily::Sender && IsLoopback(ParseIpv4(links[i].address))) return static_cast<int>(i);
   return -1;
 }
 

@@ -133,6 +133,9 @@ class SimManager final : public IDeviceManager {
   // goes back to `before` and a successful `result` becomes the write-failure code.
   HRESULT Commit(int link, std::optional<SimLink> before, HRESULT result);
 
+  // The first live rule of this kind matching `match`; `consume` counts one use.
+  const FaultRule* TakeFault(FaultRule::Kind kind, const SimMatch& match, bool consume);
+
   // Jobs (SimJobs.cpp).
   HRESULT StartProgramWrite(uint16_t device, SProgramWriteRequest* request);
   HRESULT StartFpgaWrite(uint16_t device, SFpgaWriteRequest* request);
@@ -153,7 +156,6 @@ class SimManager final : public IDeviceManager {
   HRESULT CompleteLegacyTarget(Job& job, SimLink& link, int device);
   void AcceptLegacy(int link, int device, SimLegacyTarget target, SimStoredImage image);
   SimVersion NextVersion(const SimMatch& match, SimVersion old, const BYTE* data, uint32_t length, bool* changed);
-  const FaultRule* TakeFault(FaultRule::Kind kind, const SimMatch& match, bool consume);
   std::vector<int> TargetsOf(const SimLink& link, uint16_t device) const;
 
   SimFleet m_fleet;

@@ -1,4 +1,4 @@
-// Internal: the device kinds whose behaviour later work fills in (receivers, modules, function cards, fiber, play
+// Internal: the device kinds whose behaviour later work fills in (receivers' further operations, modules, function cards, fiber, play
 // boxes' network side and USB write). Each answers "nothing there" or refuses with E_FAIL until then.
 #pragma once
 #include "vyxdevice/DeviceLibrary.h"

@@ -606,6 +606,7 @@ TEST_F(PackBuilder, MakePackRunsTheBuilderInNewPackModeWithItsClock) {
   EXPECT_TRUE(drv::OpenedDialogs().empty());
   ASSERT_NE(entry->Create(&m_host, 2, 0), nullptr);
   std::wstring before, after;
+  drv::AnswerDialog(IDD_PACK_TYPE_SEL, [](CDialog& dialog) { drv::Click(dialog, IDC_TYPE_OK); });
   drv::AnswerDialog(IDD_PACK_FIRMWARE, [&](CDialog& dialog) {
     before = drv::Text(drv::Item(dialog, IDC_PACK_TIME));
     drv::AdvanceTime(1000);
@@ -614,7 +615,7 @@ TEST_F(PackBuilder, MakePackRunsTheBuilderInNewPackModeWithItsClock) {
     dialog.EndDialog(IDCANCEL);
   });
   EXPECT_EQ(entry->MakePack(), 0);
-  EXPECT_EQ(drv::OpenedDialogs(), std::vector<UINT>{IDD_PACK_FIRMWARE});
+  EXPECT_EQ(drv::OpenedDialogs(), (std::vector<UINT>{IDD_PACK_TYPE_SEL, IDD_PACK_FIRMWARE}));
   EXPECT_TRUE(before.empty()) << "no pack time before the first tick";
   EXPECT_EQ(after, L"2027-01-01 00:00:01");
   entry->Release(0, 1);
@@ -629,6 +630,7 @@ TEST_F(PackBuilder, ViewingAnUnreadablePackWarnsAndOpensANewPack) {
   drv::AnswerMessageBox(IDOK);
   drv::AnswerFileDialog(pf::FromFsPath(folder + "/bad.fw"));
   std::wstring title, time;
+  drv::AnswerDialog(IDD_PACK_TYPE_SEL, [](CDialog& dialog) { drv::Click(dialog, IDC_TYPE_OK); });
   drv::AnswerDialog(IDD_PACK_FIRMWARE, [&](CDialog& dialog) {
     CString text;
     dialog.GetWindowText(text);
@@ -650,13 +652,14 @@ TEST_F(PackBuilder, AReadablePackIsShownWithoutTheClock) {
   testpack::WriteFileBytes(dir.Fs("p.fw"), testpack::Writer(0, 10).Add(4, testpack::Pattern(10, 1)).Finish());
   CPackFirmware* shown = nullptr;
   bool viewMode = false, packButton = true;
-  std::wstring path, time;
+  std::wstring path, before, time;
   CPanflashMain& main = Open(CONNECTION_SENDERCARD, Senders(1));
   drv::AnswerFileDialog(dir.Sys("p.fw"));
   drv::AnswerDialog(IDD_PACK_FIRMWARE, [&](CDialog& dialog) {
     shown = static_cast<CPackFirmware*>(&dialog);
     viewMode = shown->IsViewMode();
     path = shown->GetPackPath().str();
+    before = drv::Text(drv::Item(dialog, IDC_PACK_TIME));
     drv::AdvanceTime(3000);
     time = drv::Text(drv::Item(dialog, IDC_PACK_TIME));
     packButton = drv::Visible(drv::Item(dialog, IDC_PACK_PACK));
@@ -667,7 +670,8 @@ TEST_F(PackBuilder, AReadablePackIsShownWithoutTheClock) {
   EXPECT_TRUE(drv::MessageBoxes().empty());
   EXPECT_TRUE(viewMode);
   EXPECT_EQ(path, dir.Sys("p.fw"));
-  EXPECT_TRUE(time.empty()) << "the clock runs only for a new pack";
+  EXPECT_EQ(before, L"2000-00-00 00:00:00") << "the pack's own time";
+  EXPECT_EQ(time, before) << "the clock runs only for a new pack";
   EXPECT_FALSE(packButton);
 }
 

@@ -67,7 +67,7 @@ TEST_F(SenderServicesTest, ModelsBorrowingAFormatterGetItsSlotLayout) {
 
 TEST_F(SenderServicesTest, ModelWithoutFormatterLeavesTheTableEmpty) {
   FleetBuilder b;
-  b.Sender(52).Arm(0, 0, 256);
+  b.Sender(150).Arm(0, 0, 256);
   Install(b.Build());
   SVersionTable t;
   EXPECT_EQ(FormatSenderVersions(0, &t, nullptr), 0);

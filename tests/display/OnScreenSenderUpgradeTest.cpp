@@ -9,8 +9,11 @@
 #include "display/View.h"
 #include "mfc/FileDialog.h"
 #include "mfc/TestDriver.h"
+#include "sender/DlgProcessorUpgradeList.h"
 #include "sender/PanflashSenderTab.h"
+#include "sender/UpgradePackTreeNode.h"
 #include "sender/resource.h"
+#include "ViewClicks.h"
 #include "vyxdevice/SimControl.h"
 #include "vyxdevice/SimFleet.h"
 #include "win32/Clock.h"
@@ -26,8 +29,10 @@
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -48,31 +53,8 @@ class CSenderModeCallbacker : public ICardflashCallbacker {
   void NotifySenderCardMode(int) override {}
 };
 
-// Saves the screen to `shot` and counts the dark pixels inside `cell`; -1 when the picture cannot be saved or read.
-int DarkPixelsOnShot(const std::string& shot, const RECT& cell) {
-  if (!pf::display::SaveScreenshot(shot)) return -1;
-  int w = 0, h = 0, n = 0;
-  unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
-  if (!px) return -1;
-  int dark = 0;
-  for (int y = std::max(0, static_cast<int>(cell.top)); y < std::min(h, static_cast<int>(cell.bottom)); ++y)
-    for (int x = std::max(0, static_cast<int>(cell.left)); x < std::min(w, static_cast<int>(cell.right)); ++x) {
-      const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 4;
-      if (p[0] + p[1] + p[2] < 3 * 128) ++dark;
-    }
-  stbi_image_free(px);
-  return dark;
-}
-
-POINT Center(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-
-// A left click at a view point, then the messages it left.
-void ClickAt(const RECT& r) {
-  ASSERT_FALSE(pf::display::IsEmptyRect(r)) << "the target is not on view";
-  Router().MouseDown(Center(r));
-  Router().MouseUp(Center(r));
-  drv::Pump();
-}
+using view_clicks::ClickAt;
+using view_clicks::DarkPixelsOnShot;
 
 class OnScreenSenderUpgrade : public ::testing::Test {
  protected:
@@ -397,6 +379,82 @@ TEST_F(OnScreenSenderUpgrade, AControllerIsClickedThroughAndItsBoardListShowsThe
   }
   EXPECT_GT(DarkPixelsOnShot((m_dir / "controller_upgrade.png").string(), pf::display::ListCellRect(boards, 8, 2)), 10)
       << "the HDMI board's new FPGA version is drawn";
+}
+
+// A processor from its sample fleet: the pack menu offers the processors' ready packs, the processor list opens
+// from the row and its own Upgrade, clicked, writes every row; the picture of the list shows each row's result.
+TEST_F(OnScreenSenderUpgrade, AnOmbrelProcessorIsClickedThroughThePackMenuAndTheProcessorList) {
+  std::ifstream in(m_dir / "SampleFleets/Ombrel.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  vyx::SimFleet fleet;
+  ASSERT_TRUE(vyx::ParseFleetJson(text.str(), fleet));
+  vyx::sim::InstallFleet(fleet);
+  ClickAt(pf::display::TabItemRect(drv::Item(*m_main, IDC_MAIN_TAB), 1));
+  ClickAt(pf::display::ViewRect(Item(IDC_SENDER_DETECT)));
+  ASSERT_EQ(drv::ListRows(List()), 1);
+  EXPECT_EQ(drv::ListText(List(), 0, 1).rfind(L"Ombrel-1", 0), 0u);
+  ClickAt(pf::display::ListCheckBoxRect(List(), 0));
+  ASSERT_TRUE(drv::ListChecked(List(), 0));
+  // The processors' packs share one folder; the menu holds them in the list's order.
+  CUpgradePackTreeNode packs;
+  packs.LoadPackCfg(pf::FromFsPath((m_dir / "UpgradePack/new").string() + "/").c_str(), 0);
+  int position = -1;
+  for (int i = 0; i < packs.GetChildCount(); ++i)
+    if (packs.GetChild(i)->GetName().str().find(std::to_wstring(0x20008)) != std::wstring::npos) position = i;
+  ASSERT_GE(position, 0);
+
+  bool openedPacks = false, tookPack = false, ran = false, shot = false;
+  int idleTurns = 0, modalTurns = 0;
+  std::vector<std::wstring> states;
+  std::wstring tip;
+  int dark = -1;
+  m_hook = pf::AddPeekHook([&] {
+    if (m_inHook) return;
+    m_inHook = true;
+    CWnd* modal = drv::ActiveModal();
+    auto* list = dynamic_cast<CDlgProcessorUpgradeList*>(modal);
+    if (Router().Tracking()) {
+      const auto& menus = Router().Menus();
+      if (menus.size() == 1 && !openedPacks) {
+        openedPacks = true;
+        ClickAt(pf::display::PopupItemRect(menus[0].menu, menus[0].rect, 1));
+      } else if (menus.size() == 2 && !tookPack) {
+        tookPack = true;
+        ClickAt(pf::display::PopupItemRect(menus[1].menu, menus[1].rect, position));
+      } else if (++idleTurns > 200) {
+        ADD_FAILURE() << "the pack menu did not show the processor's pack";
+        Router().KeyDown(VK_ESCAPE);
+      }
+    } else if (list && !list->IsRunning() && !ran) {
+      ran = true;
+      ClickAt(pf::display::ViewRect(drv::Item(*list, IDOK)));
+    } else if (list && !list->IsRunning() && !shot) {
+      shot = true;
+      const HWND rows = drv::Item(*list, IDC_PROGRAMS_LIST);
+      for (int i = 0; i < drv::ListRows(rows); ++i) states.push_back(drv::ListText(rows, i, 4));
+      tip = drv::Text(drv::Item(*list, IDC_PROGRAMS_TIP));
+      dark = DarkPixelsOnShot((m_dir / "processor_list.png").string(), pf::display::ListCellRect(rows, 0, 4));
+      drv::Close(*list);
+    } else if (modal && !list && ++modalTurns == 50) {
+      ADD_FAILURE() << "a dialog opened on the way";
+      Router().KeyDown(VK_ESCAPE);
+    }
+    m_inHook = false;
+  }, true);
+  ClickAt(pf::display::ViewRect(Item(IDC_SENDER_UPGRADE)));
+  EXPECT_TRUE(tookPack);
+  EXPECT_TRUE(ran);
+  ASSERT_TRUE(shot);
+  for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text);
+  const std::wstring ended = g_LibTranslate.TranslateString(L"IDS_Tip_upgrade_end").str();
+  EXPECT_EQ(tip, ended);
+  ASSERT_EQ(states.size(), 3u);
+  for (const std::wstring& s : states) EXPECT_EQ(s, ended);
+  for (const vyx::SimModularBoard& b : vyx::sim::Fleet().links[0].modular[0].boards)
+    for (const vyx::SimModularProgram& p : b.programs) EXPECT_EQ(p.ver.minor, 1) << b.code;
+  EXPECT_GT(dark, 20) << "the row's result is drawn";
+  EXPECT_FALSE(Page().IsBusy());
 }
 
 }  // namespace

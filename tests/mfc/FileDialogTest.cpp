@@ -91,6 +91,26 @@ TEST_F(FileDialogTest, SaveAddsTheDefaultExtensionAndAsksBeforeReplacing) {
   ExpectNoFailures();
 }
 
+TEST_F(FileDialogTest, TheDefaultExtensionIsAddedUnlessTheNameEndsInOne) {
+  const struct {
+    const char* typed;
+    const wchar_t* saved;
+  } cases[] = {
+      {"prog", L"prog.fw"},
+      {"Dovra-1.05(1)", L"Dovra-1.05(1).fw"},  // a version is no extension
+      {"pack.1", L"pack.1.fw"},
+      {"pack.fw", L"pack.fw"},
+      {"pack.bin", L"pack.bin"},
+  };
+  for (const auto& c : cases) {
+    CFileDialog dlg(FALSE, L"fw", nullptr, 0, L"fw|*.fw||");
+    pf::test::AnswerFileDialog(Win(dir / c.typed));
+    EXPECT_EQ(dlg.DoModal(), IDOK) << c.typed;
+    EXPECT_EQ(dlg.GetFileName(), c.saved) << c.typed;
+  }
+  ExpectNoFailures();
+}
+
 TEST_F(FileDialogTest, CancelledDialogGivesNoPath) {
   CFileDialog dlg(TRUE);
   pf::test::CancelFileDialog();

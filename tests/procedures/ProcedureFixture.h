@@ -52,6 +52,30 @@ struct SectionSpec {
   BYTE hardware = 1;
 };
 
+// A section of a pack by program code, with a tagged image of its own version.
+struct ProgramSection {
+  int code;
+  int length;
+  BYTE hardware = 1;
+  WORD major = 1, minor = 7;
+};
+
+// Fills the pack's sections by program code and saves it.
+template <typename Pack>
+void SaveProgramSections(Pack& pack, const std::wstring& path, const std::vector<ProgramSection>& sections) {
+  for (const ProgramSection& s : sections) {
+    const vyx::SimVersion v{static_cast<uint8_t>(s.major), static_cast<uint8_t>(s.minor), 0};
+    const std::vector<BYTE> image = Tagged(static_cast<size_t>(s.length), v, static_cast<BYTE>(s.code));
+    SSectionHeader h;
+    h.length = static_cast<uint32_t>(image.size());
+    h.hardware = s.hardware;
+    h.versionMajor = s.major;
+    h.versionMinor = s.minor;
+    EXPECT_TRUE(pack.SetSectionAt(pack.PositionOfCode(s.code), h, image.data(), s.length)) << s.code;
+  }
+  EXPECT_TRUE(pack.Save(path.c_str()));
+}
+
 // Watches pairing: every OnStepStart is closed by an OnStepEnd of the same step before the next starts.
 struct PairingWatcher : RecordingWatcher {
   int open = 0, unpaired = 0;
@@ -103,8 +127,7 @@ class ProcedureFixture : public DeviceFixture {
   }
 
   template <typename Pack>
-  std::wstring SavePack(const std::string& name, const std::vector<SectionSpec>& sections) {
-    Pack pack;
+  std::wstring SavePack(const std::string& name, const std::vector<SectionSpec>& sections, Pack pack = Pack()) {
     for (const SectionSpec& s : sections) {
       SSectionHeader h;
       h.length = static_cast<uint32_t>(s.image.size());

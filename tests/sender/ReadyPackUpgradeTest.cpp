@@ -191,7 +191,8 @@ TEST_P(ReadyPackModels, EachModelTakesItsShippedPackThroughThePage) {
   drv::ClickRow(List(), 0);
   if (boards) {
     ASSERT_GT(drv::ListRows(boardList), 0);
-    EXPECT_EQ(drv::ListText(boardList, 0, 1).substr(0, 4), L"1.00");
+    // The older cards write 1.00 as "1.0".
+    EXPECT_EQ(drv::ListText(boardList, 0, 1).substr(0, 3), L"1.0");
   }
 
   ASSERT_TRUE(drv::ToggleCheck(List(), 0));
@@ -210,7 +211,9 @@ TEST_P(ReadyPackModels, EachModelTakesItsShippedPackThroughThePage) {
       if (drv::ListText(boardList, r, 0).starts_with(L"Network")) continue;
       for (int column : {1, 2}) {
         const std::wstring text = drv::ListText(boardList, r, column);
-        EXPECT_TRUE(text == L"NA" || text.starts_with(L"1.01"))
+        // The receiving card's row names its model before the version.
+        const bool receiver = drv::ListText(boardList, r, 0) == L"Receiver" && text.ends_with(L" 1.01");
+        EXPECT_TRUE(text == L"NA" || text.starts_with(L"1.01") || receiver)
             << pf::FromWide(drv::ListText(boardList, r, 0), CP_UTF8) << " " << column << ": " << pf::FromWide(text, CP_UTF8);
       }
     }
@@ -222,6 +225,29 @@ TEST_P(ReadyPackModels, EachModelTakesItsShippedPackThroughThePage) {
 INSTANTIATE_TEST_SUITE_P(SingleBoard, ReadyPackModels,
                          ::testing::Values(150, 55, 30, 42, 21, 54, 60, 61, 64, 65, 22, 45, 53, 62, 59, 50, 51, 56, 66,
                                            69, 19, 34, 43, 24, 31, 16, 63, 39, 40, 41, 49, 20, 72, 23, 38));
+
+// The older cards (category 1) and the HDMI receiving-card sender.
+INSTANTIATE_TEST_SUITE_P(OlderCardsAndTheHdmiReceiver, ReadyPackModels, ::testing::Values(6, 7, 10, 11, 52));
+
+TEST_F(ReadyPackRoad, TheFontButtonSendsTheReceivingCardFontToTheHdmiReceiver) {
+  const SFleetModel where = FindInDefaultFleet(52);
+  ASSERT_GE(where.usbIndex, 0);
+  vyx::sim::PlugUsbLink(where.usbIndex);
+  ASSERT_TRUE(drv::Click(Page(), IDC_SENDER_DETECT));
+  ASSERT_EQ(drv::ListRows(List()), 1);
+  ASSERT_TRUE(drv::ToggleCheck(List(), 0));
+  EXPECT_TRUE(drv::Visible(Item(IDC_SENDER_FONT)));
+  EXPECT_FALSE(drv::Visible(Item(IDC_SENDER_LOGO)));
+  ASSERT_TRUE(drv::Click(Page(), IDC_SENDER_FONT));
+  for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text, CP_UTF8);
+  const auto font = fs::file_size(m_dir + "/UpgradePack/RcvFont/TOTAL.bin");
+  bool sent = false;
+  for (const vyx::SimLink& link : vyx::sim::Fleet().links)
+    for (const vyx::SimSenderCard& d : link.devices)
+      for (const vyx::SimReceiverCard& r : d.receivers) sent = sent || r.font.length == font;
+  EXPECT_TRUE(sent) << "the receiving card took the font file";
+  EXPECT_FALSE(Page().IsBusy());
+}
 
 // Each multi-board controller of the controller fleet, alone on the plugged link, takes its ready pack; its
 // board list, filled from the model's slot map, shows every board's new version afterwards.

@@ -84,52 +84,54 @@ TEST(ReadyPacks, EveryModelFolderListsIntactPacksTheFleetTakes) {
   for (const fs::directory_entry& folder : fs::directory_iterator(kTree)) {
     if (!fs::exists(folder.path() / "packcfg.xml")) continue;
     SCOPED_TRACE(folder.path().filename().string());
-    // Any hardware set: each list names the set of its packs, read from the first kept item.
-    CUpgradePackTreeNode probe;
-    int kept = 0;
-    for (int hw = 0; hw < 256 && kept == 0; ++hw) {
-      probe.DeleteChildren();
+    // Every hardware set: each list names the set of each of its packs (models of one folder may differ).
+    int listed = 0;
+    for (int hw = 0; hw < 256; ++hw) {
+      CUpgradePackTreeNode probe;
       EXPECT_EQ(probe.LoadPackCfg((pf::FromFsPath(folder.path().string()) + L"\\").c_str(), static_cast<BYTE>(hw)), 0);
-      kept = probe.GetChildCount();
-    }
-    ASSERT_GT(kept, 0) << "the list offers no pack";
-    for (int i = 0; i < kept; ++i) {
-      const CUpgradePackTreeNode* node = probe.GetChild(i);
-      EXPECT_TRUE(VerifyFileMd5(node->GetPath(), node->GetMd5())) << node->GetName().ToUtf8();
-      CFileFwPack container;
-      ASSERT_TRUE(container.OpenPack(node->GetPath()));
-      ASSERT_TRUE(container.Load(node->GetPath()));
-      const SPackHeader& header = container.GetHeader();
-      EXPECT_EQ(header.productClass, 0);
-      EXPECT_GT(header.fileCount, 0);
-      EXPECT_EQ(header.versionMajor, kNew.major);
-      EXPECT_EQ(header.versionMinor, kNew.minor);
-      auto device = fleet.find(header.model);
-      ASSERT_NE(device, fleet.end()) << "a pack for a model the fleet does not have";
-      covered.insert(header.model);
-      EXPECT_EQ(_wtoi(node->GetHardwareSetNumber()), HardwareSet(device->second));
+      const int kept = probe.GetChildCount();
+      listed += kept;
+      for (int i = 0; i < kept; ++i) {
+        const CUpgradePackTreeNode* node = probe.GetChild(i);
+        EXPECT_TRUE(VerifyFileMd5(node->GetPath(), node->GetMd5())) << node->GetName().ToUtf8();
+        CFileFwPack container;
+        ASSERT_TRUE(container.OpenPack(node->GetPath()));
+        ASSERT_TRUE(container.Load(node->GetPath()));
+        const SPackHeader& header = container.GetHeader();
+        // The processors' packs are taken up by their own run (ModularUpgradeTest).
+        if (header.productClass == 4) continue;
+        EXPECT_EQ(header.productClass, 0);
+        EXPECT_GT(header.fileCount, 0);
+        EXPECT_EQ(header.versionMajor, kNew.major);
+        EXPECT_EQ(header.versionMinor, kNew.minor);
+        auto device = fleet.find(header.model);
+        ASSERT_NE(device, fleet.end()) << "a pack for a model the fleet does not have";
+        covered.insert(header.model);
+        EXPECT_EQ(_wtoi(node->GetHardwareSetNumber()), HardwareSet(device->second));
 
-      auto* pack = dynamic_cast<CModelFileFwPack*>(container.GetModelPack());
-      ASSERT_NE(pack, nullptr);
-      const auto fpgaLengths = FpgaLengths(device->second);
-      int present = 0;
-      for (int p = 0; p < pack->GetSectionCount(); ++p) {
-        const int length = pack->SectionLength(p);
-        if (length == 0) continue;
-        ++present;
-        CString name;
-        pack->GetProgramName(&name, pack->SectionHeader(p).componentId);
-        if (IsFpgaProgram(name)) {
-          EXPECT_TRUE(fpgaLengths.count(static_cast<uint32_t>(length))) << name.ToUtf8() << " " << length;
-        } else {
-          EXPECT_LE(static_cast<uint32_t>(length), ArmRoom(device->second)) << name.ToUtf8();
+        auto* pack = dynamic_cast<CModelFileFwPack*>(container.GetModelPack());
+        ASSERT_NE(pack, nullptr);
+        const auto fpgaLengths = FpgaLengths(device->second);
+        int present = 0;
+        for (int p = 0; p < pack->GetSectionCount(); ++p) {
+          const int length = pack->SectionLength(p);
+          if (length == 0) continue;
+          ++present;
+          CString name;
+          pack->GetProgramName(&name, pack->SectionHeader(p).componentId);
+          if (IsFpgaProgram(name)) {
+            EXPECT_TRUE(fpgaLengths.count(static_cast<uint32_t>(length))) << name.ToUtf8() << " " << length;
+          } else {
+            EXPECT_LE(static_cast<uint32_t>(length), ArmRoom(device->second)) << name.ToUtf8();
+          }
+          auto tag = vyx::FindVersionTag(pack->SectionData(p), static_cast<size_t>(length));
+          ASSERT_TRUE(tag.has_value()) << name.ToUtf8();
+          EXPECT_EQ(*tag, kNew);
         }
-        auto tag = vyx::FindVersionTag(pack->SectionData(p), static_cast<size_t>(length));
-        ASSERT_TRUE(tag.has_value()) << name.ToUtf8();
-        EXPECT_EQ(*tag, kNew);
+        EXPECT_GT(present, 0);
       }
-      EXPECT_GT(present, 0);
     }
+    EXPECT_GT(listed, 0) << "the list offers no pack";
   }
   std::set<int> models;
   for (const auto& [model, device] : fleet) models.insert(model);

@@ -38,6 +38,8 @@ TEST(FleetReader, RefusesValuesOfTheWrongKindOrRangeNamingThePlace) {
       {R"({"links":[{"devices":[{"flags":{"boardKinds":[1,"x"]}}]}]})", "links[0].devices[0].flags.boardKinds[1]"},
       {R"({"links":[{"devices":[{"legacy":{"images":[{"target":"ROM"}]}}]}]})", "links[0].devices[0].legacy.images[0].target"},
       {R"({"links":[{"family":"tv"}]})", "links[0].family: expected one of"},
+      {R"({"links":[{"devices":[{"receivers":[{"programSize":65537}]}]}]})", "links[0].devices[0].receivers[0].programSize: expected a multiple of 4"},
+      {R"({"links":[{"devices":[{"receivers":[{"port":256}]}]}]})", "links[0].devices[0].receivers[0].port: expected an integer"},
       {R"({"links":[{"category":3}]})", "links[0].category"},
       {R"({"links":[{"address":"10.0.0.5","category":4}]})", "links[0].address"},
       {R"({"links":[{"modular":[{"identity":[]}]}]})", "links[0].modular[0].identity: expected an object"},

@@ -1,9 +1,13 @@
-// The model rows of the modular processors (category 4, by identity word). Their board-group engine belongs
-// beside this file, fed by these rows, when their procedures are built.
+// The model rows of the modular processors (category 4, by identity word); their classes run the modular engine
+// (ModularManagement.h) on their check tables.
 #include "core/SenderModel.h"
 #include "core/VersionList.h"
 #include "packs/MapKeyedFwPacks.h"
 #include "packs/ModularFwPacks.h"
+#include "procedures/sendercards/OlvanMubManagemant.h"
+#include "procedures/sendercards/OmbrelManagement.h"
+#include "procedures/sendercards/TorbelFalManagement.h"
+#include "procedures/sendercards/TorbelJutManagement.h"
 
 namespace {
 
@@ -39,11 +43,11 @@ constexpr ModularPackReader kJutPack = ReadPack<CTorbelJutFileFwPack, ByTarget<C
 constexpr ModularPackReader kFalPack = ReadPack<CTorbelFalFileFwPack, ByTarget<CTorbelFalFileFwPack>>;
 constexpr ModularPackReader kOmbrelPack = ReadPack<COmbrelFileFwPack, ByTarget<COmbrelFileFwPack>>;
 
-// Procedure classes; a class without a maker is not built yet and the facade refuses its models.
-constexpr SSenderProcedureClass kOlvanMub{"COlvanMubManagemant"};
-constexpr SSenderProcedureClass kTorbelJut{"CTorbelJutManagement"};
-constexpr SSenderProcedureClass kTorbelFal{"CTorbelFalManagement"};
-constexpr SSenderProcedureClass kOmbrel{"COmbrelManagement"};
+// Procedure classes, made with the device's identity word.
+constexpr SSenderProcedureClass kOlvanMub{"COlvanMubManagemant", NewOlvanMubManagemant};
+constexpr SSenderProcedureClass kTorbelJut{"CTorbelJutManagement", NewTorbelJutManagement};
+constexpr SSenderProcedureClass kTorbelFal{"CTorbelFalManagement", NewTorbelFalManagement};
+constexpr SSenderProcedureClass kOmbrel{"COmbrelManagement", NewOmbrelManagement};
 
 constexpr auto kModular = DC_MODULAR;
 constexpr auto kRecorded = EListLayout::Recorded;

@@ -330,9 +330,10 @@ HRESULT CSenderCardManagement::UpgradeAll(SUpgradeProgress progress, CString pac
     SetStepFast(step, *snapshot, write);
     int n = count;
     hooks.step = &step;
-    last = RunProgramWriteStep(write, StepDevice(index), pack->SectionData(pos),
-                               static_cast<uint32_t>(std::max(pack->SectionLength(pos), 0)), progress.pInfo, records,
-                               n, &hooks);
+    const uint32_t length = static_cast<uint32_t>(std::max(pack->SectionLength(pos), 0));
+    last = step.ownRoutine ? RunOwnStep(step, pack->SectionData(pos), length, progress.pInfo, records, count)
+                           : RunProgramWriteStep(write, StepDevice(index), pack->SectionData(pos), length,
+                                                 progress.pInfo, records, n, &hooks);
     ++ran;
     if (last < 0 && std::find(failedSlots.begin(), failedSlots.end(), slotOf(i)) == failedSlots.end())
       failedSlots.push_back(slotOf(i));

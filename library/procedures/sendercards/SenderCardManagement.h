@@ -57,6 +57,7 @@ struct SSenderCardStep {
   SHardwareGate hardware = {};   // evaluated when the step is reached
   EStepFast fast = SF_CLASS;
   bool mstarTable = false;       // the program's entry is in the Mstar table
+  bool ownRoutine = false;       // written by the class's RunOwnStep, not by the program write step
 };
 
 enum EResultStyle : int {
@@ -168,6 +169,11 @@ class CSenderCardManagement : public CSenderManagement {
                            STargetRecord* /*records*/, int /*count*/, SProgressInfo* /*progress*/,
                            uint32_t /*budgetMs*/) {
     return hr;
+  }
+  // A step of the table marked ownRoutine; the image is the step's section.
+  virtual HRESULT RunOwnStep(const SSenderCardStep& /*step*/, const BYTE* /*image*/, uint32_t /*length*/,
+                             SProgressInfo* /*progress*/, STargetRecord* /*records*/, int /*count*/) {
+    return E_FAIL;
   }
   // The flash byte address of a step's program: its table's first entry of the kind and sub-index.
   int ProgramAddress(const SSenderCardStep& step, uint16_t device) const;

@@ -2,6 +2,8 @@
 #include "core/SenderModel.h"
 #include "procedures/sendercards/BrellMotTovManagement.h"
 #include "procedures/sendercards/DovraManagement.h"
+#include "procedures/sendercards/LegacyCardManagement.h"
+#include "procedures/sendercards/RCV_HDMIManagement.h"
 #include "procedures/sendercards/BrellVogManagement.h"
 #include "procedures/sendercards/BrellVogZelManagement.h"
 #include "procedures/sendercards/NewBrellPozManagement.h"
@@ -30,10 +32,12 @@ constexpr SLogoLimit kLogo160x128{false, 160, 128};
 constexpr SLogoLimit kLogo160x156{false, 160, 156};
 
 // Procedure classes; a class without a maker is not built yet and the facade refuses its models.
-constexpr SSenderProcedureClass kBrellKav{"CBrellKavManagement"};
-constexpr SSenderProcedureClass kBrellMot{"CBrellMotManagement"};
-constexpr SSenderProcedureClass kWembra{"CWembraManagement"};
-constexpr SSenderProcedureClass kBrellMotZel{"CBrellMotZelManagement"};
+constexpr SSenderProcedureClass kBrellKav{"CBrellKavManagement", NewBrellKavManagement, CM_UNCHANGED, nullptr,
+                                          CLegacyCardManagement::FormatVersionText};
+constexpr SSenderProcedureClass kBrellMot{"CBrellMotManagement", NewBrellMotManagement};
+constexpr SSenderProcedureClass kWembra{"CWembraManagement", NewWembraManagement, CM_UNCHANGED,
+                                        CLegacyCardManagement::FormatVersions};
+constexpr SSenderProcedureClass kBrellMotZel{"CBrellMotZelManagement", NewBrellMotZelManagement};
 constexpr SSenderProcedureClass kOlvanTeb{"COlvanTebManagement", NewSenderCardProcedure<COlvanTebManagement>,
                                           CM_UNCHANGED, COlvanTebManagement::FormatVersions};
 constexpr SSenderProcedureClass kTorbelBek{"CTorbelBekManagement", NewSenderCardProcedure<CTorbelBekManagement>};
@@ -62,7 +66,8 @@ constexpr SSenderProcedureClass kBrellVog{"CBrellVogManagement", NewSenderCardPr
                                           CBrellVogManagement::FormatVersions};
 constexpr SSenderProcedureClass kTorbelWem{"CTorbelWemManagement", NewSenderCardProcedure<CTorbelWemManagement>,
                                            CM_ZERO, CTorbelWemManagement::FormatVersions};
-constexpr SSenderProcedureClass kRcvHdmi{"CRCV_HDMIManagement"};
+constexpr SSenderProcedureClass kRcvHdmi{"CRCV_HDMIManagement", NewSenderCardProcedure<CRCV_HDMIManagement>,
+                                         CM_UNCHANGED, CRCV_HDMIManagement::FormatVersions};
 constexpr SSenderProcedureClass kPallox{"CPalloxManagement", NewSenderCardProcedure<CPalloxManagement>, CM_UNCHANGED,
                                         CPalloxManagement::FormatVersions};
 constexpr SSenderProcedureClass kBrellVogZel{"CBrellVogZelManagement",

@@ -1,0 +1,62 @@
+// The table of product kinds and their models.
+#include "packbuilder/PackKinds.h"
+
+#include <iterator>
+
+namespace {
+
+constexpr SPackModelChoice kSenderModels[] = {
+    {L"Ulvex", 44},         {L"Wembra", 10},           {L"BrellKav", 6},          {L"BrellMot", 7},
+    {L"BrellMotZel", 11},   {L"OlvanTebTov", 23},      {L"BrellPoz", 22},         {L"BrellPozZel", 21},
+    {L"BrellTam", 45},      {L"BrellVog", 50},         {L"TorbelLis", 30},        {L"TorbelBekTix", 42},
+    {L"TorbelBek", 19},     {L"TorbelMun", 34},        {L"TorbelDilTix", 43},     {L"TorbelDil", 20},
+    {L"TorbelDilnox", 24},  {L"TorbelKes", 39},        {L"TorbelRov", 40},        {L"TorbelPav", 41},
+    {L"TorbelGub", 26},     {L"TorbelHin", 49},        {L"TorbelNol", 27},        {L"TorbelNolOra", 28},
+    {L"TorbelNolIlk", 29},  {L"TorbelNol Ace", 46},    {L"TorbelWem", 51},        {L"TorbelFalRho", 5},
+    {L"OlvanTeb", 16},      {L"OlvanTebZel", 31},      {L"OlvanRik", 17},         {L"OlvanRikKel", 25},
+    {L"OlvanRik Ace", 35},  {L"Dovra", 38},            {L"Kavro Ace", 36},        {L"Kavro Slim", 37},
+    {L"Ostek_BrellMot", 47}, {L"FendraMav", 52},       {L"BrellTam Ace", 53},     {L"BrellPozDex", 54},
+    {L"Pallox", 55},        {L"BrellPoz(Neo)", 60},    {L"BrellRuv", 61},         {L"BrellTam Ace-Yol", 62},
+    {L"TorbelWemAce", 56},  {L"BrellVogZel", 59},      {L"OlvanTeb(Bis)", 63},    {L"BrellDag Ace", 64},
+    {L"DaskoWim", 65},      {L"TorbelNolNox", 66},     {L"OlvanRik Ace_Duo", 68}, {L"TorbelGubNox", 69},
+    {L"Halbo", 72},
+};
+static_assert(std::size(kSenderModels) == 53);
+
+constexpr SPackModelChoice kFunctionCards[] = {{L"Pesko", 64}};
+constexpr SPackModelChoice kFiberModels[] = {
+    {L"DrumoMoxVay", 1},    {L"DrumoLatZel", 2},       {L"DrumoFen", 3},    {L"DrumoFenSel", 6},
+    {L"DrumoMoxKorZam", 4}, {L"DrumoMoxKorZamTor", 7}, {L"DrumoMoxKor", 5}, {L"Quesa", 8},
+};
+constexpr SPackModelChoice kProcessors[] = {
+    {L"TorbelJut", 3}, {L"TorbelJut(Hulm)", 4}, {L"OlvanMub", 2}, {L"VossaRin", 6}, {L"VossaSot", 7}, {L"Bramis_Pem", 8},
+};
+constexpr SPackModelChoice kPlayBoxes[] = {{L"RendoWub", 1}};
+constexpr SPackModelChoice kControllers[] = {
+    {L"PirelKem", 1},  {L"PirelJal", 2},  {L"PirelHob", 3},  {L"PirelGim", 4},
+    {L"YaldeVad", 39}, {L"YaldeTav", 38}, {L"YaldeSib", 37}, {L"YaldePol", 33},
+    {L"YaldeNav", 34}, {L"YaldeMip", 35}, {L"YaldeLut", 36},
+};
+constexpr SPackModelChoice kBluetooth[] = {{L"WyvenOla", 150}};
+
+constexpr SFixedComponent kReceiverComponents[] = {{L"Main-FPGA", 1}};
+constexpr SFixedComponent kArmFpgaComponents[] = {{L"ARM", 2}, {L"FPGA", 1}};
+constexpr SFixedComponent kControllerComponents[] = {{L"ARM", 2}};
+
+// One spelling for the key; the translator matches keys whatever their case, so the other one finds it too.
+constexpr const wchar_t* kBluetoothKey = L"IDS_IDD1000_BluetoothController";
+
+constexpr SPackKind kKinds[kPackKindCount] = {
+    {L"IDS_IDD2000_Sender", kSenderModels, L"Sender-", {}, true},
+    {L"IDS_IDD2000_Rcv", {}, nullptr, kReceiverComponents, false},
+    {L"IDS_IDD2000_FunCard", kFunctionCards, L"FuntionCard-", kArmFpgaComponents, true},
+    {L"IDS_IDD1000_Fiber", kFiberModels, L"Fiber-", {}, true},
+    {L"IDS_IDD1000_Video_Processor", kProcessors, L"Splice-", {}, true},
+    {L"IDS_IDD1000_PlayBox", kPlayBoxes, L"PlayBox-", kArmFpgaComponents, true},
+    {L"IDS_IDD1000_Controller", kControllers, L"Controller-", kControllerComponents, true},
+    {kBluetoothKey, kBluetooth, L"BluetoothController-", {}, true},
+};
+
+}  // namespace
+
+const SPackKind* PackKind(int kind) { return kind >= 0 && kind < kPackKindCount ? &kKinds[kind] : nullptr; }
