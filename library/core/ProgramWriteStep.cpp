@@ -156,11 +156,12 @@ HRESULT RunProgramWriteStep(const SProgramWriteStep& step, uint16_t device, cons
     HRESULT finished = finisher->FinishUpgrade(FK_FPGA, deviceByte, step.bKind, step.bSubIndex, records, count,
                                                nullptr, 0, 0);
     if (finished < 0) hr = finished;
+    return finished;
   };
   if (step.eRequest == WR_FPGA32) {
-    if (finisher) finishFpga();
+    const HRESULT finished = finisher ? finishFpga() : hr;
     SProgressInfo::End(progress, hr);
-    return hr;
+    return step.bReturnsFinish && hr >= 0 ? finished : hr;
   }
   if (finisher) {
     if (step.nFinishKind == FK_FPGA) {

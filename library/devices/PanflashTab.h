@@ -30,7 +30,26 @@ class CPanflashTab : public CDisplayRatioDlg {
 
   BOOL OnInitDialog() override;
 
+  // Switches the main window's device controls (sender-card mode only; its network-device combo only with two
+  // entries or more) and sets its idle flag to `enable`.
+  void EnableMainControls(bool enable);
+
  protected:
+  // Clears the main window's idle flag while it lives and sets it again on every way out, in every mode.
+  class CIdleGuard {
+   public:
+    explicit CIdleGuard(CPanflashTab& page);
+    ~CIdleGuard();
+    CIdleGuard(const CIdleGuard&) = delete;
+    CIdleGuard& operator=(const CIdleGuard&) = delete;
+
+   private:
+    CPanflashTab& m_page;
+  };
+  // The information message with the application's caption.
+  void Message(const wchar_t* key);
+  void Message(const CString& text);
+
   struct SColumn {
     const wchar_t* key;
     int width;  // at 96 dpi

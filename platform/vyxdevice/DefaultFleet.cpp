@@ -1,5 +1,6 @@
-// The built-in fleet: one cascade per procedure family on the USB link, a processor of each modular model, a play
-// box; and the fleet of one device of each multi-board controller model.
+// The built-in fleet: one cascade per procedure family on the USB link (the first with function cards and a fiber
+// transceiver), a processor of each modular model, a play box; and the fleet of one device of each multi-board
+// controller model.
 #include "vyxdevice/SimFleet.h"
 
 #include <initializer_list>
@@ -42,6 +43,74 @@ void AddCascade(FleetBuilder& b, int count, int modelId, std::initializer_list<u
   for (int i = 0; i < count; ++i) AddCard(b, modelId, armKinds, fpgaKeys, versionText);
 }
 
+// Behind the first sending card: two function cards on port 1 and a fiber transceiver with two slot boards that
+// answers on links 1 and 2 at fiber-port address 1.
+void AddAuxiliaryDevices(SimSenderCard& card) {
+  SimFunctionCard fun;
+  fun.fpgaVer = {1, 2, 0};
+  fun.armVer = {1, 5, 0};
+  fun.lengthUnits = 768;
+  fun.trailer = 2;
+  card.funCards = {fun, fun};
+  card.fiberPorts = {{1, 1}};
+  SimFiberTransceiver t;
+  t.address = 1;
+  t.links = {1, 2};
+  t.model = 1;
+  t.ver = {2, 1, 0};
+  t.expectedLength = 65536;
+  t.flashAddr = 0x100000;
+  t.packets = 1000000;
+  t.errors = 3;
+  t.tempRaw = 480;
+  t.ports = {{500000, 1, 400000, 0}, {250000, 0, 240000, 2}};
+  for (uint8_t slot = 1; slot <= 2; ++slot) {
+    SimFiberSubBoard sub;
+    sub.slot = slot;
+    sub.ver = {1, slot, 0};
+    sub.flashAddr = 0x200000u * slot;
+    t.subBoards.push_back(sub);
+  }
+  card.fiber = {t};
+}
+
+void AddFunctionCardForms(SimSenderCard& card) {
+  SimFunctionCard full;
+  full.fpgaVer = {1, 0, 0};
+  full.armVer = {1, 1, 0};
+  full.trailer = 2;
+  SimFunctionCard flagged = full;
+  flagged.paramFlag = true;
+  flagged.paramWord = 0x0302;
+  SimFunctionCard shortRecord;
+  shortRecord.full = false;
+  shortRecord.fpgaVer = {1, 3, 0};
+  card.funCards = {full, flagged, shortRecord};
+}
+
+void AddFiberPortMap(SimSenderCard& card) {
+  card.fiberPorts = {{1, 1}, {2, 1}};
+  for (uint8_t address = 1; address <= 2; ++address) {
+    SimFiberTransceiver t;
+    t.address = address;
+    t.links = {1, 2};
+    t.model = 2;
+    t.prePost = 1;
+    t.ver = {3, address, 0};
+    t.flashAddr = 0x100000;
+    t.packets = 2000000u * address;
+    t.errors = address;
+    t.tempRaw = 500;
+    for (uint8_t slot = 1; slot <= 4; ++slot) {
+      SimFiberSubBoard sub;
+      sub.slot = slot;
+      sub.flashAddr = 0x200000u * slot;
+      t.subBoards.push_back(sub);
+    }
+    card.fiber.push_back(t);
+  }
+}
+
 }  // namespace
 
 SimFleet ControllerFleet() {
@@ -73,6 +142,30 @@ SimFleet ControllerFleet() {
               {146, 0}, {147, 0}, {240, 0}},
              "OlvanRik V%v");
   b.Device().network = SimVersion{1, 0, 0};
+  // The controllers upgraded by the version dialog's choice: what 16 FPGA entries hold of their boards; their
+  // further ARM programs lie above the 480 x 2000 picture (1.5 MiB to 3.5 MiB).
+  auto clearOfPicture = [&b] {
+    uint32_t at = 4096;
+    for (SimProgram& p : b.Device().arm) {
+      if (p.kind == 0) continue;
+      p.flashKiB = at;
+      at += 256;
+    }
+  };
+  AddCascade(b, 1, 46, {0, 160, 16, 17, 48, 49},
+             {{0, 0}, {0, 1}, {1, 0}, {16, 0}, {17, 0}, {48, 0}, {49, 0}, {96, 0}, {112, 0}, {120, 0}, {128, 0},
+              {144, 0}, {145, 0}, {146, 0}, {147, 0}, {240, 0}},
+             "TorbelNol Ace V%v");
+  b.Device().network = SimVersion{1, 0, 0};
+  clearOfPicture();
+  for (int model : {35, 44, 68}) {
+    AddCascade(b, 1, model, {0, 160, 16, 17, 18, 19, 48},
+               {{0, 0}, {80, 0}, {1, 0}, {16, 0}, {17, 0}, {32, 0}, {48, 0}, {112, 0}, {128, 0}, {136, 0},
+                {144, 0}, {145, 0}, {146, 0}, {147, 0}, {176, 0}, {240, 0}},
+               model == 44 ? "Ulvex V%v" : model == 35 ? "OlvanRik Ace V%v" : "OlvanRik Ace_Duo V%v");
+    b.Device().network = SimVersion{1, 0, 0};
+    clearOfPicture();
+  }
   return b.Build();
 }
 
@@ -80,6 +173,7 @@ SimFleet DefaultFleet() {
   FleetBuilder b;
   // USB cascades; SimFleet::usbLink picks the one that answers (the first by default).
   AddCascade(b, 2, 38, {0, 160}, {{0, 0}, {144, 0}, {145, 0}}, "Dovra V%v");
+  AddAuxiliaryDevices(b.Link().devices.front());
   AddCascade(b, 1, 23, {0, 160}, {{0, 0}, {144, 0}}, "BrellMotTov V%v");
   AddCascade(b, 1, 150, {0, 160}, {{0, 0}}, "Wyven V%v");
   AddCascade(b, 1, 55, {0, 160}, {{0, 0}, {0, 1}}, "Pallox V%v");
@@ -176,6 +270,13 @@ SimFleet DefaultFleet() {
   // The sending card that is itself an HDMI receiving card, with its receiving card on port 0.
   AddCascade(b, 1, 52, {0}, {{0, 0}}, "FendraMav V%v");
   b.Receiver(0, 1, kFpgaSize);
+
+  // Function cards of every record form, and fiber transceivers of a model with slot boards at two fiber-port
+  // addresses, each behind a sending card of their own.
+  AddCascade(b, 1, 38, {0, 160}, {{0, 0}, {144, 0}, {145, 0}}, "Dovra V%v");
+  AddFunctionCardForms(b.Device());
+  AddCascade(b, 1, 38, {0, 160}, {{0, 0}, {144, 0}, {145, 0}}, "Dovra V%v");
+  AddFiberPortMap(b.Device());
   return b.Build();
 }
 

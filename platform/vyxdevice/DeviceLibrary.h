@@ -290,7 +290,8 @@ struct IPlayBoxChannel {
 };
 
 struct IFunctionCardChannel {
-  virtual HRESULT ReadCards(int sender, int port, int start, BYTE** buffer) = 0;  // caller delete[]s *buffer
+  // *buffer stays the library's, valid until the next read.
+  virtual HRESULT ReadCards(int sender, int port, int start, BYTE** buffer) = 0;
 
  protected:
   ~IFunctionCardChannel() = default;

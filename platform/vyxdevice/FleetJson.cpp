@@ -545,6 +545,95 @@ const Table<SimVersion>& NetworkTable() {
   return t;
 }
 
+// --- Function cards and fiber transceivers of a sending card.
+
+// The "faults" texts of a function card or a fiber transceiver; left out when empty.
+template <class R>
+Field<R> Faults() {
+  return List<R>(
+      "faults", AT(faults),
+      ElementRead<std::string>([](const Json::Value& v, std::string& t, ReadContext& c) { return ReadText(v, t, c); }),
+      ElementWrite<std::string>([](const std::string& t) { return Json::Value(t); }), true);
+}
+
+const Table<SimFunctionCard>& FunCardTable() {
+  static const Table<SimFunctionCard> t = {
+      Int<SimFunctionCard>("port", AT(port), 0, 255),
+      Bool<SimFunctionCard>("full", AT(full)),
+      Version<SimFunctionCard>("fpgaVer", AT(fpgaVer)),
+      Version<SimFunctionCard>("armVer", AT(armVer)),
+      Int<SimFunctionCard>("lengthUnits", AT(lengthUnits)),
+      Int<SimFunctionCard>("trailer", AT(trailer)),
+      Int<SimFunctionCard>("paramWord", AT(paramWord)),
+      Bool<SimFunctionCard>("paramFlag", AT(paramFlag)),
+      Faults<SimFunctionCard>(),
+  };
+  return t;
+}
+
+const Table<SimFiberSubBoard>& FiberSubBoardTable() {
+  static const Table<SimFiberSubBoard> t = {
+      Int<SimFiberSubBoard>("slot", AT(slot), 1, 4),
+      Version<SimFiberSubBoard>("ver", AT(ver)),
+      Int<SimFiberSubBoard>("boardValue", AT(boardValue)),
+      Int<SimFiberSubBoard>("expectedLength", AT(expectedLength)),
+      Int<SimFiberSubBoard>("flashAddr", AT(flashAddr), Style::HexText),
+      Bool<SimFiberSubBoard>("checkAfterWrite", AT(checkAfterWrite)),
+      Int<SimFiberSubBoard>("check", AT(check)),
+  };
+  return t;
+}
+
+const Table<SimFiberPortCounters>& FiberPortCounterTable() {
+  static const Table<SimFiberPortCounters> t = {
+      Int<SimFiberPortCounters>("down", AT(down)),
+      Int<SimFiberPortCounters>("downErr", AT(downErr)),
+      Int<SimFiberPortCounters>("up", AT(up)),
+      Int<SimFiberPortCounters>("upErr", AT(upErr)),
+  };
+  return t;
+}
+
+const Table<SimFiberTransceiver>& FiberCounterTable() {
+  static const Table<SimFiberTransceiver> t = {
+      Int<SimFiberTransceiver>("packets", AT(packets)),
+      Int<SimFiberTransceiver>("errors", AT(errors)),
+      List<SimFiberTransceiver>("ports", AT(ports), FiberPortCounterTable()),
+  };
+  return t;
+}
+
+const Table<SimFiberTransceiver>& FiberTable() {
+  static const Table<SimFiberTransceiver> t = {
+      Int<SimFiberTransceiver>("address", AT(address), 0, 255),
+      List<SimFiberTransceiver>("links", AT(links),
+                                ElementRead<uint8_t>([](const Json::Value& v, uint8_t& n, ReadContext& c) {
+                                  int64_t x = 0;
+                                  if (!ReadInteger(v, 1, 255, x, c)) return false;
+                                  n = static_cast<uint8_t>(x);
+                                  return true;
+                                }),
+                                ElementWrite<uint8_t>([](const uint8_t& n) { return Json::Value(n); })),
+      Int<SimFiberTransceiver>("model", AT(model), 0, 255),
+      Int<SimFiberTransceiver>("boardKind", AT(boardKind), 0, 4),
+      Version<SimFiberTransceiver>("ver", AT(ver)),
+      Int<SimFiberTransceiver>("boardValue", AT(boardValue)),
+      Int<SimFiberTransceiver>("expectedLength", AT(expectedLength)),
+      Int<SimFiberTransceiver>("flashAddr", AT(flashAddr), Style::HexText),
+      Int<SimFiberTransceiver>("status20", AT(status20)),
+      Int<SimFiberTransceiver>("status21", AT(status21)),
+      Bool<SimFiberTransceiver>("checkAfterWrite", AT(checkAfterWrite)),
+      Int<SimFiberTransceiver>("check", AT(check)),
+      Int<SimFiberTransceiver>("prePost", AT(prePost)),
+      Group<SimFiberTransceiver>("counters", FiberCounterTable()),
+      Int<SimFiberTransceiver>("tempRaw", AT(tempRaw)),
+      List<SimFiberTransceiver>("subBoards", AT(subBoards), FiberSubBoardTable()),
+      Images<SimFiberTransceiver>("images", AT(images), false),
+      Faults<SimFiberTransceiver>(),
+  };
+  return t;
+}
+
 const Table<SimSenderCard>& CardTable() {
   static const Table<SimSenderCard> t = {
       Int<SimSenderCard>("modelId", AT(modelId), 0, kIntMax),
@@ -576,6 +665,8 @@ const Table<SimSenderCard>& CardTable() {
       Object<SimSenderCard>("customName", AT(customName), CustomNameTable()),
       Password<SimSenderCard>("password", AT(password)),
       List<SimSenderCard>("fiberPorts", AT(fiberPorts), FiberPortTable()),
+      List<SimSenderCard>("funCards", AT(funCards), FunCardTable(), true),
+      List<SimSenderCard>("fiber", AT(fiber), FiberTable(), true),
       Object<SimSenderCard>("legacy", AT(legacy), LegacyTable()),
       List<SimSenderCard>("receivers", AT(receivers), ReceiverCardTable(), true),
       Bool<SimSenderCard>("pictureStored", AT(pictureStored)),

@@ -199,6 +199,8 @@ const std::vector<SimJobRecord>& Jobs() { return M().JobLog(); }
 const std::vector<SimFollowUp>& FollowUps() { return M().FollowUpLog(); }
 const std::vector<SimLegacyCommand>& LegacyCommands() { return M().LegacyCommandLog(); }
 const std::vector<SimCardInfoRead>& CardInfoReads() { return detail::OtherKinds().CardInfoReads(); }
+const std::vector<SimFunCardCommit>& FunCardCommits() { return detail::OtherKinds().FunCardCommits(); }
+const std::vector<SimFiberCommand>& FiberCommands() { return detail::OtherKinds().FiberCommands(); }
 const std::vector<SimReceiverCall>& ReceiverCalls() { return detail::SimReceiverCallLog(); }
 SimLockStats LockStats() { return M().LockStatistics(); }
 bool IsLocked() { return M().Locked(); }

@@ -23,10 +23,15 @@ constexpr int SIM_TABLE_LEGACY = 6;
 constexpr int SIM_TABLE_RECEIVER = 7;
 enum class SimReceiverOp : int { ReadPortCards = 0, SdramWrite = 1, Broadcast = 2, Send = 3, FileSend = 4,
                                  ReadCardInfo = 5 };
+// Tables of SimMatch for function cards (kind: 0 FPGA, 1 ARM, 2 closing block; device: the card, -1 all) and
+// fiber transceivers (kind: board kind or slot; device: the sending card).
+constexpr int SIM_TABLE_FUNCARD = 8;
+constexpr int SIM_TABLE_FIBER = 9;
 
 enum class SimJobOp {
   ProgramWrite, FpgaWrite, ModularWrite, ModularForcedWrite, ModularDataWrite, PlayBoxWrite,
-  LegacyWrite, LegacyDeviceWrite, LegacySectionWrite
+  LegacyWrite, LegacyDeviceWrite, LegacySectionWrite,
+  FunCardFpgaWrite, FunCardArmWrite, FiberWrite, FiberWriteAlt
 };
 
 // One job as it reached the library.
@@ -109,6 +114,24 @@ struct SimLegacyCommand {
   HRESULT result = 0;
 };
 
+// A synchronous function-card commit as it reached the library.
+struct SimFunCardCommit {
+  int sender = 0;
+  int port = 0;
+  int card = 0;   // -1 all
+  uint32_t mode = 0;
+  HRESULT result = 0;
+};
+
+// A fiber command (10 before, 11 after an upgrade) or a counter clear (command 0).
+struct SimFiberCommand {
+  int sender = 0;
+  uint8_t command = 0;
+  uint8_t targetNumber = 0;
+  std::vector<uint32_t> addresses;
+  HRESULT result = 0;
+};
+
 // Busy and time-out codes of the library's jobs.
 constexpr HRESULT SIM_E_BUSY = static_cast<HRESULT>(0x800700AAu);
 constexpr HRESULT SIM_E_TIMEOUT = static_cast<HRESULT>(0x800705B4u);
@@ -162,6 +185,9 @@ bool IsJobRunning();
 const SimStoredImage* StoredImage(int link, int device, uint32_t address, int slot = -1);
 // Image an older card accepted for a target, or null.
 const SimStoredImage* StoredLegacyImage(int link, int device, SimLegacyTarget target);
+// Function-card commits and fiber commands since the fleet was installed.
+const std::vector<SimFunCardCommit>& FunCardCommits();
+const std::vector<SimFiberCommand>& FiberCommands();
 // Microseconds spent inside the simulator's job completion (CRC, checks, storing), summed since install.
 int64_t SimulatorMicros();
 

@@ -80,6 +80,60 @@ struct SimLegacyCard {
   std::map<SimLegacyTarget, Written> written;
 };
 
+// A multi-function card on an output port of a sending card. A full record carries ARM and FPGA versions and
+// the write parameters; a short one only the FPGA version (its image is 768 units long, no trailer).
+struct SimFunctionCard {
+  int port = 0;
+  bool full = true;
+  SimVersion fpgaVer{1, 0, 0};
+  SimVersion armVer{1, 0, 0};
+  uint16_t lengthUnits = 768;  // FPGA image length in 256-byte units
+  uint8_t trailer = 0;         // 4-byte words after the image in a pack section
+  uint16_t paramWord = 0;
+  bool paramFlag = false;      // ARM image of 50176 bytes instead of 51200
+  // "read" (no answer), "fpgaWrite", "armWrite", "commit", "closing": that step fails.
+  std::vector<std::string> faults;
+  std::map<int, SimStoredImage> images;  // accepted: 0 FPGA, 1 ARM
+  std::map<int, SimStoredImage> written; // memory only: received, waiting for the commit
+};
+
+struct SimFiberSubBoard {
+  uint8_t slot = 1;
+  SimVersion ver{1, 0, 0};
+  uint32_t boardValue = 0;
+  uint32_t expectedLength = 65536;
+  uint32_t flashAddr = 0;
+  bool checkAfterWrite = true;  // check flag after a write
+  uint8_t check = 1;            // the check flag as it reads now
+};
+
+struct SimFiberPortCounters {
+  uint32_t down = 0, downErr = 0, up = 0, upErr = 0;
+};
+
+// A fiber transceiver behind a sending card, at a port-map address, answering on some link numbers.
+struct SimFiberTransceiver {
+  uint32_t address = 0xFF;           // 0xFF: answers whatever address is asked
+  std::vector<uint8_t> links{1};     // link numbers that answer
+  uint8_t model = 1;                 // 1..8
+  uint8_t boardKind = 0;
+  SimVersion ver{1, 0, 0};
+  uint32_t boardValue = 0;
+  uint32_t expectedLength = 65536;
+  uint32_t flashAddr = 0;
+  uint8_t status20 = 0, status21 = 0;
+  bool checkAfterWrite = true;
+  uint8_t check = 1;
+  uint8_t prePost = 0;
+  uint32_t packets = 0, errors = 0;
+  std::vector<SimFiberPortCounters> ports;  // port 1 first, up to 15
+  uint16_t tempRaw = 0;
+  std::vector<SimFiberSubBoard> subBoards;
+  // "read" (no answer), "write" (jobs fail), "command" (commands 10/11 refused), "clear" (counters kept).
+  std::vector<std::string> faults;
+  std::map<uint32_t, SimStoredImage> images;  // by flash address
+};
+
 // A receiving card behind an output port of a sending card.
 struct SimReceiverCard {
   int port = 0;
@@ -115,6 +169,8 @@ struct SimSenderCard {
   SimCustomName customName;
   SimPassword password;
   std::vector<std::pair<uint32_t, uint32_t>> fiberPorts;  // {address, answered}
+  std::vector<SimFunctionCard> funCards;
+  std::vector<SimFiberTransceiver> fiber;
   SimLegacyCard legacy;
   std::vector<SimReceiverCard> receivers;
   bool pictureStored = false;

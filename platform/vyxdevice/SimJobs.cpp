@@ -138,6 +138,11 @@ HRESULT SimManager::BeginJob(Job job, uint32_t budgetMs, uint32_t rate, uint32_t
   return S_OK;
 }
 
+HRESULT SimManager::StartKindJob(Job job, uint32_t budgetMs, uint32_t rate, uint32_t setupMs, const SimMatch& match) {
+  if (JobRunning()) return SIM_E_BUSY;
+  return BeginJob(std::move(job), budgetMs, rate, setupMs, match);
+}
+
 HRESULT SimManager::StartProgramWrite(uint16_t device, SProgramWriteRequest* r) {
   if (JobRunning()) return SIM_E_BUSY;
   int link = CurrentLink();
@@ -376,6 +381,8 @@ void SimManager::CompleteJob() {
     result = *job.preset;
   } else if (!l) {
     result = ERR_WRITE;
+  } else if (job.complete) {
+    result = job.complete(job, *l);
   } else if (job.op == SimJobOp::PlayBoxWrite) {
     result = CompletePlayBox(job, *l);
   } else if (job.op == SimJobOp::ProgramWrite || job.op == SimJobOp::FpgaWrite) {
@@ -409,6 +416,10 @@ void SimManager::CompleteJob() {
 
 float SimManager::GetTaskProgress(int task) {
   if (task != DEVICE_TASK_ID || !m_job) return 0.0f;
+  return JobFraction() * m_job->progressShare;
+}
+
+float SimManager::JobFraction() const {
   if (m_job->ended) return 1.0f;
   int64_t now = pf::NowMs();
   if (m_job->hang) {

@@ -562,6 +562,8 @@ void SimManager::Install(const SimFleet& fleet, const std::string& path, const J
   m_linkType = 0;
   m_family = 1;
   m_selected = 0;
+  OtherKinds().ResetFunctionCards();
+  OtherKinds().ResetFiber();
   BuildObjects();
   RefreshAll();
 }

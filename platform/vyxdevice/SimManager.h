@@ -5,6 +5,7 @@
 
 #include <json/json.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,10 @@ struct Job {
   size_t logIndex = 0;
   bool ended = false;
   HRESULT result = 0;
+  // The share of the run the job's progress stands for (the library scales its progress by it).
+  float progressShare = 1.0f;
+  // Set by the device kinds of their own files: what completing the job does to the devices.
+  std::function<HRESULT(Job&, SimLink&)> complete;
 };
 
 struct FaultRule {
@@ -141,6 +146,8 @@ class SimManager final : public IDeviceManager {
   HRESULT StartFpgaWrite(uint16_t device, SFpgaWriteRequest* request);
   HRESULT StartModularWrite(SimJobOp op, int device, SModularWriteRequest* request);
   HRESULT ReadProgram(uint16_t device, SProgramReadRequest* request);
+  // A job of a device kind with its own completion (Job::complete), started as every other job.
+  HRESULT StartKindJob(Job job, uint32_t budgetMs, uint32_t rate, uint32_t setupMs, const SimMatch& match);
   // Older cards (SimLegacy.cpp).
   HRESULT StartLegacyWrite(SimJobOp op, BYTE index, const BYTE* data, uint32_t length, uint32_t flash, uint16_t word);
   HRESULT LegacyCommit(BYTE index, const SLegacyCommit* commit);
@@ -148,6 +155,7 @@ class SimManager final : public IDeviceManager {
 
  private:
   void BuildObjects();
+  float JobFraction() const;  // 0..1 of the running job
   HRESULT BeginJob(Job job, uint32_t budgetMs, uint32_t rate, uint32_t setupMs, const SimMatch& match);
   void CompleteJob();
   HRESULT CompleteSenderTarget(Job& job, SimLink& link, int device);

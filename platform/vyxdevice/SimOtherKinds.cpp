@@ -1,5 +1,5 @@
 // Handlers of the device kinds not simulated yet: empty tables, refused commands and jobs (never a false success);
-// the receiving cards live in SimReceivers.cpp.
+// the receiving cards live in SimReceivers.cpp, function cards and fiber transceivers in files of their own.
 #include "vyxdevice/SimOtherKinds.h"
 
 #include "vyxdevice/SimManager.h"
@@ -9,34 +9,6 @@
 namespace vyx::detail {
 
 namespace {
-
-struct FiberChannelImpl final : IFiberChannel {
-  HRESULT ReadTransceivers(int, BYTE, SFiberReadRequest*) override { return E_FAIL; }
-  HRESULT ClearErrorCounters(int, BYTE, SFiberClearRequest*) override { return E_FAIL; }
-};
-
-struct FiberTransferImpl final : IFiberTransfer {
-  HRESULT SendCommand(int, SFiberCommand*) override { return E_FAIL; }
-  HRESULT StartFpgaWrite(int, SFiberWriteJob*) override { return E_FAIL; }
-  HRESULT StartFpgaWriteAlt(int, SFiberWriteJob*) override { return E_FAIL; }
-};
-
-struct FunctionCardChannelImpl final : IFunctionCardChannel {
-  HRESULT ReadCards(int, int, int, BYTE** buffer) override {
-    if (buffer) *buffer = nullptr;
-    return E_FAIL;
-  }
-};
-
-struct FunctionCardTableImpl final : IFunctionCardTable {
-  const BYTE* GetCard(int, int, int) override { return nullptr; }
-};
-
-struct FunctionCardTransferImpl final : IFunctionCardTransfer {
-  HRESULT StartFpgaWrite(int, int, int, SFunctionCardWriteRequest*) override { return E_FAIL; }
-  HRESULT StartArmWrite(int, int, int, SFunctionCardWriteRequest*) override { return E_FAIL; }
-  HRESULT Commit(int, int, int, SFunctionCardWriteRequest*) override { return E_FAIL; }
-};
 
 // A USB play box refreshes its record on Query.
 struct PlayBoxStatusImpl final : IPlayBoxStatus {
@@ -58,11 +30,6 @@ struct PlayBoxChannelImpl final : IPlayBoxChannel {
   }
 };
 
-FiberChannelImpl g_fiberChannel;
-FiberTransferImpl g_fiberTransfer;
-FunctionCardChannelImpl g_functionCardChannel;
-FunctionCardTableImpl g_functionCardTable;
-FunctionCardTransferImpl g_functionCardTransfer;
 PlayBoxStatusImpl g_playBoxStatus;
 PlayBoxChannelImpl g_playBoxChannel;
 
@@ -72,16 +39,19 @@ IReceiverTable* OtherKindsHub::ReceiverTable() { return SimReceiverTable(); }
 IReceiverChannel* OtherKindsHub::ReceiverChannel() { return SimReceiverChannel(); }
 std::vector<SimCardInfoRead>& OtherKindsHub::CardInfoReads() { return SimCardInfoReadLog(); }
 IReceiverTransfer* OtherKindsHub::ReceiverTransfer() { return SimReceiverTransfer(); }
-IFiberChannel* OtherKindsHub::FiberChannel() { return &g_fiberChannel; }
-IFiberTransfer* OtherKindsHub::FiberTransfer() { return &g_fiberTransfer; }
-IFunctionCardChannel* OtherKindsHub::FunctionCardChannel() { return &g_functionCardChannel; }
-IFunctionCardTable* OtherKindsHub::FunctionCardTable() { return &g_functionCardTable; }
-IFunctionCardTransfer* OtherKindsHub::FunctionCardTransfer() { return &g_functionCardTransfer; }
 IPlayBoxStatus* OtherKindsHub::PlayBoxStatus() { return &g_playBoxStatus; }
 IPlayBoxChannel* OtherKindsHub::PlayBoxChannel() { return &g_playBoxChannel; }
 bool OtherKindsHub::HasCard(int link, int sender, int port) { return SimHasReceiver(link, sender, port); }
 HRESULT OtherKindsHub::SendPlayBoxParameters(uint16_t, SPlayBoxUpgradeCommand*) { return E_FAIL; }
 HRESULT OtherKindsHub::StartLegacyPlayBoxWrite(int, SPlayBoxWriteRequest*) { return E_FAIL; }
+
+SimSenderCard* OnlineSenderOf(int sender) {
+  SimLink* l = SimManager::Instance().LinkAt(SimManager::Instance().CurrentLink());
+  if (!l || l->playBox || l->category == 4 || sender < 0 || sender >= static_cast<int>(l->devices.size()))
+    return nullptr;
+  SimSenderCard& card = l->devices[static_cast<size_t>(sender)];
+  return card.online ? &card : nullptr;
+}
 
 OtherKindsHub& OtherKinds() {
   static OtherKindsHub hub;

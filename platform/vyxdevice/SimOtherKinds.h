@@ -14,11 +14,16 @@ class OtherKindsHub {
   IReceiverChannel* ReceiverChannel();
   std::vector<SimCardInfoRead>& CardInfoReads();
   IReceiverTransfer* ReceiverTransfer();
+  // Fiber transceivers (SimFiber.cpp) and function cards (SimFunctionCards.cpp).
   IFiberChannel* FiberChannel();
   IFiberTransfer* FiberTransfer();
+  std::vector<SimFiberCommand>& FiberCommands();
+  void ResetFiber();
   IFunctionCardChannel* FunctionCardChannel();
   IFunctionCardTable* FunctionCardTable();
   IFunctionCardTransfer* FunctionCardTransfer();
+  std::vector<SimFunCardCommit>& FunCardCommits();
+  void ResetFunctionCards();
   IPlayBoxStatus* PlayBoxStatus();
   IPlayBoxChannel* PlayBoxChannel();
   bool HasCard(int link, int sender, int port);
@@ -27,5 +32,8 @@ class OtherKindsHub {
 };
 
 OtherKindsHub& OtherKinds();
+
+// Sending card `sender` of the link that answers now when it is online (categories 1 and 2), else null.
+SimSenderCard* OnlineSenderOf(int sender);
 
 }  // namespace vyx::detail

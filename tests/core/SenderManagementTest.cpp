@@ -69,7 +69,8 @@ const std::set<std::string> kBuilt = {
     "CWyvenManagemant",          "CTorbelNolOraManagement", "CTorbelNolIlkManagement", "CTorbelNolManagement",
     "CTorbelGubManagement",      "COlvanRikKelManagement",  "COlvanRikManagement",    "COlvanMubManagemant",
     "CTorbelJutManagement",      "CTorbelFalManagement",    "COmbrelManagement",      "CBrellKavManagement",
-    "CBrellMotManagement",       "CWembraManagement",       "CBrellMotZelManagement", "CRCV_HDMIManagement"};
+    "CBrellMotManagement",       "CWembraManagement",       "CBrellMotZelManagement", "CRCV_HDMIManagement",
+    "CTorbelNolAceManagement",   "COlvanRikGrandManagement"};
 
 class SenderFactoryTest : public DeviceFixture {
  protected:

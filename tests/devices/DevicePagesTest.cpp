@@ -132,8 +132,9 @@ TEST_F(PageTest, ResetViewsEmptyTheListsAndDisableTheActions) {
   fiber.SetDlgItemText(IDC_FIBER_VERSIONS, L"1.0");
   ::EnableWindow(drv::Item(fiber, IDC_FIBER_DETECT), TRUE);
   fiber.ResetView();
-  for (int id : {IDC_FIBER_UPGRADE, IDC_FIBER_DETECT, IDC_FIBER_SELECT_ALL})
+  for (int id : {IDC_FIBER_UPGRADE, IDC_FIBER_CLEAR_COUNTERS, IDC_FIBER_SELECT_ALL})
     EXPECT_FALSE(drv::Enabled(drv::Item(fiber, id))) << id;
+  EXPECT_TRUE(drv::Enabled(drv::Item(fiber, IDC_FIBER_DETECT))) << "a reset leaves detection possible";
   EXPECT_EQ(drv::Text(drv::Item(fiber, IDC_FIBER_STATUS)), L"");
   EXPECT_EQ(drv::Text(drv::Item(fiber, IDC_FIBER_VERSIONS)), L"");
   EXPECT_EQ(fiber.GetMainWindow(), nullptr) << "not inside a main window";

@@ -457,4 +457,50 @@ TEST_F(OnScreenSenderUpgrade, AnOmbrelProcessorIsClickedThroughThePackMenuAndThe
   EXPECT_FALSE(Page().IsBusy());
 }
 
+// TorbelNolAce takes the programs chosen in the version-info dialog: the dialog opens on the ready pack, the
+// mouse clears the choice and ticks only Main-ARM, and only that program's board shows the new version.
+TEST_F(OnScreenSenderUpgrade, TorbelNolAceTakesOnlyTheProgramTickedInTheVersionDialog) {
+  vyx::SimFleet fleet = vyx::ControllerFleet();
+  fleet.usbLink = 6;
+  vyx::sim::InstallFleet(fleet);
+  ClickAt(pf::display::TabItemRect(drv::Item(*m_main, IDC_MAIN_TAB), 1));
+  ClickAt(pf::display::ViewRect(Item(IDC_SENDER_DETECT)));
+  ASSERT_EQ(drv::ListRows(List()), 1);
+  EXPECT_EQ(drv::ListText(List(), 0, 1), L"TorbelNol Ace V1.00");
+
+  bool chose = false;
+  int dialogDark = -1;
+  const int chooser = pf::AddPeekHook([&] {
+    CWnd* modal = drv::ActiveModal();
+    if (m_inHook || chose || !modal ||
+        pf::GetWindowState(modal->GetSafeHwnd())->templateId != static_cast<UINT>(IDD_UPGRADE_PROGRAM_LIST))
+      return;
+    m_inHook = chose = true;
+    CDialog& dlg = *static_cast<CDialog*>(modal);
+    const HWND programs = drv::Item(dlg, IDC_PROGRAMS_LIST);
+    ClickAt(pf::display::ViewRect(drv::Item(dlg, IDC_PROGRAMS_SELECT_NONE)));
+    auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(programs));
+    for (int row = 0; row < list->GetItemCount(); ++row)
+      if (list->GetItemData(row) == 34) ClickAt(pf::display::ListCheckBoxRect(programs, row));
+    dialogDark = DarkPixelsOnShot((m_dir / "nolace_version_dialog.png").string(), pf::display::ViewRect(programs));
+    ClickAt(pf::display::ViewRect(drv::Item(dlg, IDOK)));
+    m_inHook = false;
+  });
+  UpgradeTheOnlyDeviceWithTheMouse(L"TorbelNol Ace V1.01");
+  pf::RemovePeekHook(chooser);
+  EXPECT_TRUE(chose) << "the version-info dialog opened";
+  EXPECT_GT(dialogDark, 100) << "the dialog's program rows are drawn";
+
+  const vyx::SimSenderCard& device = vyx::sim::Fleet().links.at(6).devices.at(0);
+  for (const vyx::SimProgram& p : device.arm) EXPECT_EQ(p.ver.minor, p.kind == 0 ? 1 : 0) << "ARM " << p.kind;
+  for (const vyx::SimProgram& p : device.fpga) EXPECT_EQ(p.ver.minor, 0) << "FPGA " << p.kind;
+  const HWND boards = Item(IDC_SENDER_BOARDS);
+  ClickAt(pf::display::ListCellRect(List(), 0, 1));
+  ASSERT_GT(drv::ListRows(boards), 0);
+  EXPECT_EQ(drv::ListText(boards, 0, 1).substr(0, 4), L"1.01") << "Main ARM";
+  EXPECT_EQ(drv::ListText(boards, 0, 2).substr(0, 4), L"1.00") << "Main FPGA1 was not ticked";
+  EXPECT_GT(DarkPixelsOnShot((m_dir / "nolace_upgrade.png").string(), pf::display::ListCellRect(boards, 0, 1)), 10)
+      << "the main board's new ARM version is drawn";
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // The multi-board controllers' procedures through the facade: each class on a device with every board of its
 // table, and the frame's gates, alternates, result slots, component statuses and picture.
-#include "ProcedureFixture.h"
+#include "ControllerFixture.h"
 #include "core/ErrorCodes.h"
 #include "core/SenderServices.h"
 #include "core/StepCode.h"
@@ -21,21 +21,6 @@ namespace {
 using vyx::SimMatch;
 using vyx::SimVersion;
 namespace sim = vyx::sim;
-
-constexpr uint32_t kFpgaLength = 524288;  // every FPGA entry of the controller fleet
-const SimVersion kNew{2, 3, 17};
-constexpr BYTE kArmTypes[] = {4, 6, 9, 13, 16, 28};
-
-bool IsArmType(BYTE type) { return std::find(std::begin(kArmTypes), std::end(kArmTypes), type) != std::end(kArmTypes); }
-
-// The controller fleet's device of the model, alone on the link.
-vyx::SimFleet DeviceOf(int model, const std::function<void(vyx::SimSenderCard&)>& change = nullptr) {
-  vyx::SimFleet fleet = vyx::ControllerFleet();
-  std::erase_if(fleet.links, [&](const vyx::SimLink& l) { return l.devices.at(0).modelId != model; });
-  EXPECT_EQ(fleet.links.size(), 1u) << model;
-  if (change) change(fleet.links.at(0).devices.at(0));
-  return fleet;
-}
 
 struct SModelCase {
   int model;
@@ -58,7 +43,7 @@ const SModelCase kModels[] = {
 
 void PrintTo(const SModelCase& c, std::ostream* os) { *os << "model " << c.model; }
 
-class ControllerProcedureTest : public ProcedureFixture {
+class ControllerProcedureTest : public ControllerFixture {
  protected:
   // A pack of the model's class with every section.
   std::wstring Pack(int model) {
@@ -68,19 +53,7 @@ class ControllerProcedureTest : public ProcedureFixture {
   }
   // A pack of the model's class with the given sections.
   std::wstring Pack(int model, const std::vector<BYTE>& types, BYTE armHardware = 1, uint32_t armLength = 4096) {
-    std::unique_ptr<CModelFileFwPack> pack = NewPackOf(model);
-    BYTE salt = 1;
-    for (BYTE type : types) {
-      const bool arm = IsArmType(type);
-      std::vector<BYTE> image = Tagged(arm ? armLength : kFpgaLength, kNew, salt++);
-      SSectionHeader h;
-      h.length = static_cast<uint32_t>(image.size());
-      h.hardware = arm ? armHardware : 2;
-      EXPECT_TRUE(pack->SetSectionAt(pack->PositionOfType(type), h, image.data(), static_cast<int>(image.size())));
-    }
-    std::wstring path = pf::FromFsPath(m_dir + "/c" + std::to_string(model) + "_" + std::to_string(++m_packs) + ".fw");
-    EXPECT_TRUE(pack->Save(path.c_str()));
-    return path;
+    return SaveControllerPack(NewPackOf(model), model, types, armHardware, armLength);
   }
   static std::unique_ptr<CModelFileFwPack> NewPackOf(int model) {
     switch (model) {
@@ -96,26 +69,11 @@ class ControllerProcedureTest : public ProcedureFixture {
     EXPECT_EQ(facade.EnumTargets(index, records, &count), S_OK);
     return facade.UpgradeAll(&progress, CString(pack), index, records, count);
   }
-  std::vector<int> StepCodes() const {
-    std::vector<int> codes;
-    for (const std::string& call : watcher.calls)
-      if (call.rfind("start ", 0) == 0) codes.push_back(std::stoi(call.substr(6)));
-    return codes;
-  }
-  // Kind and request of every job: the kind, negative for the 32-byte FPGA write.
-  std::vector<int> JobKinds() const {
-    std::vector<int> kinds;
-    for (const auto& j : sim::Jobs()) kinds.push_back(j.op == vyx::SimJobOp::FpgaWrite ? -j.kind : j.kind);
-    return kinds;
-  }
   SVersionTable Versions() const {
     SVersionTable table;
     EXPECT_TRUE(FormatSenderVersions(0, &table, nullptr));
     return table;
   }
-
-  CSenderManagement facade;
-  int m_packs = 0;
 };
 
 class EveryBoard : public ControllerProcedureTest, public ::testing::WithParamInterface<SModelCase> {};

@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -312,5 +313,99 @@ INSTANTIATE_TEST_SUITE_P(Controllers, ControllerReadyPackRoad,
                                            SControllerRoad{2, L"TorbelNol", 15}, SControllerRoad{3, L"TorbelGub", 10},
                                            SControllerRoad{4, L"OlvanRikKel", 9}, SControllerRoad{5, L"OlvanRik", 14}),
                          [](const auto& info) { return pf::FromWide(info.param.name, CP_UTF8); });
+
+// The controllers that take the programs chosen in the version-info dialog: each alone on the plugged link takes
+// its ready pack with the dialog's first choice (the programs whose versions differ); TorbelNolAce a second time
+// with two programs ticked by hand, which alone change.
+struct SChosenRoad {
+  int usbLink;
+  const wchar_t* name;
+};
+
+void PrintTo(const SChosenRoad& c, std::ostream* os) { *os << pf::FromWide(c.name, CP_UTF8); }
+
+class ChosenProgramsRoad : public ReadyPackRoad, public ::testing::WithParamInterface<SChosenRoad> {
+ protected:
+  vyx::SimFleet StartFleet() const override {
+    vyx::SimFleet fleet = vyx::ControllerFleet();
+    fleet.usbLink = GetParam().usbLink;
+    return fleet;
+  }
+  // Presses Upgrade, takes the ready pack and lets `choose` act in the version-info dialog before OK.
+  void UpgradeChoosing(const std::function<void(CDialog&)>& choose) {
+    drv::AnswerDialog(IDD_UPGRADE_PROGRAM_LIST, [choose](CDialog& dlg) {
+      if (choose) choose(dlg);
+      EXPECT_TRUE(drv::Click(dlg, IDOK));
+    });
+    UpgradeWithReadyPack();
+    ASSERT_FALSE(drv::OpenedDialogs().empty());
+    EXPECT_EQ(drv::OpenedDialogs().back(), static_cast<UINT>(IDD_UPGRADE_PROGRAM_LIST));
+  }
+  static const vyx::SimSenderCard& Device() { return vyx::sim::Fleet().links.at(GetParam().usbLink).devices.at(0); }
+};
+
+TEST_P(ChosenProgramsRoad, TheDialogsChoiceIsWhatTheDeviceTakes) {
+  const SChosenRoad& c = GetParam();
+  ASSERT_EQ(drv::ListRows(List()), 1);
+  EXPECT_EQ(drv::ListText(List(), 0, 1), std::wstring(c.name) + L" V1.00");
+  ASSERT_TRUE(drv::ToggleCheck(List(), 0));
+  UpgradeChoosing(nullptr);
+  EXPECT_EQ(drv::ListText(List(), 0, 2), T(L"IDS_UpgradeOK"));
+  EXPECT_EQ(drv::ListText(List(), 0, 1), std::wstring(c.name) + L" V1.01");
+  // The pack builder has no rows for the processors' HDMI cards (kinds 16 to 19), so their ready packs hold none.
+  const bool processor = c.usbLink != 6;
+  auto expected = [&](const vyx::SimProgram& p) { return processor && p.kind >= 16 && p.kind <= 19 ? 0 : 1; };
+  for (const vyx::SimProgram& p : Device().arm) EXPECT_EQ(p.ver.minor, expected(p)) << "ARM " << p.kind;
+  for (const vyx::SimProgram& p : Device().fpga)
+    EXPECT_EQ(p.ver.minor, expected(p)) << "FPGA " << p.kind << "/" << +p.sub;
+  EXPECT_FALSE(Page().IsBusy());
+  const std::string log = LogText();
+  EXPECT_NE(log.find("succeeded"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Controllers, ChosenProgramsRoad,
+                         ::testing::Values(SChosenRoad{6, L"TorbelNol Ace"}, SChosenRoad{7, L"OlvanRik Ace"},
+                                           SChosenRoad{8, L"Ulvex"}, SChosenRoad{9, L"OlvanRik Ace_Duo"}),
+                         [](const auto& info) {
+                           std::string name = pf::FromWide(info.param.name, CP_UTF8);
+                           std::erase(name, ' ');
+                           return name;
+                         });
+
+// The facade hands the dialog's choice to the procedure it made: with only Main-ARM and Back-FPGA ticked by hand,
+// the TorbelNolAce device takes those two programs and keeps the others.
+class ChosenByHand : public ReadyPackRoad {
+ protected:
+  vyx::SimFleet StartFleet() const override {
+    vyx::SimFleet fleet = vyx::ControllerFleet();
+    fleet.usbLink = 6;
+    return fleet;
+  }
+};
+
+TEST_F(ChosenByHand, OnlyTheProgramsTickedInTheDialogAreWritten) {
+  ASSERT_EQ(drv::ListText(List(), 0, 1), L"TorbelNol Ace V1.00");
+  ASSERT_TRUE(drv::ToggleCheck(List(), 0));
+  drv::AnswerDialog(IDD_UPGRADE_PROGRAM_LIST, [](CDialog& dlg) {
+    const HWND programs = drv::Item(dlg, IDC_PROGRAMS_LIST);
+    auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(programs));
+    EXPECT_TRUE(drv::Click(dlg, IDC_PROGRAMS_SELECT_NONE));
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+      const int code = static_cast<int>(list->GetItemData(row));
+      if (code == 34 || code == 41) EXPECT_TRUE(drv::ToggleCheck(programs, row));
+    }
+    EXPECT_TRUE(drv::Click(dlg, IDOK));
+  });
+  UpgradeWithReadyPack();
+  EXPECT_EQ(drv::ListText(List(), 0, 2), T(L"IDS_UpgradeOK"));
+  const vyx::SimSenderCard& device = vyx::sim::Fleet().links.at(6).devices.at(0);
+  for (const vyx::SimProgram& p : device.arm) EXPECT_EQ(p.ver.minor, p.kind == 0 ? 1 : 0) << "ARM " << p.kind;
+  for (const vyx::SimProgram& p : device.fpga) EXPECT_EQ(p.ver.minor, p.kind == 240 ? 1 : 0) << "FPGA " << p.kind;
+  const CSenderManagement& facade = Page().GetManagement();
+  EXPECT_EQ(facade.GetSelection().flags, SUpgradeSelection{}.flags) << "the facade keeps no choice of its own";
+  ASSERT_NE(facade.GetInner(), nullptr);
+  EXPECT_TRUE(facade.GetInner()->GetSelection().IsChosen(34));
+  EXPECT_FALSE(facade.GetInner()->GetSelection().IsChosen(36));
+}
 
 }  // namespace

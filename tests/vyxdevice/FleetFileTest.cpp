@@ -49,6 +49,11 @@ TEST(FleetReader, RefusesValuesOfTheWrongKindOrRangeNamingThePlace) {
       {R"({"untagged":"sometimes"})", "untagged"},
       {R"([1,2])", "fleet: expected an object"},
       {R"({"maxJobMs":"0x1FFFFFFFF"})", "maxJobMs"},
+      {R"({"links":[{"devices":[{"funCards":[{"lengthUnits":70000}]}]}]})", "links[0].devices[0].funCards[0].lengthUnits"},
+      {R"({"links":[{"devices":[{"funCards":[{"faults":[3]}]}]}]})", "links[0].devices[0].funCards[0].faults[0]"},
+      {R"({"links":[{"devices":[{"fiber":[{"links":[0]}]}]}]})", "links[0].devices[0].fiber[0].links[0]"},
+      {R"({"links":[{"devices":[{"fiber":[{"subBoards":[{"slot":5}]}]}]}]})", "links[0].devices[0].fiber[0].subBoards[0].slot"},
+      {R"({"links":[{"devices":[{"fiber":[{"counters":{"ports":[{"up":-1}]}}]}]}]})", "links[0].devices[0].fiber[0].counters.ports[0].up"},
   };
   for (const Case& c : cases) {
     SimFleet f;
@@ -96,6 +101,47 @@ TEST(FleetReader, AcceptsTheDocumentedFormsAndWritesThemBack) {
   SimFleet back;
   ASSERT_TRUE(ParseFleetJson(text, back, &error)) << error;
   EXPECT_EQ(FleetToJson(back), text);
+}
+
+TEST(FleetReader, FunctionCardsAndFiberTransceiversReadAndWriteBack) {
+  SimFleet f;
+  std::string error;
+  ASSERT_TRUE(ParseFleetJson(R"({"links": [{"devices": [{"modelId": 38,
+      "funCards": [{"port": 1, "full": false, "fpgaVer": "2.03", "trailer": 2, "paramFlag": true,
+                    "paramWord": "0x0102", "faults": ["commit"]}],
+      "fiber": [{"address": 3, "links": [1, 2], "model": 2, "ver": "1.05", "flashAddr": "0x100000", "prePost": 1,
+                 "counters": {"packets": 10, "errors": 1, "ports": [{"down": 5, "upErr": 2}]}, "tempRaw": 512,
+                 "subBoards": [{"slot": 2, "expectedLength": 4096, "checkAfterWrite": false}]}]}]}]})",
+                             f, &error))
+      << error;
+  const SimSenderCard& card = f.links[0].devices[0];
+  ASSERT_EQ(card.funCards.size(), 1u);
+  EXPECT_FALSE(card.funCards[0].full);
+  EXPECT_EQ(card.funCards[0].port, 1);
+  EXPECT_EQ(card.funCards[0].fpgaVer, (SimVersion{2, 3, 0}));
+  EXPECT_EQ(card.funCards[0].paramWord, 0x0102);
+  EXPECT_EQ(card.funCards[0].lengthUnits, 768) << "the default";
+  EXPECT_EQ(card.funCards[0].faults, std::vector<std::string>{"commit"});
+  ASSERT_EQ(card.fiber.size(), 1u);
+  const SimFiberTransceiver& t = card.fiber[0];
+  EXPECT_EQ(t.links, (std::vector<uint8_t>{1, 2}));
+  EXPECT_EQ(t.flashAddr, 0x100000u);
+  EXPECT_EQ(t.packets, 10u);
+  ASSERT_EQ(t.ports.size(), 1u);
+  EXPECT_EQ(t.ports[0].down, 5u);
+  EXPECT_EQ(t.ports[0].upErr, 2u);
+  ASSERT_EQ(t.subBoards.size(), 1u);
+  EXPECT_FALSE(t.subBoards[0].checkAfterWrite);
+  const std::string text = FleetToJson(f);
+  SimFleet back;
+  ASSERT_TRUE(ParseFleetJson(text, back, &error)) << error;
+  EXPECT_EQ(FleetToJson(back), text);
+  // A card without either kind writes neither key.
+  SimFleet plain;
+  plain.links.resize(1);
+  plain.links[0].devices.resize(1);
+  EXPECT_EQ(FleetToJson(plain).find("funCards"), std::string::npos);
+  EXPECT_EQ(FleetToJson(plain).find("\"fiber\""), std::string::npos);
 }
 
 TEST(DeviceTexts, ChineseTextsReachTheRecordsWholeAndCutOnlyBetweenCharacters) {

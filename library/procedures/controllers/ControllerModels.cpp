@@ -1,8 +1,10 @@
 // The model rows of the multi-board controllers and the four-input processors (category 2, by model id).
 #include "core/SenderModel.h"
+#include "procedures/controllers/OlvanRikGrandManagement.h"
 #include "procedures/controllers/OlvanRikKelManagement.h"
 #include "procedures/controllers/OlvanRikManagement.h"
 #include "procedures/controllers/TorbelGubManagement.h"
+#include "procedures/controllers/TorbelNolAceManagement.h"
 #include "procedures/controllers/TorbelNolIlkManagement.h"
 #include "procedures/controllers/TorbelNolManagement.h"
 #include "procedures/controllers/TorbelNolOraManagement.h"
@@ -19,7 +21,7 @@ constexpr SLogoLimit kLogo480x2000{true, 480, 2000};
 constexpr auto kSeries2 = ESenderFont::Series2;
 constexpr auto kSeries3 = ESenderFont::Series3;
 
-// Procedure classes; a class without a maker is not built yet and the facade refuses its models.
+// Procedure classes.
 constexpr SSenderProcedureClass kOlvanRik{"COlvanRikManagement", NewSenderCardProcedure<COlvanRikManagement>,
                                           CM_UNCHANGED, COlvanRikManagement::FormatVersions};
 constexpr SSenderProcedureClass kOlvanRikKel{"COlvanRikKelManagement", NewSenderCardProcedure<COlvanRikKelManagement>,
@@ -34,8 +36,12 @@ constexpr SSenderProcedureClass kTorbelNolOra{"CTorbelNolOraManagement",
 constexpr SSenderProcedureClass kTorbelNolIlk{"CTorbelNolIlkManagement",
                                               NewSenderCardProcedure<CTorbelNolIlkManagement>, CM_UNCHANGED,
                                               CTorbelNolIlkManagement::FormatVersions};
-constexpr SSenderProcedureClass kOlvanRikGrand{"COlvanRikGrandManagement"};
-constexpr SSenderProcedureClass kTorbelNolAce{"CTorbelNolAceManagement"};
+constexpr SSenderProcedureClass kOlvanRikGrand{"COlvanRikGrandManagement",
+                                               NewSenderCardProcedure<COlvanRikGrandManagement>, CM_UNCHANGED,
+                                               COlvanRikGrandManagement::FormatVersions};
+constexpr SSenderProcedureClass kTorbelNolAce{"CTorbelNolAceManagement",
+                                              NewSenderCardProcedure<CTorbelNolAceManagement>, CM_UNCHANGED,
+                                              CTorbelNolAceManagement::FormatVersions};
 
 // The slimmer variants 36 and 37 take the packs of 17 and 27.
 constexpr BYTE kPacksOf17[] = {17};

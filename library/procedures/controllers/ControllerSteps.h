@@ -105,23 +105,65 @@ constexpr std::array<SSenderCardStep, 10> MainBoards(int first, SBudgetClass fro
           FrontArm(first + 4, frontBudget), MainArm(first + 5)};
 }
 
-// The DP card's programs on card `card` (48/49 on their own position, 16/17 on an HDMI position): the ARM writes
-// program code 10 or 32 on the HDMI positions, 14 or 48 on its own; the FPGA's board code is the card.
+// The ARM program codes of HDMI positions 1 to 4, and of DP cards 1 to 4 on their own positions.
+inline constexpr BYTE kHdmiArmPrograms[] = {10, 32, 34, 36};
+inline constexpr BYTE kDpArmPrograms[] = {14, 48, 50, 52};
+
+// DP card `dp`'s programs on card `card` (48 to 51 on their own position, 16 to 19 on an HDMI position): the ARM
+// writes the HDMI position's program code there and its own elsewhere; the FPGA's board code is the card.
 constexpr SSenderCardStep DpArm(int dp, BYTE type, BYTE card, int board, int slot, EFlagGate dpAtHdmi = FG_ANY) {
-  const bool atHdmi = card == 16 || card == 17;
-  const BYTE program = dp == 1 ? (atHdmi ? 10 : 14) : (atHdmi ? 32 : 48);
-  return Arm48(dp == 1 ? "UpgradeDP1Arm" : "UpgradeDP2Arm", type, dp == 1 ? kStepDp1Arm : kStepDp2Arm, card,
-               program, board, slot, CI_MAIN_ARM, dpAtHdmi);
+  constexpr const char* kNames[] = {"UpgradeDP1Arm", "UpgradeDP2Arm", "UpgradeDP3Arm", "UpgradeDP4Arm"};
+  const BYTE program = card < 48 ? kHdmiArmPrograms[dp - 1] : kDpArmPrograms[dp - 1];
+  return Arm48(kNames[dp - 1], type, kStepDp1Arm + dp - 1, card, program, board, slot, CI_MAIN_ARM, dpAtHdmi);
 }
 constexpr SSenderCardStep DpFpga(int dp, BYTE type, BYTE card, int board, int slot, EFlagGate dpAtHdmi = FG_ANY) {
-  return Fpga32(dp == 1 ? "UpgradeDP1Fpga" : "UpgradeDP2Fpga", type, dp == 1 ? kStepDp1Fpga : kStepDp2Fpga, card,
-                board, slot, CI_HDMI_FPGA, dpAtHdmi);
+  constexpr const char* kNames[] = {"UpgradeDP1Fpga", "UpgradeDP2Fpga", "UpgradeDP3Fpga", "UpgradeDP4Fpga"};
+  return Fpga32(kNames[dp - 1], type, kStepDp1Fpga + dp - 1, card, board, slot, CI_HDMI_FPGA, dpAtHdmi);
 }
 
-// The first HDMI position's two programs, skipped when it carries a DP card.
+// HDMI position n's (1 to 4) ARM and FPGA on card kind 15 + n, skipped when it carries a DP card.
+constexpr std::array<SSenderCardStep, 2> HdmiPosition(int n, BYTE armType, BYTE fpgaType, int first) {
+  constexpr const char* kArms[] = {"UpgradeHdmi1Arm", "UpgradeHdmi2Arm", "UpgradeHdmi3Arm", "UpgradeHdmi4Arm"};
+  constexpr const char* kFpgas[] = {"UpgradeHdmi1Fpga", "UpgradeHdmi2Fpga", "UpgradeHdmi3Fpga", "UpgradeHdmi4Fpga"};
+  const BYTE card = static_cast<BYTE>(15 + n);
+  return {Arm48(kArms[n - 1], armType, kStepHdmi1Arm + n - 1, card, kHdmiArmPrograms[n - 1], 6 + 2 * n, first,
+                CI_HDMI_ARM, FG_CLEAR),
+          Fpga32(kFpgas[n - 1], fpgaType, kStepHdmi1Fpga + n - 1, card, 5 + 2 * n, first + 1, CI_HDMI_FPGA,
+                 FG_CLEAR)};
+}
+
+// The first HDMI position's two programs.
 constexpr std::array<SSenderCardStep, 2> Hdmi1(int first) {
-  return {Arm48("UpgradeHdmi1Arm", kHdmi1ArmType, kStepHdmi1Arm, 16, 10, 8, first, CI_HDMI_ARM, FG_CLEAR),
-          Fpga32("UpgradeHdmi1Fpga", kHdmi1FpgaType, kStepHdmi1Fpga, 16, 7, first + 1, CI_HDMI_FPGA, FG_CLEAR)};
+  return HdmiPosition(1, kHdmi1ArmType, kHdmi1FpgaType, first);
+}
+
+// DVI board n's (1 to 4) FPGA, kind n.
+constexpr SSenderCardStep DviFpga(int n, BYTE type, int slot, int preMark = -1) {
+  constexpr const char* kNames[] = {"UpgradeDvi1Fpga", "UpgradeDvi2Fpga", "UpgradeDvi3Fpga", "UpgradeDvi4Fpga"};
+  return Fpga32(kNames[n - 1], type, kStepDvi1Fpga + n - 1, static_cast<BYTE>(n), 16 + n, slot, preMark);
+}
+
+// SDI FPGA k (0 to 7: board k / 2 + 1, FPGA k % 2 + 1), kind 32 + k.
+constexpr SSenderCardStep SdiFpga(int k, BYTE type, int slot) {
+  constexpr const char* kNames[] = {"UpgradeSDI1Fpga1", "UpgradeSDI1Fpga2", "UpgradeSDI2Fpga1", "UpgradeSDI2Fpga2",
+                                    "UpgradeSDI3Fpga1", "UpgradeSDI3Fpga2", "UpgradeSDI4Fpga1", "UpgradeSDI4Fpga2"};
+  return Fpga32(kNames[k], type, kStepSdi1Fpga1 + k, static_cast<BYTE>(32 + k), 34 + k, slot);
+}
+
+// SDI splice FPGA k (0 to 7), kind 136 + k.
+constexpr SSenderCardStep SdiSpliceFpga(int k, BYTE type, int slot) {
+  constexpr const char* kNames[] = {"UpgradeSDISplice1Fpga1", "UpgradeSDISplice1Fpga2", "UpgradeSDISplice2Fpga1",
+                                    "UpgradeSDISplice2Fpga2", "UpgradeSDISplice3Fpga1", "UpgradeSDISplice3Fpga2",
+                                    "UpgradeSDISplice4Fpga1", "UpgradeSDISplice4Fpga2"};
+  return Fpga32(kNames[k], type, STEP_SDISPLICE_FIRST + k, static_cast<BYTE>(136 + k), 57 + k, slot);
+}
+
+// FPGA n (1 to 4) of the 4IN1 (kind 111 + n) or 3IN1 (kind 119 + n) card.
+constexpr SSenderCardStep CardFpga(bool fourIn1, int n, BYTE type, int board, int slot) {
+  constexpr const char* k4[] = {"Upgrade4IN1_1Fpga", "Upgrade4IN1_2Fpga", "Upgrade4IN1_3Fpga", "Upgrade4IN1_4Fpga"};
+  constexpr const char* k3[] = {"Upgrade3IN1_1Fpga", "Upgrade3IN1_2Fpga", "Upgrade3IN1_3Fpga", "Upgrade3IN1_4Fpga"};
+  return Fpga32(fourIn1 ? k4[n - 1] : k3[n - 1], type, (fourIn1 ? kStep4In1First : kStep3In1First) + n - 1,
+                static_cast<BYTE>((fourIn1 ? 111 : 119) + n), board, slot, CI_DVI_FPGA);
 }
 
 // The first DP card's programs from result slot `first`: on its own position (card 48), and in the second pass on
@@ -135,18 +177,27 @@ constexpr std::array<SSenderCardStep, 2> Dp1AtHdmi(int first) {
 
 // The 4IN1 (or 3IN1) card's two FPGAs from result slot `first`; the second is gated by `secondBoard`.
 constexpr std::array<SSenderCardStep, 2> TwoFpgaCard(bool fourIn1, BYTE firstType, int first, int secondBoard) {
-  const int code = fourIn1 ? kStep4In1First : kStep3In1First;
-  const BYTE kind = fourIn1 ? 112 : 120;
-  return {Fpga32(fourIn1 ? "Upgrade4IN1_1Fpga" : "Upgrade3IN1_1Fpga", firstType, code, kind, fourIn1 ? 49 : 53, first,
-                 CI_DVI_FPGA),
-          Fpga32(fourIn1 ? "Upgrade4IN1_2Fpga" : "Upgrade3IN1_2Fpga", static_cast<BYTE>(firstType + 1), code + 1,
-                 static_cast<BYTE>(kind + 1), secondBoard, first + 1, CI_DVI_FPGA)};
+  return {CardFpga(fourIn1, 1, firstType, fourIn1 ? 49 : 53, first),
+          CardFpga(fourIn1, 2, static_cast<BYTE>(firstType + 1), secondBoard, first + 1)};
 }
 
 // The DVIx2 card's two FPGAs from the one image, sharing result slot `slot`.
 constexpr std::array<SSenderCardStep, 2> Dvix2(int slot) {
   return {Fpga32("UpgradeDvix2_1Fpga", kDvix2Type, kStepDvix2First, 128, 45, slot, CI_DVI_FPGA),
           Fpga32("UpgradeDvix2_2Fpga", kDvix2Type, kStepDvix2First + 1, 129, 46, slot, CI_DVI_FPGA)};
+}
+
+// A row of a class that gates by the version dialog's choice: no board slot is looked at, and the program's own
+// code (or `code`; -1: none) must be chosen.
+constexpr SSenderCardStep Chosen(SSenderCardStep step, int code = 0) {
+  step.versionSlot = -1;
+  step.selectionCode = code < 0 ? 0 : code ? code : step.write.nStepCode;
+  return step;
+}
+template <size_t N>
+constexpr std::array<SSenderCardStep, N> Chosen(std::array<SSenderCardStep, N> steps) {
+  for (SSenderCardStep& step : steps) step = Chosen(step);
+  return steps;
 }
 
 template <typename T, size_t... N>
@@ -205,6 +256,19 @@ constexpr SSenderCardModel ControllerModel(std::span<const int> ids, std::span<c
           .networkKeepsSlot = true,
           .zeroComponents = true,
           .componentFinish = true};
+}
+
+// The classes that gate by the version dialog's choice: no board slots, the 480 x 2000 picture, the main and
+// front ARM tested entry by entry, and the common finish, which leaves the component marks as the steps set them.
+constexpr SSenderCardModel ChosenProgramsModel(std::span<const int> ids, std::span<const SSenderCardStep> steps,
+                                               std::span<const SVersionSlot> versionSlots,
+                                               std::span<const SBoardArmCheck> armChecks) {
+  SSenderCardModel model = ControllerModel(ids, steps, versionSlots);
+  model.logoHeight = 2000;
+  model.armChecksByEntry = true;
+  model.boardArmChecks = armChecks;
+  model.componentFinish = false;
+  return model;
 }
 
 }  // namespace controller

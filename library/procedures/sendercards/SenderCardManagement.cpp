@@ -139,9 +139,16 @@ bool CSenderCardManagement::AcceptsModel(uint32_t modelId) const {
 HRESULT CSenderCardManagement::EnumTargets(BYTE index, STargetRecord* records, int* count) {
   StoreIndex(index);
   CDeviceLock lock;
-  IDeviceList* list = SSenderView(lock).devices;
-  if (!list || list->GetCount() == 0 || !records || !count) return E_FAIL;
-  const int devices = list->GetCount();
+  const SSenderView view(lock);
+  IDeviceList* list = view.devices;
+  if (!list || !records || !count) return E_FAIL;
+  int devices = list->GetCount();
+  if (m_model.enumTargets == ET_INFOTABLE) {
+    IDeviceInfoTable* table = list->GetInfoTable();
+    if (!table) return E_FAIL;
+    devices = table->GetCount();
+  }
+  if (devices <= 0 && m_model.enumTargets == ET_RECORDS) return E_FAIL;
   if (index != 255) {
     *count = 1;
     records[0].index = m_model.keepsDeviceIndex ? m_nDeviceIndex : index;
@@ -153,6 +160,10 @@ HRESULT CSenderCardManagement::EnumTargets(BYTE index, STargetRecord* records, i
   for (int i = 0; i < *count; ++i) {
     records[i].index = static_cast<uint16_t>(i);
     records[i].status = TS_NOTUPGRADED;
+    if (m_model.enumTargets == ET_LINKMODEL) {
+      if (!Contains(m_model.modelIds, view.topology->GetModelId())) return ERR_MODELMISMATCH;
+      continue;
+    }
     IDeviceInfoTable* table = list->GetInfoTable();
     if (!table) return E_FAIL;
     const SDeviceInfo* record = table->GetRecord(static_cast<uint16_t>(i));
@@ -198,11 +209,20 @@ int CSenderCardManagement::CheckPack(CString packPath, BYTE index, BYTE /*hardwa
   const SDeviceInfo* record = table ? table->GetRecord(index == 255 ? 0 : index) : nullptr;
   if (!record) return CP_NODEVICE;
   int mainPos = pack->PositionOfType(m_model.mainArmType);
-  if (pack->SectionLength(mainPos) > 0) {
+  if (m_model.armChecksByEntry) {
+    const int frontPos = pack->PositionOfType(m_model.frontArmType);
+    for (int i = 0; i < EntryCount(*record, kArmTable); ++i) {
+      const int kind = record->u16(EntryAt(kArmTable, i) + SDeviceInfo::kEntryKind);
+      const int pos = kind == 0 ? mainPos : kind == 160 && m_model.frontArmType ? frontPos : -1;
+      if (pos < 0 || pack->SectionLength(pos) <= 0) continue;
+      if (HardwareOf(*record, kArmTable, i) != pack->SectionHeader(pos).hardware)
+        return kind == 0 ? CP_MAINHARDWARE : CP_FRONTHARDWARE;
+    }
+  } else if (pack->SectionLength(mainPos) > 0) {
     BYTE device = HardwareOf(*record, kArmTable, FindEntry(*record, kArmTable, 0, 0));
     if (device != pack->SectionHeader(mainPos).hardware) return CP_MAINHARDWARE;
   }
-  if (m_model.frontArmType) {
+  if (m_model.frontArmType && !m_model.armChecksByEntry) {
     int frontPos = pack->PositionOfType(m_model.frontArmType);
     // A fixed front board is the second ARM entry, and only when that entry is the front program.
     int e = m_model.fixedFront

@@ -89,6 +89,13 @@ struct SBoardArmCheck {
   bool needsSectionType = false;   // with the flag set, no test unless the pack also holds `sectionType`
 };
 
+// How EnumTargets counts the devices and checks their model when all are asked for.
+enum EEnumTargets : BYTE {
+  ET_RECORDS = 0,     // the device list's count, none is an error; every record's model id
+  ET_INFOTABLE = 1,   // the info table's count, none gives count 0 and S_OK; every record's model id
+  ET_LINKMODEL = 2,   // the device list's count, none gives count 0 and S_OK; the link's model id per device
+};
+
 // The budget of a data write.
 enum EDataBudget : BYTE {
   DB_PICTUREDATA = 0,  // the picture-and-data class, fast rates with the flag
@@ -113,6 +120,8 @@ struct SSenderCardModel {
   bool fastInBuffers = true;                // picture and data writes use the fast-mode flag
   std::span<const int> fastModels = {};     // if given, only these models use the flag, always on fast rates
   bool fixedFront = false;                  // CheckPack: the front board is the second ARM entry (when 160)
+  bool armChecksByEntry = false;            // CheckPack: main and front tested per ARM entry in table order, the
+                                            // first differing decides; no entry of a kind passes its test
   BYTE mstarType = 0;                       // CheckPack: this section against Mstar kind 101 (5); 0: none
   int mstarModelId = 0;                     // the Mstar table is searched only for this stored model id
   int mstarSlot = -1;                       // FormatVersions: the Mstar program's slot
@@ -121,6 +130,7 @@ struct SSenderCardModel {
   bool zeroComponents = false;              // UpgradeAll zeroes every component status first
   bool fpgaVersionByKindOnly = false;       // CheckProgramVersion ignores the FPGA sub-index
   bool matchesStoredModel = false;          // EnumTargets: every device must be of the object's model id
+  EEnumTargets enumTargets = ET_RECORDS;
   int packModel = 0;                        // the pack class's model byte; 0: the device's model id
   std::span<const SBoardArmCheck> boardArmChecks = {};  // CheckPack's tests after the front board
   bool componentFinish = false;             // FinishUpgrade also sets the component status of the program
