@@ -84,9 +84,12 @@ LogoPicture CheckLogoPicture(const CString& path, int* pictureWidth, int* pictur
 static bool JpegTablesFit(const CString& path) {
   std::ifstream in(ToFsPath(path.GetString()), std::ios::binary);
   const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (b.size() < 2 || b[0] != 0xFF || b[1] != 0xD8) return true;
+  // The start marker may follow any number of fill bytes, as the decoder reads it.
+  size_t pos = 0;
+  while (pos < b.size() && b[pos] == 0xFF) ++pos;
+  if (pos == 0 || pos >= b.size() || b[pos] != 0xD8) return true;
+  ++pos;
   auto at = [&](size_t i) -> int { return i < b.size() ? b[i] : 0; };
-  size_t pos = 2;
   while (pos < b.size()) {
     if (b[pos] != 0xFF) {
       ++pos;

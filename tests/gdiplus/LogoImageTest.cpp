@@ -123,6 +123,7 @@ TEST(LogoImage, PicturesThatLieAboutOrExceedTheirSizeAreRefusedBeforeDecoding) {
       {"junk.png", "not a picture", pf::LogoPicture::Unreadable},
       // A Huffman table of 345 codes: the decoder would write past its 256-entry tables.
       {"codes.jpg", std::string("\xff\xd8\xff\xc4\x01\x11\x00\xea\x6f", 9), pf::LogoPicture::Unreadable},
+      {"filled.jpg", std::string("\xff\xff\xff\xd8\xff\xc4\x01\x11\x00\xea\x6f", 11), pf::LogoPicture::Unreadable},
   };
   for (const auto& c : cases) {
     std::string file = std::string(dir) + "/" + c.name;
