@@ -98,14 +98,27 @@ void FailJob(const SimMatch& match, HRESULT code, double atFraction, int times) 
   M().Faults().push_back(f);
 }
 
-void HangJob(const SimMatch& match, int times) {
+namespace {
+
+void AddJobFault(FaultRule::Kind kind, const SimMatch& match, int times, HRESULT code = 0) {
   M().EnsureLoaded();
   FaultRule f;
-  f.kind = FaultRule::Kind::Hang;
+  f.kind = kind;
   f.match = match;
+  f.code = code;
   f.times = times;
   M().Faults().push_back(f);
 }
+
+}  // namespace
+
+void HangJob(const SimMatch& match, int times) { AddJobFault(FaultRule::Kind::Hang, match, times); }
+
+void RefuseStart(const SimMatch& match, HRESULT code, int times) {
+  AddJobFault(FaultRule::Kind::Refuse, match, times, code);
+}
+
+void GoOfflineAtJob(const SimMatch& match, int times) { AddJobFault(FaultRule::Kind::Offline, match, times); }
 
 void WithholdConfirm(const SimMatch& match, bool withhold) {
   M().EnsureLoaded();

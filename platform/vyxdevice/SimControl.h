@@ -172,6 +172,10 @@ const SimFleet& Fleet();
 void RefuseLock(int times = -1);
 void FailJob(const SimMatch& match, HRESULT code, double atFraction = 1.0, int times = 1);
 void HangJob(const SimMatch& match, int times = 1);  // progress stops; only the budget ends the job
+// The start of a matching job answers `code` and nothing runs (the job is recorded as ended with that result).
+void RefuseStart(const SimMatch& match, HRESULT code, int times = 1);
+// The targets of a matching job go offline as it starts (the job then fails on them).
+void GoOfflineAtJob(const SimMatch& match, int times = 1);
 void WithholdConfirm(const SimMatch& match, bool withhold = true);
 void SetNextVersion(const SimMatch& match, SimVersion version);
 void SetOffline(int link, int device, bool offline = true);

@@ -62,7 +62,7 @@ struct Job {
 };
 
 struct FaultRule {
-  enum class Kind { Fail, Hang, Withhold, NextVersion } kind = Kind::Fail;
+  enum class Kind { Fail, Hang, Withhold, NextVersion, Refuse, Offline } kind = Kind::Fail;
   SimMatch match;
   HRESULT code = 0;
   double atFraction = 1.0;
