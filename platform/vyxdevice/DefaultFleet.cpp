@@ -147,6 +147,24 @@ void AddReceivers(SimLink& link) {
   second.receivers[1].completeAfterMs = 4000;
 }
 
+// Receiving cards reached without a sending card: behind the play box's outputs, and on the PC's network card (a
+// link of its own after every other one). A holder device carries each link's cards on port 0.
+void AddDirectReceivers(SimFleet& fleet) {
+  constexpr uint32_t kOvriTekSize = 0xB003C;  // a preset size code
+  SimSenderCard holder;
+  holder.modelId = 0;
+  for (int i = 0; i < 2; ++i) holder.receivers.push_back(RcvCard(0, 25, 1, kOvriTekSize, true));
+  for (SimReceiverCard& c : holder.receivers) c.fontFlag = true;
+  for (SimLink& link : fleet.links)
+    if (link.family == SimFamily::PlayBox && link.devices.empty()) link.devices.push_back(holder);
+  SimLink nic;
+  nic.address = "nic";
+  nic.family = SimFamily::Nic;
+  nic.category = 0;
+  nic.devices.push_back(holder);
+  fleet.links.push_back(nic);
+}
+
 }  // namespace
 
 SimFleet ControllerFleet() {
@@ -314,6 +332,7 @@ SimFleet DefaultFleet() {
   AddCascade(b, 1, 38, {0, 160}, {{0, 0}, {144, 0}, {145, 0}}, "Dovra V%v");
   AddFiberPortMap(b.Device());
   AddReceivers(b.Fleet().links.front());
+  AddDirectReceivers(b.Fleet());
   return b.Build();
 }
 

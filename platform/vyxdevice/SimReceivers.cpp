@@ -57,7 +57,8 @@ SimLink* CurrentLink(int* index = nullptr) {
 }
 
 SimSenderCard* DeviceAt(SimLink* l, int device) {
-  if (!l || l->family == SimFamily::PlayBox || l->category == 4) return nullptr;
+  // Behind a play box or the PC's network card, the holder device stands for its outputs.
+  if (!l || (l->family == SimFamily::Sender && l->category == 4)) return nullptr;
   if (device < 0 || device >= static_cast<int>(l->devices.size()) || !l->devices[device].online) return nullptr;
   return &l->devices[device];
 }

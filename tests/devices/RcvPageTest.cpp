@@ -201,6 +201,90 @@ TEST_F(RcvPageTest, TheAttachedDocumentIsWrittenOnlyWhenViewedIntoTheToolsFolder
   pf::SetShellOpenerForTest("");
 }
 
+// The same road in the modes without a sending card: the play box's outputs and the PC's network card.
+class CModeCallbacker : public ICardflashCallbacker {
+ public:
+  BYTE m_mode = CONNECTION_SENDERCARD;
+  int IsPlayBoxMode() override { return m_mode == CONNECTION_PLAYBOX; }
+  void NotifyPlayBoxMode(int) override {}
+  int IsSenderCardMode() override { return m_mode == CONNECTION_SENDERCARD; }
+  void NotifySenderCardMode(int) override {}
+};
+
+TEST_F(RcvPageTest, EveryModeDetectsUpgradesFromAPresetAndAFileReadsBackAndSendsTheFont) {
+  const struct {
+    BYTE mode;
+    const char* link;
+  } modes[] = {{CONNECTION_PLAYBOX, "127.0.0.1"}, {CONNECTION_NETCARD, "nic"}};
+  static CModeCallbacker callbacker;  // outlives the window when a step fails
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.link);
+    vyx::sim::InstallFleet(vyx::DefaultFleet());
+    callbacker.m_mode = m.mode;
+    m_main = std::make_unique<CPanflashMain>(&m_host);
+    m_main->SetCallbacker(&callbacker);
+    ASSERT_TRUE(m_main->Create(IDD_PANFLASH_MAIN, &m_host));
+    m_main->ShowWindow(SW_SHOW);
+    drv::AdvanceTime(100);
+    ShowRcvTab();
+    CPanflashRcvTab& page = Rcv();
+    const auto& links = vyx::sim::Fleet().links;
+    const auto link = std::find_if(links.begin(), links.end(), [&](const vyx::SimLink& l) { return l.address == m.link; });
+    ASSERT_NE(link, links.end());
+    auto card = [&](int i) { return link->devices.at(0).receivers.at(i).ver; };
+    EXPECT_EQ(page.ColumnOf(RC_PORT), -1) << "the port column belongs to the sender-card mode";
+
+    drv::ClearMessageBoxes();
+    ASSERT_TRUE(drv::Click(page, IDC_RCV_DETECT));
+    EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? "" : pf::FromWide(Messages()[0]));
+    ASSERT_EQ(page.GetCardCount(), 2);
+    EXPECT_EQ(m_main->m_bIdle, 1);
+
+    ASSERT_TRUE(drv::ToggleCheck(RcvList(), 0));
+    drv::AnswerPopupMenu(ID_RCV_FILE_PRESET);
+    drv::AnswerDialog(IDD_RCV_PACK, [](CDialog& d) {
+      auto& dialog = static_cast<CRcvUpgradePackDlg&>(d);
+      CTreeCtrl* tree = static_cast<CTreeCtrl*>(dialog.GetDlgItem(IDC_PACK_TREE));
+      tree->SelectItem(tree->GetChildItem(tree->GetRootItem()));
+      dialog.OnBnClickedOk();
+    });
+    ASSERT_TRUE(drv::Click(page, IDC_RCV_UPGRADE));
+    EXPECT_EQ(card(0), (SimVersion{8, 1, 0}));
+    EXPECT_EQ(RcvState(0), T(L"IDS_IDD1100_UpgradeSuccess"));
+    EXPECT_EQ(m_main->m_bIdle, 1);
+
+    // Read the upgraded card back, then write that file into the second card.
+    drv::ClearMessageBoxes();
+    drv::AnswerFileDialog(Path("back.fw"));
+    ASSERT_TRUE(drv::Click(page, IDC_RCV_READ_BACK));
+    ASSERT_TRUE(std::filesystem::exists(m_dir + "/back.fw"));
+    ASSERT_TRUE(drv::ToggleCheck(RcvList(), 0));
+    ASSERT_TRUE(drv::ToggleCheck(RcvList(), 1));
+    drv::AnswerPopupMenu(ID_RCV_FILE_BROWSE);
+    drv::AnswerFileDialog(Path("back.fw"));
+    ASSERT_TRUE(drv::Click(page, IDC_RCV_UPGRADE));
+    EXPECT_EQ(RcvState(1), T(L"IDS_IDD1100_UpgradeSuccess"));
+    EXPECT_EQ(card(1), (SimVersion{8, 1, 0}));
+    EXPECT_EQ(m_main->m_bIdle, 1);
+
+    // The font goes to every card that takes it: the user agrees to the re-selection.
+    drv::ClearMessageBoxes();
+    drv::AnswerAllMessageBoxes(IDYES);
+    ASSERT_TRUE(drv::Click(page, IDC_RCV_FONT_ALL));
+    drv::AnswerAllMessageBoxes(IDOK);
+    EXPECT_EQ(Messages(), std::vector<std::wstring>{T(L"IDS_IDD1100_WriteFont_Tip")});
+    for (int row = 0; row < 2; ++row) {
+      EXPECT_TRUE(drv::ListChecked(RcvList(), row)) << row;
+      EXPECT_EQ(link->devices.at(0).receivers.at(row).sideFiles.count(20), 1u) << row;
+    }
+    EXPECT_EQ(m_main->m_bIdle, 1);
+    EXPECT_FALSE(page.IsRunning());
+    m_main->DestroyWindow();
+    m_main.reset();
+    std::filesystem::remove(m_dir + "/back.fw");
+  }
+}
+
 TEST(RcvPageTables, ColumnsPathsAndNames) {
   // One column rule in every mode.
   EXPECT_EQ(RcvColumnIndex(RC_STATE, CONNECTION_SENDERCARD), 7);
