@@ -116,6 +116,23 @@ static bool JpegTablesFit(const CString& path) {
   return true;
 }
 
+// The PNG decoder of this stb build copies a first image-data chunk of length 0 through a null buffer; such a file
+// is refused before any stb call sees it.
+static bool PngDataFits(const CString& path) {
+  std::ifstream in(ToFsPath(path.GetString()), std::ios::binary);
+  const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  static constexpr uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+  if (b.size() < 8 || !std::equal(kSignature, kSignature + 8, b.begin())) return true;
+  for (size_t pos = 8; pos + 8 <= b.size();) {
+    const uint64_t length = static_cast<uint64_t>(b[pos]) << 24 | b[pos + 1] << 16 | b[pos + 2] << 8 | b[pos + 3];
+    const std::string type(b.begin() + static_cast<std::ptrdiff_t>(pos + 4), b.begin() + static_cast<std::ptrdiff_t>(pos + 8));
+    if (type == "IDAT") return length != 0;
+    if (type == "IEND") break;
+    pos += 12 + length;
+  }
+  return true;
+}
+
 }  // namespace pf
 
 BOOL LoadLogoImage(CString path, BYTE* out, WORD width, WORD height) {
@@ -131,7 +148,7 @@ BOOL LoadLogoImage(CString path, BYTE* out, WORD width, WORD height) {
 }
 
 BOOL GetPictureSize(CString path, UINT* width, UINT* height) {
-  if (!width || !height || path.IsEmpty() || !pf::JpegTablesFit(path)) return FALSE;
+  if (!width || !height || path.IsEmpty() || !pf::JpegTablesFit(path) || !pf::PngDataFits(path)) return FALSE;
   int w = 0, h = 0, channels = 0;
   if (!stbi_info(pf::ToFsPath(path.GetString()).c_str(), &w, &h, &channels)) return FALSE;
   *width = static_cast<UINT>(w);

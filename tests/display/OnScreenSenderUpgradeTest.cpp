@@ -9,6 +9,7 @@
 #include "display/View.h"
 #include "mfc/FileDialog.h"
 #include "mfc/TestDriver.h"
+#include "sender/DlgPasswordEnter.h"
 #include "sender/DlgProcessorUpgradeList.h"
 #include "sender/PanflashSenderTab.h"
 #include "sender/UpgradePackTreeNode.h"
@@ -100,7 +101,7 @@ class OnScreenSenderUpgrade : public ::testing::Test {
   void AnswerPackMenuWithTheMouse() {
     m_hook = pf::AddPeekHook([this] {
       if (m_inHook) return;
-      if (drv::ActiveModal() && ++m_modalTurns == 50) {
+      if (drv::ActiveModal() && !m_modalExpected && ++m_modalTurns == 50) {
         ADD_FAILURE() << "a dialog opened on the way";
         Router().KeyDown(VK_ESCAPE);
       }
@@ -138,7 +139,7 @@ class OnScreenSenderUpgrade : public ::testing::Test {
   CSenderModeCallbacker m_callbacker;
   std::unique_ptr<CPanflashMain> m_main;
   int m_hook = 0;
-  bool m_inHook = false, m_openedPacks = false, m_tookPack = false;
+  bool m_inHook = false, m_openedPacks = false, m_tookPack = false, m_modalExpected = false;
   int m_idleTurns = 0, m_modalTurns = 0;
 };
 
@@ -284,6 +285,67 @@ TEST_F(OnScreenSenderUpgrade, TabMovesTheFocusThroughTheEnabledControlsOfThePage
   drv::Pump();
   EXPECT_EQ(drv::ListRows(List()), 2);
   EXPECT_FALSE(drv::ListChecked(List(), 1));
+}
+
+// Keys pressed on the window system, as it sends them: a key press and the text it types.
+void PressKeys(const char* text) {
+  for (const char* c = text; *c; ++c) {
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.state = SDL_PRESSED;
+    down.key.keysym.sym = static_cast<SDL_Keycode>(*c);
+    ASSERT_EQ(SDL_PushEvent(&down), 1) << SDL_GetError();
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    typed.text.text[0] = *c;
+    ASSERT_EQ(SDL_PushEvent(&typed), 1) << SDL_GetError();
+  }
+}
+
+TEST_F(OnScreenSenderUpgrade, ThePasswordDialogOpenedFromThePackMenuTakesTheTypedKeysAtOnceEachOnce) {
+  vyx::SimFleet fleet = vyx::DefaultFleet();
+  for (auto& link : fleet.links)
+    for (auto& device : link.devices) device.password = vyx::SimPassword{true, false, "1234"};
+  vyx::sim::InstallFleet(fleet);
+  ClickAt(pf::display::TabItemRect(drv::Item(*m_main, IDC_MAIN_TAB), 1));
+  ClickAt(pf::display::ViewRect(Item(IDC_SENDER_DETECT)));
+  ASSERT_EQ(drv::ListRows(List()), 2);
+  ClickAt(pf::display::ListCheckBoxRect(List(), 1));
+  m_modalExpected = true;
+  AnswerPackMenuWithTheMouse();
+  // The dialog is typed into at once, with no click into its field; what the field holds is read before OK.
+  bool pressed = false;
+  int turns = 0;
+  std::wstring typed = L"(no dialog)";
+  const int typing = pf::AddPeekHook([&] {
+    if (m_inHook || !drv::ActiveModal()) return;
+    auto* dialog = dynamic_cast<CDlgPasswordEnter*>(drv::ActiveModal());
+    if (!dialog) {
+      // What comes after a wrong password is told on the way out, not waited on.
+      if (++m_modalTurns % 50 == 0) Router().KeyDown(VK_ESCAPE);
+      return;
+    }
+    m_inHook = true;
+    if (!pressed) {
+      pressed = true;
+      PressKeys("1234");
+    } else if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0 && ++turns == 5) {
+      typed = drv::Text(drv::Item(*dialog, IDC_PASSWORD_EDIT));
+      ClickAt(pf::display::ViewRect(drv::Item(*dialog, IDC_PASSWORD_OK)));
+    } else if (turns > 5 && turns < 100) {
+      ++turns;
+    } else if (turns == 100) {
+      ADD_FAILURE() << "the password dialog stayed open";
+      dialog->EndDialog(IDCANCEL);
+    }
+    m_inHook = false;
+  }, true);
+  ClickAt(pf::display::ViewRect(Item(IDC_SENDER_UPGRADE)));
+  pf::RemovePeekHook(typing);
+  EXPECT_TRUE(pressed) << "the password dialog opened";
+  EXPECT_EQ(typed, L"1234");
+  for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text);
+  EXPECT_EQ(drv::ListText(List(), 1, 2), g_LibTranslate.TranslateString(L"IDS_UpgradeOK").str());
 }
 
 // The n-th "usb" sender link of the built-in fleet whose cards are of this model.
