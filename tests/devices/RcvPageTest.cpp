@@ -29,9 +29,12 @@ class RcvPageTest : public SenderPageTest {
     // The second card loses one bit in a thousand: a ratio far above one per million.
     fleet.links[0].devices[0].receivers[1].packets = 1000;
     fleet.links[0].devices[0].receivers[1].errors = 1000;
+    return OpenRcv(fleet, &m_callbacker);
+  }
+  CPanflashRcvTab& OpenRcv(const vyx::SimFleet& fleet, ICardflashCallbacker* callbacker) {
     vyx::sim::InstallFleet(fleet);
     m_main = std::make_unique<CPanflashMain>(&m_host);
-    m_main->SetCallbacker(&m_callbacker);
+    m_main->SetCallbacker(callbacker);
     EXPECT_TRUE(m_main->Create(IDD_PANFLASH_MAIN, &m_host));
     m_main->ShowWindow(SW_SHOW);
     drv::AdvanceTime(100);
@@ -219,15 +222,8 @@ TEST_F(RcvPageTest, EveryModeDetectsUpgradesFromAPresetAndAFileReadsBackAndSends
   static CModeCallbacker callbacker;  // outlives the window when a step fails
   for (const auto& m : modes) {
     SCOPED_TRACE(m.link);
-    vyx::sim::InstallFleet(vyx::DefaultFleet());
     callbacker.m_mode = m.mode;
-    m_main = std::make_unique<CPanflashMain>(&m_host);
-    m_main->SetCallbacker(&callbacker);
-    ASSERT_TRUE(m_main->Create(IDD_PANFLASH_MAIN, &m_host));
-    m_main->ShowWindow(SW_SHOW);
-    drv::AdvanceTime(100);
-    ShowRcvTab();
-    CPanflashRcvTab& page = Rcv();
+    CPanflashRcvTab& page = OpenRcv(vyx::DefaultFleet(), &callbacker);
     const auto& links = vyx::sim::Fleet().links;
     const auto link = std::find_if(links.begin(), links.end(), [&](const vyx::SimLink& l) { return l.address == m.link; });
     ASSERT_NE(link, links.end());
