@@ -166,4 +166,11 @@ FleetBuilder& FleetBuilder::Receiver(int port, uint8_t type, uint32_t programSiz
   return *this;
 }
 
+FleetBuilder& FleetBuilder::Modules(SimModuleProgram program, std::vector<SimLedModule> modules) {
+  if (Device().receivers.empty()) Receiver(0, 1, 0);
+  Device().receivers.back().moduleProgram = program;
+  Device().receivers.back().modules = std::move(modules);
+  return *this;
+}
+
 }  // namespace vyx

@@ -512,6 +512,55 @@ Field<R> StoredImage(const char* name, Get get) {
 
 constexpr int64_t kMaxReceiverProgram = 0xFFFFFC;
 
+const Table<SimLedModule>& LedModuleTable() {
+  static const Table<SimLedModule> t = {
+      Int<SimLedModule>("connector", AT(connector), 0, 254),
+      Int<SimLedModule>("index", AT(index), 0, 254),
+      Version<SimLedModule>("ver", AT(ver)),
+      Int<SimLedModule>("group", AT(group), 0, 31),
+      Int<SimLedModule>("position", AT(position), 0, 7),
+      Bool<SimLedModule>("fails", AT(fails)),
+      StoredImage<SimLedModule>("image", AT(image)),
+  };
+  return t;
+}
+
+// The module file is the image (whole 256-byte units below 16 MiB) and the trailer.
+const Table<SimModuleProgram>& ModuleProgramTable() {
+  static const Table<SimModuleProgram> t = {
+      Int<SimModuleProgram>("code", AT(code)),
+      {"flash",
+       [](const Json::Value& v, SimModuleProgram& r, ReadContext& c) {
+         int64_t n = 0;
+         if (!ReadInteger(v, 0, 0xFFFF00, n, c)) return false;
+         if (n % 256) return c.Fail("expected a multiple of 256");
+         r.flash = static_cast<uint32_t>(n);
+         return true;
+       },
+       [](const SimModuleProgram& r) { return Json::Value(r.flash); }},
+      {"imageLength",
+       [](const Json::Value& v, SimModuleProgram& r, ReadContext& c) {
+         int64_t n = 0;
+         if (!ReadInteger(v, 0, 0xFFFF00, n, c)) return false;
+         if (n % 256) return c.Fail("expected a multiple of 256");
+         r.imageLength = static_cast<uint32_t>(n);
+         return true;
+       },
+       [](const SimModuleProgram& r) { return Json::Value(r.imageLength); }},
+      Int<SimModuleProgram>("trailer", AT(trailer)),
+  };
+  return t;
+}
+
+// Left out while the card has no module program.
+Field<SimReceiverCard> ModuleProgramField() {
+  Field<SimReceiverCard> f = Object<SimReceiverCard>("moduleProgram", AT(moduleProgram), ModuleProgramTable());
+  f.write = [](const SimReceiverCard& r) {
+    return r.moduleProgram.imageLength ? WriteRecord(r.moduleProgram, ModuleProgramTable()) : Json::Value();
+  };
+  return f;
+}
+
 const Table<SimReceiverCard>& ReceiverCardTable() {
   static const Table<SimReceiverCard> t = {
       Int<SimReceiverCard>("port", AT(port), 0, 255),
@@ -532,6 +581,8 @@ const Table<SimReceiverCard>& ReceiverCardTable() {
       Bool<SimReceiverCard>("confirmed", AT(confirmed)),
       StoredImage<SimReceiverCard>("image", AT(image)),
       StoredImage<SimReceiverCard>("font", AT(font)),
+      ModuleProgramField(),
+      List<SimReceiverCard>("modules", AT(modules), LedModuleTable(), true),
   };
   return t;
 }

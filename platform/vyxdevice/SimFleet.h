@@ -2,6 +2,7 @@
 #pragma once
 #include "vyxdevice/VersionTag.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -134,6 +135,25 @@ struct SimFiberTransceiver {
   std::map<uint32_t, SimStoredImage> images;  // by flash address
 };
 
+// An LED module behind a receiving card.
+struct SimLedModule {
+  int connector = 0;            // 0-based connector of the card
+  int index = 0;                // 0-based module of the connector
+  SimVersion ver;               // 0.00 = no program
+  int group = 0;                // result group 0..31
+  int position = 0;             // result position 0..7
+  bool fails = false;           // refuses every write
+  SimStoredImage image;         // the program it took
+};
+
+// What the modules behind a receiving card take (the module page's port-card entry).
+struct SimModuleProgram {
+  uint8_t code = 1;             // card code (entry byte 14)
+  uint32_t flash = 0;           // flash address, a multiple of 256
+  uint32_t imageLength = 0;     // a multiple of 256; 0 = the card has no module program
+  uint8_t trailer = 0;          // trailer count (entry byte 24): the file is imageLength + ((trailer << 2) & 0xFF)
+};
+
 // A receiving card behind an output port of a sending card.
 struct SimReceiverCard {
   int port = 0;
@@ -147,6 +167,13 @@ struct SimReceiverCard {
   // Received into its SDRAM and waiting for the commands (memory only); `staged` once the broadcast matched it.
   SimStoredImage pending;
   bool staged = false;
+  SimModuleProgram moduleProgram;
+  std::vector<SimLedModule> modules;
+  // The module file of the last module write and how far its commands got (1 prepared, 2 sent); memory only.
+  SimStoredImage modulePending;
+  int moduleStage = 0;
+  // Per module of the last commit: {group, position, taken}; memory only.
+  std::vector<std::array<uint8_t, 3>> moduleResults;
 };
 
 // A sending card or controller (category 1 or 2).
@@ -299,6 +326,8 @@ class FleetBuilder {
   FleetBuilder& LegacyFpga(uint32_t size, bool fixedAddress = false);
   // A receiving card on an output port of the last sending card.
   FleetBuilder& Receiver(int port, uint8_t type, uint32_t programSize, SimVersion ver = {1, 0, 0});
+  // LED modules behind the last receiving card, and the program they take.
+  FleetBuilder& Modules(SimModuleProgram program, std::vector<SimLedModule> modules);
   FleetBuilder& Modular(uint32_t modelId, const std::string& deviceText = "", uint32_t rateBytesPerSec = 0);
   FleetBuilder& Board(int category, int code, int slot);
   FleetBuilder& Program(int kind, int index, uint16_t regionKiB, uint32_t flash, SimVersion ver = {1, 0, 0},

@@ -3,6 +3,7 @@
 #include "vyxdevice/SimReceivers.h"
 
 #include "vyxdevice/SimManager.h"
+#include "vyxdevice/SimModules.h"
 #include "win32/Clock.h"
 
 #include <memory>
@@ -107,9 +108,13 @@ struct ReceiverTableImpl final : IReceiverTable {
     auto cards = CardsOf(*l, sender, port);
     return i < static_cast<int>(cards.size()) ? State().records.At(static_cast<size_t>(i), *cards[i]) : nullptr;
   }
-  int GetModuleCount(int, int) override { return 0; }
-  SModuleCardTable* GetModuleTable(int, int, int) override { return nullptr; }
-  SModuleResultTable* GetModule(int, int, int) override { return nullptr; }
+  int GetModuleCount(int sender, int port) override { return SimModuleCardCount(sender, port); }
+  SModuleCardTable* GetModuleTable(int sender, int port, int card) override {
+    return SimModuleTable(sender, port, card);
+  }
+  SModuleResultTable* GetModule(int sender, int port, int card) override {
+    return SimModuleResults(sender, port, card);
+  }
 };
 
 struct ReceiverChannelImpl final : IReceiverChannel {
@@ -143,13 +148,19 @@ struct ReceiverChannelImpl final : IReceiverChannel {
   HRESULT SelectCards(int, int, const BYTE*) override { return S_OK; }
   HRESULT ResetCards(int, int, int, int*) override { return E_FAIL; }
   HRESULT ClearPacketCounters(int, int) override { return S_OK; }
-  HRESULT ReadModuleInfo(int, int, int, BYTE*) override { return E_FAIL; }
-  HRESULT CommitModuleWrite(int, int, SModuleInfoRequest* r) override {
-    if (r) r->nCount = 0;
-    return E_FAIL;
+  // The LED modules behind the cards (SimModules.cpp).
+  HRESULT ReadModuleInfo(int sender, int port, int card, BYTE* buffer) override {
+    return SimReadModuleInfo(sender, port, card, buffer);
   }
-  HRESULT PrepareModuleWrite(int, int, int, int, int, SModuleCommand*) override { return E_FAIL; }
-  HRESULT SendModuleData(int, int, int, int, int, SModuleCommand*) override { return E_FAIL; }
+  HRESULT CommitModuleWrite(int sender, int port, SModuleInfoRequest* r) override {
+    return SimCommitModuleWrite(sender, port, r);
+  }
+  HRESULT PrepareModuleWrite(int sender, int port, int card, int, int, SModuleCommand* c) override {
+    return SimPrepareModuleWrite(sender, port, card, c);
+  }
+  HRESULT SendModuleData(int sender, int port, int card, int, int, SModuleCommand* c) override {
+    return SimSendModuleData(sender, port, card, c);
+  }
 
  private:
   static HRESULT Command(SimReceiverOp op, int sender, int port, int card, SReceiverCommand* c) {
@@ -197,6 +208,7 @@ struct ReceiverTransferImpl final : IReceiverTransfer {
   HRESULT ReadPortCards(int sender, int port, SPortCardListRequest* r) override {
     SimReceiverCall call{SimReceiverOp::ReadPortCards, sender, port};
     if (!r) return State().Log(call, E_FAIL);
+    if (r->nKind == 3) return State().Log(call, SimModulePortCards(sender, port, r));
     const uint32_t capacity = r->pEntries ? r->nCount : 0;
     r->nCount = 0;
     if (HRESULT f = State().Fault(SimReceiverOp::ReadPortCards, sender); f < 0) return State().Log(call, f);
@@ -266,7 +278,9 @@ struct ReceiverTransferImpl final : IReceiverTransfer {
 
  public:
   HRESULT StartSizedFileSend(int, int, int, SRcvSizedFileJob*) override { return E_FAIL; }
-  HRESULT StartModuleWrite(int, int, uint16_t, int, int, SModuleWriteRequest*) override { return E_FAIL; }
+  HRESULT StartModuleWrite(int sender, int port, uint16_t card, int, int, SModuleWriteRequest* r) override {
+    return SimStartModuleWrite(sender, port, card, r);
+  }
 };
 
 ReceiverTableImpl g_table;
