@@ -57,11 +57,15 @@ HRESULT AutoSelectNic() {
   }
   Nic_SenderStop();
 
+  // Without a gigabit card, the first card that is up; only when none is, the first card at all.
   const SAutoNicEntry* chosen = nullptr;
   for (const auto& e : table) {
     if (!e.Valid || (gigabit > 0 && !IsGigabitSpeed(e.Speed))) continue;
-    chosen = &e;
-    break;
+    if (!chosen) chosen = &e;
+    if (gigabit > 0 || !IsDownSpeed(e.Speed)) {
+      chosen = &e;
+      break;
+    }
   }
   if (!chosen) return ERR_NONIC;
   SaveIfChanged(g_SysConfig.NicName, chosen->Name);

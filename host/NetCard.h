@@ -11,6 +11,8 @@ struct SNIC {
 
 // Speed codes of the network-card library besides Mbit/s.
 constexpr bool IsGigabitSpeed(int speed) { return speed >= 901 && speed <= 1099; }
+// Disconnected, unreachable, disabled or unknown: a card that cannot carry frames now.
+constexpr bool IsDownSpeed(int speed) { return speed >= 0xFFFC && speed <= 0xFFFF; }
 
 // Starts the frame sender on the remembered card; the library's result (negative on failure).
 int StartNicSender();

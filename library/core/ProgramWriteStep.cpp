@@ -151,16 +151,21 @@ HRESULT RunProgramWriteStep(const SProgramWriteStep& step, uint16_t device, cons
   if (hr < 0) return fail(hr);
   if (finisher) hr = finisher->AfterJob(step, device, hr, records, count, progress, budget);
 
+  // An FPGA program that no target confirmed has failed, however well its job ended.
+  auto finishFpga = [&] {
+    HRESULT finished = finisher->FinishUpgrade(FK_FPGA, deviceByte, step.bKind, step.bSubIndex, records, count,
+                                               nullptr, 0, 0);
+    if (finished < 0) hr = finished;
+    return finished;
+  };
   if (step.eRequest == WR_FPGA32) {
+    const HRESULT finished = finisher ? finishFpga() : hr;
     SProgressInfo::End(progress, hr);
-    if (!finisher) return hr;
-    HRESULT finished =
-        finisher->FinishUpgrade(FK_FPGA, deviceByte, step.bKind, step.bSubIndex, records, count, nullptr, 0, 0);
     return step.bReturnsFinish && hr >= 0 ? finished : hr;
   }
   if (finisher) {
     if (step.nFinishKind == FK_FPGA) {
-      finisher->FinishUpgrade(FK_FPGA, deviceByte, step.bKind, step.bSubIndex, records, count, nullptr, 0, 0);
+      finishFpga();
     } else if (step.nFinishKind != FK_NONE) {
       int total = static_cast<int>(budget);
       hr = finisher->FinishUpgrade(step.nFinishKind, deviceByte, step.bKind, 0, records, count, progress,

@@ -112,4 +112,30 @@ const pf::DialogTemplateRegistration kFiberTab{{
     },
 }};
 
+constexpr DWORD kModalStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+
+const pf::DialogTemplateRegistration kRcvChoice{{
+    IDD_RCV_CHOICE, L"选择升级型号", 200, 74, L"MS Shell Dlg", 9, kModalStyle,
+    {
+        {Ctl::Static, IDC_CHOICE_LABEL, L"请选择接收卡型号：", 8, 8, 184, 10},
+        {Ctl::RadioButton, IDC_CHOICE_FIRST, L"LamorZun", 16, 22, 170, 10, WS_TABSTOP | WS_GROUP},
+        {Ctl::RadioButton, IDC_CHOICE_SECOND, L"GelvoRud/GelvoSev", 16, 36, 170, 10, WS_TABSTOP},
+        {Ctl::DefPushButton, IDC_CHOICE_OK, L"确定", 84, 54, 50, 14, WS_TABSTOP},
+        {Ctl::PushButton, IDC_CHOICE_CANCEL, L"取消", 142, 54, 50, 14, WS_TABSTOP},
+    },
+}};
+
+const pf::DialogTemplateRegistration kRcvPack{{
+    IDD_RCV_PACK, L"预置升级包", 360, 220, L"MS Shell Dlg", 9, kModalStyle,
+    {
+        {Ctl::Static, IDC_PACK_CAPTION, L"升级包", 8, 6, 140, 10},
+        {Ctl::TreeCtrl, IDC_PACK_TREE, L"", 8, 18, 140, 176, WS_BORDER | WS_TABSTOP},
+        {Ctl::Static, IDC_PACK_DESC_CAPTION, L"说明", 156, 6, 196, 10},
+        {Ctl::Static, IDC_PACK_DESCRIPTION, L"", 156, 18, 196, 156, WS_BORDER},
+        {Ctl::PushButton, IDC_PACK_VIEW, L"查看文档", 156, 178, 60, 14, WS_TABSTOP, true},
+        {Ctl::DefPushButton, IDC_PACK_OK, L"确定", 244, 200, 50, 14, WS_TABSTOP},
+        {Ctl::PushButton, IDC_PACK_CANCEL, L"取消", 302, 200, 50, 14, WS_TABSTOP},
+    },
+}};
+
 }  // namespace

@@ -73,3 +73,22 @@
 #define IDC_RWB_SELECT_NEWEST 28087
 #define IDC_RWB_CANCEL 28088
 #define IDC_RWB_LIST 28089
+// The receiving-card page's dialogs: the two-model choice and the preset pack dialog; its program-file menu is
+// the shared pack menu (browse, preset pack).
+#define IDD_RCV_CHOICE 28011
+#define IDC_CHOICE_FIRST 28080
+#define IDC_CHOICE_SECOND 28081
+#define IDC_CHOICE_OK 28082
+#define IDC_CHOICE_CANCEL 28083
+#define IDC_CHOICE_LABEL 28084
+#define IDD_RCV_PACK 28052
+#define IDC_PACK_TREE 28051
+#define IDC_PACK_CAPTION 28053
+#define IDC_PACK_DESC_CAPTION 28054
+#define IDC_PACK_DESCRIPTION 28055
+#define IDC_PACK_VIEW 28063
+#define IDC_PACK_OK 2005
+#define IDC_PACK_CANCEL 2006
+#define IDR_RCV_FILE_MENU 3100
+#define ID_RCV_FILE_BROWSE 3101
+#define ID_RCV_FILE_PRESET 3102

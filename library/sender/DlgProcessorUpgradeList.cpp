@@ -205,6 +205,7 @@ void CDlgProcessorUpgradeList::SetRowResult(int key0, int key1, int key2, int st
 void CDlgProcessorUpgradeList::OnOK() {
   if (m_bRunning) return;
   m_bRunning = true;
+  m_bHasRun = true;
   EnableControls(false);
   if (m_onIdle) m_onIdle(false);
   STargetRecord record;

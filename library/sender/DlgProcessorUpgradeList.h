@@ -18,6 +18,8 @@ class CDlgProcessorUpgradeList : public CDisplayRatioDlg, public IProgressWatche
   // Told false when the run starts and true when it ends, so that the window is not idle meanwhile.
   void SetIdleHandler(std::function<void(bool)> handler) { m_onIdle = std::move(handler); }
   bool IsRunning() const { return m_bRunning; }
+  // Whether an upgrade ran in the dialog, so the devices hold what it wrote.
+  bool HasRun() const { return m_bHasRun; }
 
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
@@ -65,6 +67,7 @@ class CDlgProcessorUpgradeList : public CDisplayRatioDlg, public IProgressWatche
   int m_nDoneMs = 0;
   bool m_bInitialised = false;
   bool m_bRunning = false;
+  bool m_bHasRun = false;
   int m_bSettingRows = 0;
   std::function<void(bool)> m_onIdle;
 };

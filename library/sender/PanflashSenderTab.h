@@ -52,6 +52,8 @@ class CPanflashSenderTab : public CPanflashTab, public IProgressWatcherEx2, publ
   void ReadVersions(int detailed);
   // Checks the target row, or every row for all devices, without the page's own item handling.
   void CheckTargetRows();
+  // Detects again after a write so the rows show the versions now on the devices; the targets stay ticked.
+  void DetectKeepingTargets();
   // Whether the target is still what the user ticked: its device's row, or every row for all devices.
   bool IsTargetTicked() const;
   // The page as the check-mark rules leave it with nothing ticked: no target, only detect and select-all enabled.

@@ -270,7 +270,11 @@ void CPanflashSenderTab::OnBnClickedReadback() {
   EnableButtons(false);
   SetIdle(false);
   m_bBusy = 1;
-  if (length == 0) return;
+  if (length == 0) {
+    // Nothing readable on the device: say so rather than end without a word.
+    SetStateText(Text(L"IDS_ReadFail"));
+    return;
+  }
 
   std::vector<BYTE> image(length, 0);
   SProgressInfo info;
@@ -294,7 +298,9 @@ void CPanflashSenderTab::OnBnClickedReadback() {
   if (!saved) {
     SetStateText(Text(L"IDS_ReadFail"));
     Message(Text(L"IDS_IDD1100_OpenProgramFileFailed"));
+    return;
   }
+  SetStateText(Text(L"IDS_ReadOK"));
 }
 
 void CPanflashSenderTab::OnNMRClickList(NMHDR*, LRESULT* result) {

@@ -232,7 +232,10 @@ bool CPanflashSenderTab::ChooseProgramsToUpgrade(CFileFwPack* pack, BYTE model) 
                                       GetRowCount() > 0 ? m_List.GetItemText(listRow, 1) : CString(), procedure,
                                       m_nTargetIndex, this);
       dialog.SetIdleHandler([this](bool idle) { SetIdle(idle); });
-      return dialog.DoModal() == IDOK;
+      const bool ok = dialog.DoModal() == IDOK;
+      // The dialog writes the devices itself; the page's rows must not keep the versions from before.
+      if (dialog.HasRun()) DetectKeepingTargets();
+      return ok;
     }
     case EProgramChoice::VersionInfo: {
       auto* modelPack = dynamic_cast<CModelFileFwPack*>(pack->GetModelPack());
@@ -247,6 +250,14 @@ bool CPanflashSenderTab::ChooseProgramsToUpgrade(CFileFwPack* pack, BYTE model) 
     case EProgramChoice::None: break;
   }
   return true;
+}
+
+void CPanflashSenderTab::DetectKeepingTargets() {
+  const int selectAll = m_bSelectAll;
+  if (CPanflashMain* main = GetMainWindow()) main->DetectAll();
+  m_bSelectAll = selectAll;
+  UpdateData(FALSE);
+  CheckTargetRows();
 }
 
 bool CPanflashSenderTab::PrecheckUpgrade() {
@@ -414,12 +425,8 @@ void CPanflashSenderTab::OnBnClickedUpgrade() {
     guard.EndWith(EButtons::DetectSelectAll);
     return;
   }
-  // The devices are read again so that the rows show the versions now on them; the results stay on their rows.
-  const int selectAll = m_bSelectAll;
-  if (main) main->DetectAll();
-  m_bSelectAll = selectAll;
-  UpdateData(FALSE);
-  CheckTargetRows();
+  // The results stay on their rows.
+  DetectKeepingTargets();
   SetDlgItemText(IDC_SENDER_TIP, L"");
   ShowResults(m_Records, count);
 }

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
@@ -16,6 +19,13 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_NO_STDIO_WARNINGS
+// Only the formats the logo dialog offers (and GIF): the decoders of the others in this stb build overflow on
+// crafted headers.
+#define STBI_ONLY_BMP
+#define STBI_ONLY_GIF
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_PNG
+#define STBI_ONLY_TGA
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
@@ -68,6 +78,44 @@ LogoPicture CheckLogoPicture(const CString& path, int* pictureWidth, int* pictur
   return LogoPicture::Ok;
 }
 
+// The JPEG decoder of this stb build writes past its tables when a Huffman table counts more than 256 codes; such
+// a file is refused before any stb call sees it. Every segment a decoder may reach is walked: the others by their
+// length, entropy-coded data byte by byte up to the next marker.
+static bool JpegTablesFit(const CString& path) {
+  std::ifstream in(ToFsPath(path.GetString()), std::ios::binary);
+  const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The start marker may follow any number of fill bytes, as the decoder reads it.
+  size_t pos = 0;
+  while (pos < b.size() && b[pos] == 0xFF) ++pos;
+  if (pos == 0 || pos >= b.size() || b[pos] != 0xD8) return true;
+  ++pos;
+  auto at = [&](size_t i) -> int { return i < b.size() ? b[i] : 0; };
+  while (pos < b.size()) {
+    if (b[pos] != 0xFF) {
+      ++pos;
+      continue;
+    }
+    while (pos < b.size() && b[pos] == 0xFF) ++pos;
+    if (pos >= b.size()) break;
+    const int marker = b[pos++];
+    // Stuffed zero, TEM, RSTn, SOI and EOI have no length.
+    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9)) continue;
+    const int length = at(pos) << 8 | at(pos + 1);
+    if (marker == 0xC4) {
+      size_t table = pos + 2;
+      for (int left = length - 2; left > 0;) {
+        int codes = 0;
+        for (size_t i = 1; i <= 16; ++i) codes += at(table + i);
+        if (codes > 256) return false;
+        table += 17 + static_cast<size_t>(codes);
+        left -= 17 + codes;
+      }
+    }
+    pos += static_cast<size_t>(std::max(length, 2));
+  }
+  return true;
+}
+
 }  // namespace pf
 
 BOOL LoadLogoImage(CString path, BYTE* out, WORD width, WORD height) {
@@ -83,7 +131,7 @@ BOOL LoadLogoImage(CString path, BYTE* out, WORD width, WORD height) {
 }
 
 BOOL GetPictureSize(CString path, UINT* width, UINT* height) {
-  if (!width || !height || path.IsEmpty()) return FALSE;
+  if (!width || !height || path.IsEmpty() || !pf::JpegTablesFit(path)) return FALSE;
   int w = 0, h = 0, channels = 0;
   if (!stbi_info(pf::ToFsPath(path.GetString()).c_str(), &w, &h, &channels)) return FALSE;
   *width = static_cast<UINT>(w);

@@ -152,7 +152,11 @@ BOOL CDialog::CreateFromTemplate(HWND parent, bool modal) {
   }
   LRESULT setFocus = SendMessage(WM_INITDIALOG, 0, 0);
   if (!::IsWindow(h)) return FALSE;
-  if (setFocus && !pf::GetFocusWindow()) {
+  // A top-level dialog takes the focus from whatever had it behind it (its owner is disabled now); a page keeps the
+  // focus where it is unless nothing has it. A focus the dialog set itself inside it stays.
+  const HWND focus = pf::GetFocusWindow();
+  const bool keepFocus = p ? focus != nullptr : IsDescendantOrSelf(focus, h);
+  if (setFocus && !keepFocus) {
     for (HWND c : pf::GetWindowState(h)->children) {
       const auto* cs3 = pf::GetWindowState(c);
       if ((cs3->style & WS_TABSTOP) && cs3->IsVisible() && cs3->IsEnabled()) {

@@ -111,6 +111,42 @@ void AddFiberPortMap(SimSenderCard& card) {
   }
 }
 
+constexpr uint32_t kRcvProgramAt = 0x100000;
+
+SimReceiverCard RcvCard(int port, uint8_t type, int family, uint32_t sizeCode, bool sdram) {
+  SimReceiverCard c;
+  c.port = port;
+  c.type = type;
+  c.ver = {4, 6, 0};
+  c.family = family;
+  c.sizeCode = sizeCode;
+  c.flashAddr = kRcvProgramAt;
+  c.sdram = sdram;
+  c.packets = 1000000;
+  c.completeAfterMs = 1500;
+  return c;
+}
+
+// Receiving cards behind the first cascade: the first device's cards (one family, an image with odd bytes) take
+// the SDRAM path, the last card of its second port never confirms; the second device's cards (another family)
+// are written straight to flash and carry add-on firmware.
+void AddReceivers(SimLink& link) {
+  constexpr uint32_t kOvriTekSize = 0xB003C;  // a preset size code, whole pages and odd bytes
+  constexpr uint32_t kOvriBomSize = 0x110050;  // a preset size code
+  SimSenderCard& first = link.devices.at(0);
+  first.portCount = 2;
+  for (int i = 0; i < 3; ++i) first.receivers.push_back(RcvCard(0, 25, 1, kOvriTekSize, true));
+  first.receivers[1].errors = 12;
+  for (int i = 0; i < 2; ++i) first.receivers.push_back(RcvCard(1, 25, 1, kOvriTekSize, true));
+  first.receivers.back().completeAfterMs = -1;
+  SimSenderCard& second = link.devices.at(1);
+  for (int i = 0; i < 2; ++i) second.receivers.push_back(RcvCard(0, 27, 2, kOvriBomSize, false));
+  second.receivers[0].fontFlag = true;
+  second.receivers[0].addons.lcd = SimVersion{1, 2, 0};
+  second.receivers[1].addons.arm = SimVersion{2, 5, 0};
+  second.receivers[1].completeAfterMs = 4000;
+}
+
 }  // namespace
 
 SimFleet ControllerFleet() {
@@ -277,6 +313,7 @@ SimFleet DefaultFleet() {
   AddFunctionCardForms(b.Device());
   AddCascade(b, 1, 38, {0, 160}, {{0, 0}, {144, 0}, {145, 0}}, "Dovra V%v");
   AddFiberPortMap(b.Device());
+  AddReceivers(b.Fleet().links.front());
   // LED modules behind two receiving cards of port 0: two connectors of two modules each, one module of the second
   // card without a program.
   AddCascade(b, 1, 38, {0, 160}, {{0, 0}, {144, 0}, {145, 0}}, "Dovra V%v");

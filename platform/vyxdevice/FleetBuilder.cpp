@@ -107,6 +107,19 @@ FleetBuilder& FleetBuilder::LegacyFpga(uint32_t size, bool fixedAddress) {
   return *this;
 }
 
+FleetBuilder& FleetBuilder::Receiver(int port, uint8_t type, SimVersion ver, uint32_t sizeCode, uint32_t flashAddr,
+                                     int family) {
+  SimReceiverCard c;
+  c.port = port;
+  c.type = type;
+  c.ver = ver;
+  c.sizeCode = sizeCode;
+  c.flashAddr = flashAddr;
+  c.family = family;
+  Device().receivers.push_back(c);
+  return *this;
+}
+
 FleetBuilder& FleetBuilder::Modular(uint32_t modelId, const std::string& deviceText, uint32_t rateBytesPerSec) {
   if (m_fleet.links.empty() || Link().category != 4) ModularLink("127.0.0.21");
   SimModularDevice d;
@@ -156,14 +169,8 @@ SimModularDevice& FleetBuilder::Processor() {
   return Link().modular.back();
 }
 
-FleetBuilder& FleetBuilder::Receiver(int port, uint8_t type, uint32_t programSize, SimVersion ver) {
-  SimReceiverCard card;
-  card.port = port;
-  card.type = type;
-  card.programSize = programSize;
-  card.ver = ver;
-  Device().receivers.push_back(card);
-  return *this;
+FleetBuilder& FleetBuilder::Receiver(int port, uint8_t type, uint32_t sizeCode, SimVersion ver) {
+  return Receiver(port, type, ver, sizeCode);
 }
 
 FleetBuilder& FleetBuilder::Modules(SimModuleProgram program, std::vector<SimLedModule> modules) {

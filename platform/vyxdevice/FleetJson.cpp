@@ -499,7 +499,7 @@ const Table<SimLegacyCard>& LegacyTable() {
   return t;
 }
 
-// A stored image of a receiving card: its CRC and length, left out while it has none.
+// A stored image of an LED module: its CRC and length, left out while it has none.
 template <class R, class Get>
 Field<R> StoredImage(const char* name, Get get) {
   static const Table<SimStoredImage> table = {
@@ -509,8 +509,6 @@ Field<R> StoredImage(const char* name, Get get) {
   return {name, [get](const Json::Value& v, R& r, ReadContext& c) { return ReadRecord(v, get(r), table, c); },
           [get](const R& r) { return get(r).length ? WriteRecord(get(r), table) : Json::Value(); }};
 }
-
-constexpr int64_t kMaxReceiverProgram = 0xFFFFFC;
 
 const Table<SimLedModule>& LedModuleTable() {
   static const Table<SimLedModule> t = {
@@ -559,41 +557,6 @@ Field<SimReceiverCard> ModuleProgramField() {
     return r.moduleProgram.imageLength ? WriteRecord(r.moduleProgram, ModuleProgramTable()) : Json::Value();
   };
   return f;
-}
-
-const Table<SimReceiverCard>& ReceiverCardTable() {
-  static const Table<SimReceiverCard> t = {
-      Int<SimReceiverCard>("port", AT(port), 0, 255),
-      Int<SimReceiverCard>("type", AT(type)),
-      Int<SimReceiverCard>("programKind", AT(programKind)),
-      Version<SimReceiverCard>("ver", AT(ver)),
-      Int<SimReceiverCard>("build", AT(ver.build)),
-      // The port-card list tells the size in units of 4 bytes below 16 MiB.
-      {"programSize",
-       [](const Json::Value& v, SimReceiverCard& r, ReadContext& c) {
-         int64_t n = 0;
-         if (!ReadInteger(v, 0, kMaxReceiverProgram, n, c)) return false;
-         if (n % 4) return c.Fail("expected a multiple of 4");
-         r.programSize = static_cast<uint32_t>(n);
-         return true;
-       },
-       [](const SimReceiverCard& r) { return Json::Value(r.programSize); }},
-      Bool<SimReceiverCard>("confirmed", AT(confirmed)),
-      StoredImage<SimReceiverCard>("image", AT(image)),
-      StoredImage<SimReceiverCard>("font", AT(font)),
-      ModuleProgramField(),
-      List<SimReceiverCard>("modules", AT(modules), LedModuleTable(), true),
-  };
-  return t;
-}
-
-const Table<SimVersion>& NetworkTable() {
-  static const Table<SimVersion> t = {
-      {"ver", [](const Json::Value& v, SimVersion& r, ReadContext& c) { return ReadVersionText(v, r, c); },
-       [](const SimVersion& r) { return Json::Value(VerText(r)); }},
-      Int<SimVersion>("build", AT(build)),
-  };
-  return t;
 }
 
 // --- Function cards and fiber transceivers of a sending card.
@@ -685,6 +648,134 @@ const Table<SimFiberTransceiver>& FiberTable() {
   return t;
 }
 
+// --- Receiving cards behind the ports.
+
+template <class R, class Get>
+Field<R> OptionalVersion(const char* name, Get get) {
+  return {name,
+          [get](const Json::Value& v, R& r, ReadContext& c) {
+            SimVersion ver;
+            if (!ReadVersionText(v, ver, c)) return false;
+            get(r) = ver;
+            return true;
+          },
+          [get](const R& r) { return get(r) ? Json::Value(VerText(*get(r))) : Json::Value(); }};
+}
+
+const Table<SimReceiverAddons>& AddonTable() {
+  static const Table<SimReceiverAddons> t = {
+      OptionalVersion<SimReceiverAddons>("grivo", AT(grivo)),
+      OptionalVersion<SimReceiverAddons>("lcd", AT(lcd)),
+      OptionalVersion<SimReceiverAddons>("arm", AT(arm)),
+      OptionalVersion<SimReceiverAddons>("marvane", AT(marvane)),
+      OptionalVersion<SimReceiverAddons>("arm2", AT(arm2)),
+  };
+  return t;
+}
+
+struct SideFileEntry {
+  int kind = 0;
+  uint32_t crc = 0;
+  uint32_t length = 0;
+};
+
+Field<SimReceiverCard> SideFiles() {
+  static const Table<SideFileEntry> table = {
+      Int<SideFileEntry>("kind", AT(kind), 0, 255),
+      Int<SideFileEntry>("crc", AT(crc), Style::HexText),
+      Int<SideFileEntry>("length", AT(length)),
+  };
+  return {"sideFiles",
+          [](const Json::Value& v, SimReceiverCard& r, ReadContext& c) {
+            if (!v.isArray()) return c.Fail("expected an array");
+            r.sideFiles.clear();
+            for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
+              ReadContext::Step step(c, "[" + std::to_string(i) + "]");
+              SideFileEntry e;
+              if (!ReadRecord(v[i], e, table, c)) return false;
+              r.sideFiles[e.kind] = SimStoredImage{e.crc, e.length, {}};
+            }
+            return true;
+          },
+          [](const SimReceiverCard& r) {
+            if (r.sideFiles.empty()) return Json::Value();
+            Json::Value a(Json::arrayValue);
+            for (const auto& [kind, img] : r.sideFiles) a.append(WriteRecord(SideFileEntry{kind, img.crc, img.length}, table));
+            return a;
+          }};
+}
+
+// Read only: a stored image as {"crc", "length"}.
+Field<SimReceiverCard> OldImage(const char* name, std::function<SimStoredImage&(SimReceiverCard&)> slot) {
+  static const Table<SimStoredImage> table = {
+      Int<SimStoredImage>("crc", AT(crc), Style::HexText),
+      Int<SimStoredImage>("length", AT(length)),
+  };
+  return {name,
+          [slot](const Json::Value& v, SimReceiverCard& r, ReadContext& c) {
+            SimStoredImage img;
+            if (!ReadRecord(v, img, table, c)) return false;
+            if (img.length) slot(r) = img;
+            return true;
+          },
+          [](const SimReceiverCard&) { return Json::Value(); }};
+}
+
+constexpr int kFontSideFile = 20;
+
+const Table<SimReceiverCard>& ReceiverTable() {
+  static const Table<SimReceiverCard> t = {
+      Int<SimReceiverCard>("port", AT(port), 0, 254),
+      Int<SimReceiverCard>("type", AT(type)),
+      Version<SimReceiverCard>("ver", AT(ver)),
+      Int<SimReceiverCard>("build", AT(ver.build)),
+      Bool<SimReceiverCard>("plusVariant", AT(plusVariant)),
+      Int<SimReceiverCard>("family", AT(family), 1, 3),
+      Int<SimReceiverCard>("sizeCode", AT(sizeCode), 0, 0xFFFFFF),
+      Int<SimReceiverCard>("flashAddr", AT(flashAddr), 0, 0xFFFF00, Style::HexText),
+      Int<SimReceiverCard>("programKind", AT(programKind)),
+      Bool<SimReceiverCard>("sdram", AT(sdram)),
+      Bool<SimReceiverCard>("backup", AT(backup)),
+      Int<SimReceiverCard>("backupFlag", AT(backupFlag)),
+      Int<SimReceiverCard>("backupAddr", AT(backupAddr)),
+      Bool<SimReceiverCard>("valid", AT(valid)),
+      Bool<SimReceiverCard>("upgradable", AT(upgradable)),
+      Bool<SimReceiverCard>("fontFlag", AT(fontFlag)),
+      Int<SimReceiverCard>("packets", AT(packets)),
+      Int<SimReceiverCard>("errors", AT(errors)),
+      Object<SimReceiverCard>("addons", AT(addons), AddonTable()),
+      Int<SimReceiverCard>("completeAfterMs", AT(completeAfterMs), -1, kIntMax),
+      Int<SimReceiverCard>("resetMs", AT(resetMs), 0, 600000),
+      Bool<SimReceiverCard>("confirmed", AT(confirmed)),
+      Images<SimReceiverCard>("images", AT(images), false),
+      SideFiles(),
+      // Older keys: the size in units of 4 bytes, the one program image (at the card's flash address) and the font.
+      {"programSize",
+       [](const Json::Value& v, SimReceiverCard& r, ReadContext& c) {
+         int64_t n = 0;
+         if (!ReadInteger(v, 0, 0xFFFFFC, n, c)) return false;
+         if (n % 4) return c.Fail("expected a multiple of 4");
+         r.sizeCode = static_cast<uint32_t>(n);
+         return true;
+       },
+       [](const SimReceiverCard&) { return Json::Value(); }},
+      OldImage("image", [](SimReceiverCard& r) -> SimStoredImage& { return r.images[r.flashAddr]; }),
+      OldImage("font", [](SimReceiverCard& r) -> SimStoredImage& { return r.sideFiles[kFontSideFile]; }),
+      ModuleProgramField(),
+      List<SimReceiverCard>("modules", AT(modules), LedModuleTable(), true),
+  };
+  return t;
+}
+
+const Table<SimVersion>& NetworkTable() {
+  static const Table<SimVersion> t = {
+      {"ver", [](const Json::Value& v, SimVersion& r, ReadContext& c) { return ReadVersionText(v, r, c); },
+       [](const SimVersion& r) { return Json::Value(VerText(r)); }},
+      Int<SimVersion>("build", AT(build)),
+  };
+  return t;
+}
+
 const Table<SimSenderCard>& CardTable() {
   static const Table<SimSenderCard> t = {
       Int<SimSenderCard>("modelId", AT(modelId), 0, kIntMax),
@@ -719,7 +810,7 @@ const Table<SimSenderCard>& CardTable() {
       List<SimSenderCard>("funCards", AT(funCards), FunCardTable(), true),
       List<SimSenderCard>("fiber", AT(fiber), FiberTable(), true),
       Object<SimSenderCard>("legacy", AT(legacy), LegacyTable()),
-      List<SimSenderCard>("receivers", AT(receivers), ReceiverCardTable(), true),
+      List<SimSenderCard>("receivers", AT(receivers), ReceiverTable(), true),
       Bool<SimSenderCard>("pictureStored", AT(pictureStored)),
       Images<SimSenderCard>("images", AT(images), false),
   };

@@ -30,7 +30,6 @@ std::string& StartupProblem() {
 void InstallFleet(const SimFleet& fleet) {
   StartupProblem().clear();
   M().Install(fleet, std::string(), Json::Value());
-  detail::OtherKinds().CardInfoReads().clear();
 }
 
 bool LoadFleetFile(const std::string& path, std::string* error) {
@@ -99,14 +98,27 @@ void FailJob(const SimMatch& match, HRESULT code, double atFraction, int times) 
   M().Faults().push_back(f);
 }
 
-void HangJob(const SimMatch& match, int times) {
+namespace {
+
+void AddJobFault(FaultRule::Kind kind, const SimMatch& match, int times, HRESULT code = 0) {
   M().EnsureLoaded();
   FaultRule f;
-  f.kind = FaultRule::Kind::Hang;
+  f.kind = kind;
   f.match = match;
+  f.code = code;
   f.times = times;
   M().Faults().push_back(f);
 }
+
+}  // namespace
+
+void HangJob(const SimMatch& match, int times) { AddJobFault(FaultRule::Kind::Hang, match, times); }
+
+void RefuseStart(const SimMatch& match, HRESULT code, int times) {
+  AddJobFault(FaultRule::Kind::Refuse, match, times, code);
+}
+
+void GoOfflineAtJob(const SimMatch& match, int times) { AddJobFault(FaultRule::Kind::Offline, match, times); }
 
 void WithholdConfirm(const SimMatch& match, bool withhold) {
   M().EnsureLoaded();
@@ -192,10 +204,9 @@ void FailPlayBoxChannel(int times, int after) {
   M().EnsureLoaded();
   detail::SetPlayBoxChannelFault(times, after);
 }
-const std::vector<SimCardInfoRead>& CardInfoReads() { return detail::OtherKinds().CardInfoReads(); }
+const std::vector<SimCardInfoRead>& CardInfoReads() { return detail::Receivers().CardInfoReads(); }
 const std::vector<SimFunCardCommit>& FunCardCommits() { return detail::OtherKinds().FunCardCommits(); }
 const std::vector<SimFiberCommand>& FiberCommands() { return detail::OtherKinds().FiberCommands(); }
-const std::vector<SimReceiverCall>& ReceiverCalls() { return detail::SimReceiverCallLog(); }
 SimLockStats LockStats() { return M().LockStatistics(); }
 bool IsLocked() { return M().Locked(); }
 bool IsJobRunning() { return M().JobRunning(); }

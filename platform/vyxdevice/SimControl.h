@@ -19,10 +19,12 @@ struct SimMatch {
 
 // Table of SimMatch for older (category 1) cards.
 constexpr int SIM_TABLE_LEGACY = 6;
-// Table of SimMatch for the receiving cards; its kind is the operation (device: the sending card's index).
+// Table of SimMatch for the receiving cards; its kind is the operation (device: the sending card's index, sub: the
+// port). An injected failure makes the call itself fail with the code.
 constexpr int SIM_TABLE_RECEIVER = 7;
 enum class SimReceiverOp : int { ReadPortCards = 0, SdramWrite = 1, Broadcast = 2, Send = 3, FileSend = 4,
-                                 ReadCardInfo = 5 };
+                                 ReadCardInfo = 5, FlashWrite = 6, SdramRead = 7, FlashRead = 8, SmallFileSend = 9,
+                                 SizedFileSend = 10, Select = 11, Reset = 12 };
 // Tables of SimMatch for function cards (kind: 0 FPGA, 1 ARM, 2 closing block; device: the card, -1 all) and
 // fiber transceivers (kind: board kind or slot; device: the sending card).
 constexpr int SIM_TABLE_FUNCARD = 8;
@@ -105,6 +107,9 @@ struct SimReceiverCall {
   uint32_t crc = 0;       // commands: the CRC; jobs: the CRC of the data
   uint32_t length = 0;    // commands: the length in the payload; jobs: the data length
   int count = 0;          // jobs: the target count
+  uint32_t address = 0;   // commands: the address in the payload; jobs: the address they carry
+  uint32_t budgetMs = 0;  // write jobs: their time budget
+  std::vector<uint8_t> bitmap{};  // selections: the 256 bytes
   int64_t atMs = 0;
   HRESULT result = 0;
 };
@@ -182,6 +187,10 @@ const SimFleet& Fleet();
 void RefuseLock(int times = -1);
 void FailJob(const SimMatch& match, HRESULT code, double atFraction = 1.0, int times = 1);
 void HangJob(const SimMatch& match, int times = 1);  // progress stops; only the budget ends the job
+// The start of a matching job answers `code` and nothing runs (the job is recorded as ended with that result).
+void RefuseStart(const SimMatch& match, HRESULT code, int times = 1);
+// The targets of a matching job go offline as it starts (the job then fails on them).
+void GoOfflineAtJob(const SimMatch& match, int times = 1);
 void WithholdConfirm(const SimMatch& match, bool withhold = true);
 void SetNextVersion(const SimMatch& match, SimVersion version);
 void SetOffline(int link, int device, bool offline = true);
@@ -205,6 +214,10 @@ const std::vector<SimPlayBoxCommand>& PlayBoxCommands();
 const std::vector<int>& PlayBoxChannelCommands();
 // Receiver transfer and channel calls since the fleet was installed.
 const std::vector<SimReceiverCall>& ReceiverCalls();
+// The live receiving card `index` behind `port` of a sending device, or null.
+const SimReceiverCard* ReceiverCard(int link, int device, int port, int index);
+// Makes a card answer the card-information read with this state from now on (tests of mid-run changes).
+SimReceiverCard* MutableReceiverCard(int link, int device, int port, int index);
 SimLockStats LockStats();
 bool IsLocked();
 bool IsJobRunning();

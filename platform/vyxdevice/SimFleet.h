@@ -154,19 +154,45 @@ struct SimModuleProgram {
   uint8_t trailer = 0;          // trailer count (entry byte 24): the file is imageLength + ((trailer << 2) & 0xFF)
 };
 
-// A receiving card behind an output port of a sending card.
+// Add-on firmware a receiving card carries; absent ones have no version.
+struct SimReceiverAddons {
+  std::optional<SimVersion> grivo, lcd, arm, marvane, arm2;
+};
+
+// One receiving card behind a port of a sending device. The port-card entry and the card record are built from
+// these fields; `sizeCode` is the program length in bytes (whole 256-byte pages and odd bytes).
 struct SimReceiverCard {
   int port = 0;
-  uint8_t type = 0;             // receiver type code (card record byte 16)
-  uint8_t programKind = 1;      // the card's command value (port-card entry byte 14)
-  SimVersion ver;               // its FPGA version (card record bytes 20 and 24)
-  uint32_t programSize = 0;     // the FPGA image length it takes: a multiple of 4 below 16 MiB
-  bool confirmed = true;        // it reports its last write as taken (card record bit 0 at 188)
-  SimStoredImage image;         // the FPGA image it took
-  SimStoredImage font;          // the font file it took
-  // Received into its SDRAM and waiting for the commands (memory only); `staged` once the broadcast matched it.
-  SimStoredImage pending;
+  uint8_t type = 0;
+  SimVersion ver{1, 0, 0};
+  bool plusVariant = false;
+  int family = 1;               // 1..3: which of the record's family bytes is set
+  uint32_t sizeCode = 0;
+  uint32_t flashAddr = 0;       // multiple of 256
+  uint8_t programKind = 1;      // entry byte 14, the card code its commands carry
+  bool sdram = true;            // entry byte 15 and record byte 206
+  bool backup = false;          // entry byte 16
+  uint8_t backupFlag = 0;       // entry byte 18
+  uint8_t backupAddr = 0;       // entry byte 19
+  bool valid = true;            // entry byte 12
+  bool upgradable = true;       // record byte 207 bit 0
+  bool fontFlag = false;        // record byte 204 bit 4
+  uint32_t packets = 0, errors = 0;
+  SimReceiverAddons addons;
+  int32_t completeAfterMs = 0;  // after the commit that burns what it received; -1: the card never confirms
+  uint32_t resetMs = 8000;         // card information cannot be read this long after a reset
+  bool confirmed = true;           // record byte 188 bit 0: it reports its last write taken
+  std::map<uint32_t, SimStoredImage> images;  // flash, by byte address
+  std::map<int, SimStoredImage> sideFiles;    // by job kind: 20 font, 101 LCD program, 200 logo, 201 LCD font, add-on K
+  // Memory only: what the last write job brought (`staged` once a broadcast's CRC and length matched it), what
+  // the last commit burns, and the pending confirmation and reboot.
+  std::optional<SimStoredImage> received;
+  uint32_t receivedAddress = 0;
+  bool receivedInSdram = false;
   bool staged = false;
+  std::optional<SimStoredImage> burning;
+  int64_t completeAtMs = -1;
+  int64_t rebootUntilMs = -1;
   SimModuleProgram moduleProgram;
   std::vector<SimLedModule> modules;
   // The module file of the last module write and how far its commands got (1 prepared, 2 sent); memory only.
@@ -199,9 +225,9 @@ struct SimSenderCard {
   std::vector<SimFunctionCard> funCards;
   std::vector<SimFiberTransceiver> fiber;
   SimLegacyCard legacy;
-  std::vector<SimReceiverCard> receivers;
   bool pictureStored = false;
   std::map<uint32_t, SimStoredImage> images;  // by flash byte address
+  std::vector<SimReceiverCard> receivers;     // in port order as the card chain answers
 };
 
 struct SimModularProgram {
@@ -324,8 +350,12 @@ class FleetBuilder {
   FleetBuilder& LegacyVersions(SimVersion fpga, SimVersion arm, uint8_t hw = 1);
   FleetBuilder& LegacyFront(SimVersion ver);
   FleetBuilder& LegacyFpga(uint32_t size, bool fixedAddress = false);
-  // A receiving card on an output port of the last sending card.
-  FleetBuilder& Receiver(int port, uint8_t type, uint32_t programSize, SimVersion ver = {1, 0, 0});
+  // A receiving card behind `port` of the last sending device.
+  FleetBuilder& Receiver(int port, uint8_t type, SimVersion ver, uint32_t sizeCode, uint32_t flashAddr = 0,
+                         int family = 1);
+  // The same with the whole program as size and flash at 0 (the HDMI receiving card's form).
+  FleetBuilder& Receiver(int port, uint8_t type, uint32_t sizeCode, SimVersion ver = {1, 0, 0});
+  SimReceiverCard& Card() { return Device().receivers.back(); }
   // LED modules behind the last receiving card, and the program they take.
   FleetBuilder& Modules(SimModuleProgram program, std::vector<SimLedModule> modules);
   FleetBuilder& Modular(uint32_t modelId, const std::string& deviceText = "", uint32_t rateBytesPerSec = 0);

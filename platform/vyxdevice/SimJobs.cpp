@@ -88,6 +88,36 @@ HRESULT SimManager::BeginJob(Job job, uint32_t budgetMs, uint32_t rate, uint32_t
   auto t0 = std::chrono::steady_clock::now();
   job.crcAtStart = job.data ? Crc32Of(job.data, job.length) : 0;
   m_simMicros += std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+  SimJobRecord rec;
+  rec.op = job.op;
+  rec.link = job.link;
+  rec.device = static_cast<uint16_t>(match.device < 0 ? 0xFFFF : match.device);
+  rec.table = match.table;
+  rec.kind = match.kind;
+  rec.sub = match.sub;
+  rec.address = job.address;
+  rec.length = job.length;
+  rec.requestCrc = job.crc;
+  rec.budgetMs = budgetMs;
+  rec.startMs = job.startMs;
+  // A refused start is recorded as a job that ended at once without running.
+  if (const FaultRule* f = TakeFault(FaultRule::Kind::Refuse, match, true)) {
+    rec.result = f->code;
+    rec.ended = true;
+    rec.endMs = rec.startMs;
+    m_jobs.push_back(rec);
+    return f->code;
+  }
+  if (TakeFault(FaultRule::Kind::Offline, match, true)) {
+    if (SimLink* l = LinkAt(job.link)) {
+      for (int t : job.targets) {
+        if (t < static_cast<int>(l->devices.size())) l->devices[t].online = false;
+        if (t < static_cast<int>(l->modular.size())) l->modular[t].online = false;
+      }
+      for (const auto& pair : job.pairs)
+        if (pair.first < static_cast<int>(l->modular.size())) l->modular[pair.first].online = false;
+    }
+  }
   if (TakeFault(FaultRule::Kind::Hang, match, true)) {
     job.hang = true;
     job.preset = SIM_E_TIMEOUT;
@@ -102,20 +132,18 @@ HRESULT SimManager::BeginJob(Job job, uint32_t budgetMs, uint32_t rate, uint32_t
   } else {
     job.endMs = job.startMs + job.durationMs;
   }
-  SimJobRecord rec;
-  rec.op = job.op;
-  rec.link = job.link;
-  rec.device = static_cast<uint16_t>(match.device < 0 ? 0xFFFF : match.device);
-  rec.table = match.table;
-  rec.kind = match.kind;
-  rec.sub = match.sub;
-  rec.address = job.address;
-  rec.length = job.length;
-  rec.requestCrc = job.crc;
-  rec.budgetMs = budgetMs;
-  rec.startMs = job.startMs;
   job.logIndex = m_jobs.size();
   m_jobs.push_back(rec);
+  m_job = std::move(job);
+  return S_OK;
+}
+
+HRESULT SimManager::EndedJob(HRESULT result) {
+  if (JobRunning()) return SIM_E_BUSY;
+  Job job;
+  job.startMs = job.endMs = pf::NowMs();
+  job.ended = true;
+  job.result = result;
   m_job = std::move(job);
   return S_OK;
 }

@@ -250,7 +250,7 @@ struct LinkObjects {
       if (l && l->topologyModelId >= 0) return l->topologyModelId;
       return o.sender.GetModelId();
     }
-    IReceiverTable* GetReceiverTable() override { return OtherKinds().ReceiverTable(); }
+    IReceiverTable* GetReceiverTable() override { return Receivers().ReceiverTable(); }
   } topology{*this};
 
   struct List final : IDeviceList {
@@ -276,7 +276,7 @@ struct LinkObjects {
       if (l->category == 4) return device < static_cast<int>(l->modular.size()) && l->modular[device].online;
       return device < static_cast<int>(l->devices.size()) && l->devices[device].online;
     }
-    bool HasCard(int sender, int port) override { return OtherKinds().HasCard(o.link, sender, port); }
+    bool HasCard(int sender, int port) override { return Receivers().HasCard(o.link, sender, port); }
     bool IsPresent() override {
       SimLink* l = o.L();
       if (!l) return false;
@@ -462,7 +462,7 @@ struct LinkObjects {
     LinkObjects& o;
     explicit Protocols(LinkObjects& owner) : o(owner) {}
     IProtocolSelector* GetSenderProtocols() override { return &o.selector; }
-    IReceiverChannel* GetReceiverChannel() override { return OtherKinds().ReceiverChannel(); }
+    IReceiverChannel* GetReceiverChannel() override { return Receivers().ReceiverChannel(); }
     IFiberChannel* GetFiberChannel() override { return OtherKinds().FiberChannel(); }
     IFunctionCardChannel* GetFunctionCardChannel() override { return OtherKinds().FunctionCardChannel(); }
   } protocols{*this};
@@ -556,13 +556,13 @@ void SimManager::Install(const SimFleet& fleet, const std::string& path, const J
   m_followUps.clear();
   m_legacyCommands.clear();
   ResetPlayBoxState();
-  SimReceiverCallLog().clear();
   m_job.reset();
   m_locked = false;
   m_refuseLock = 0;
   m_noTransfer = false;
   m_lockStats = {};
   m_simMicros = 0;
+  Receivers().Reset();
   m_linkType = 0;
   m_family = 1;
   m_selected = 0;
@@ -844,9 +844,18 @@ IModularTransfer* SimManager::GetModularTransfer() {
   return &m_engines->modularTransfer;
 }
 
-IReceiverTransfer* SimManager::GetReceiverTransfer() { return OtherKinds().ReceiverTransfer(); }
-IReceiverTable* SimManager::GetReceiverTable() { return OtherKinds().ReceiverTable(); }
-IReceiverChannel* SimManager::GetModuleChannel() { return OtherKinds().ReceiverChannel(); }
+IReceiverTransfer* SimManager::GetReceiverTransfer() {
+  EnsureLoaded();
+  return Receivers().ReceiverTransfer();
+}
+IReceiverTable* SimManager::GetReceiverTable() {
+  EnsureLoaded();
+  return Receivers().ReceiverTable();
+}
+IReceiverChannel* SimManager::GetModuleChannel() {
+  EnsureLoaded();
+  return Receivers().ReceiverChannel();
+}
 IPlayBoxStatus* SimManager::GetPlayBoxStatus() { return PlayBoxStatusObject(); }
 IPlayBoxChannel* SimManager::GetPlayBoxChannel() { return PlayBoxChannelObject(); }
 IFiberChannel* SimManager::GetFiberChannel() { return OtherKinds().FiberChannel(); }

@@ -62,7 +62,7 @@ struct Job {
 };
 
 struct FaultRule {
-  enum class Kind { Fail, Hang, Withhold, NextVersion } kind = Kind::Fail;
+  enum class Kind { Fail, Hang, Withhold, NextVersion, Refuse, Offline } kind = Kind::Fail;
   SimMatch match;
   HRESULT code = 0;
   double atFraction = 1.0;
@@ -146,6 +146,9 @@ class SimManager final : public IDeviceManager {
   HRESULT StartFpgaWrite(uint16_t device, SFpgaWriteRequest* request);
   HRESULT StartModularWrite(SimJobOp op, int device, SModularWriteRequest* request);
   HRESULT ReadProgram(uint16_t device, SProgramReadRequest* request);
+  // Task 17 of an operation that took effect when it started (receiving cards): ended at once with `result`, so
+  // that callers who poll read it and callers who do not find nothing running. SIM_E_BUSY while a job runs.
+  HRESULT EndedJob(HRESULT result);
   // A job of a device kind with its own completion (Job::complete), started as every other job.
   HRESULT StartKindJob(Job job, uint32_t budgetMs, uint32_t rate, uint32_t setupMs, const SimMatch& match);
   // Older cards (SimLegacy.cpp).

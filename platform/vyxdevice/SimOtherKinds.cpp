@@ -4,15 +4,8 @@
 #include "vyxdevice/SimOtherKinds.h"
 
 #include "vyxdevice/SimManager.h"
-#include "vyxdevice/SimReceivers.h"
 
 namespace vyx::detail {
-
-IReceiverTable* OtherKindsHub::ReceiverTable() { return SimReceiverTable(); }
-IReceiverChannel* OtherKindsHub::ReceiverChannel() { return SimReceiverChannel(); }
-std::vector<SimCardInfoRead>& OtherKindsHub::CardInfoReads() { return SimCardInfoReadLog(); }
-IReceiverTransfer* OtherKindsHub::ReceiverTransfer() { return SimReceiverTransfer(); }
-bool OtherKindsHub::HasCard(int link, int sender, int port) { return SimHasReceiver(link, sender, port); }
 
 SimSenderCard* OnlineSenderOf(int sender) {
   SimLink* l = SimManager::Instance().LinkAt(SimManager::Instance().CurrentLink());

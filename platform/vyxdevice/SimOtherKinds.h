@@ -1,5 +1,5 @@
-// Internal: the hub of the device kinds beside the sending devices (receivers, function cards, fiber); the play
-// boxes live in SimPlayBox.cpp.
+// Internal: the hub of the device kinds beside the sending devices (function cards, fiber); the play boxes live in
+// SimPlayBox.cpp, the receiving cards in SimReceivers.cpp.
 #pragma once
 #include "vyxdevice/DeviceLibrary.h"
 #include "vyxdevice/SimControl.h"
@@ -10,10 +10,6 @@ namespace vyx::detail {
 
 class OtherKindsHub {
  public:
-  IReceiverTable* ReceiverTable();
-  IReceiverChannel* ReceiverChannel();
-  std::vector<SimCardInfoRead>& CardInfoReads();
-  IReceiverTransfer* ReceiverTransfer();
   // Fiber transceivers (SimFiber.cpp) and function cards (SimFunctionCards.cpp).
   IFiberChannel* FiberChannel();
   IFiberTransfer* FiberTransfer();
@@ -24,7 +20,6 @@ class OtherKindsHub {
   IFunctionCardTransfer* FunctionCardTransfer();
   std::vector<SimFunCardCommit>& FunCardCommits();
   void ResetFunctionCards();
-  bool HasCard(int link, int sender, int port);
 };
 
 OtherKindsHub& OtherKinds();

@@ -1,4 +1,4 @@
-// Internal: the receiving cards behind the sending cards' ports: their table, the receiver channel and transfer.
+// Internal: the receiving cards behind the ports of the sending devices (table, channel, transfer jobs).
 #pragma once
 #include "vyxdevice/DeviceLibrary.h"
 #include "vyxdevice/SimControl.h"
@@ -7,12 +7,18 @@
 
 namespace vyx::detail {
 
-IReceiverTable* SimReceiverTable();
-IReceiverChannel* SimReceiverChannel();
-IReceiverTransfer* SimReceiverTransfer();
-std::vector<SimCardInfoRead>& SimCardInfoReadLog();
-std::vector<SimReceiverCall>& SimReceiverCallLog();
-// A receiving card answers on this port of this sending card of the link.
-bool SimHasReceiver(int link, int sender, int port);
+class ReceiversHub {
+ public:
+  IReceiverTable* ReceiverTable();
+  IReceiverChannel* ReceiverChannel();
+  IReceiverTransfer* ReceiverTransfer();
+  std::vector<SimCardInfoRead>& CardInfoReads();
+  std::vector<SimReceiverCall>& Calls();
+  bool HasCard(int link, int sender, int port);
+  // A new fleet: records, selections and logs start empty.
+  void Reset();
+};
+
+ReceiversHub& Receivers();
 
 }  // namespace vyx::detail

@@ -2,6 +2,8 @@
 #include "gdiplus/LogoImage.h"
 #include "win32/Module.h"
 
+#include <stb/stb_image_write.h>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -119,6 +121,9 @@ TEST(LogoImage, PicturesThatLieAboutOrExceedTheirSizeAreRefusedBeforeDecoding) {
       {"many.png", PngHeader(16000, 16000), pf::LogoPicture::TooLarge},
       {"short.png", PngHeader(200, 200), pf::LogoPicture::Ok},  // the size is fine; the data is missing
       {"junk.png", "not a picture", pf::LogoPicture::Unreadable},
+      // A Huffman table of 345 codes: the decoder would write past its 256-entry tables.
+      {"codes.jpg", std::string("\xff\xd8\xff\xc4\x01\x11\x00\xea\x6f", 9), pf::LogoPicture::Unreadable},
+      {"filled.jpg", std::string("\xff\xff\xff\xd8\xff\xc4\x01\x11\x00\xea\x6f", 11), pf::LogoPicture::Unreadable},
   };
   for (const auto& c : cases) {
     std::string file = std::string(dir) + "/" + c.name;
@@ -159,6 +164,15 @@ TEST(LogoImage, LoadsAPictureFileAndRefusesAnUnreadableOne) {
   EXPECT_EQ(PixelAt(out, 4, 1, 0), 0x001F);
   EXPECT_EQ(PixelAt(out, 4, 2, 0), 0);
   EXPECT_FALSE(LoadLogoImage(CString(pf::FromFsPath(std::string(dir) + "/none.png")), out.data(), 4, 2));
+  // A JPEG, whose tables are walked before decoding, loads as well.
+  const std::vector<uint8_t> red = Solid(8, 8, 255, 0, 0);
+  std::string jpg;
+  auto append = [](void* to, void* data, int n) { static_cast<std::string*>(to)->append(static_cast<char*>(data), n); };
+  ASSERT_TRUE(stbi_write_jpg_to_func(append, &jpg, 8, 8, 4, red.data(), 95));
+  std::ofstream(std::string(dir) + "/logo.jpg", std::ios::binary) << jpg;
+  EXPECT_TRUE(LoadLogoImage(CString(pf::FromFsPath(std::string(dir) + "/logo.jpg")), out.data(), 4, 2));
+  EXPECT_NEAR(PixelAt(out, 4, 0, 0) >> 11, 31, 1);
+  std::remove((std::string(dir) + "/logo.jpg").c_str());
   std::ofstream(std::string(dir) + "/bad.png", std::ios::binary) << "not a picture";
   EXPECT_FALSE(LoadLogoImage(CString(pf::FromFsPath(std::string(dir) + "/bad.png")), out.data(), 4, 2));
   std::remove(file.c_str());

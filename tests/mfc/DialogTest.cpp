@@ -159,6 +159,22 @@ TEST_F(DialogTest, OwnerIsDisabledWhileAModalRuns) {
   ExpectNoFailures();
 }
 
+TEST_F(DialogTest, AModalOpenedFromAFocusedButtonTakesTheFocusToItsFirstTabStop) {
+  CTestDlg outer;
+  CTestDlg inner(&outer);
+  pf::test::AnswerDialog(kDlg, [&](CDialog&) {
+    outer.GetDlgItem(kButton)->SetFocus();
+    pf::test::AnswerDialog(kDlg, [&](CDialog& d) {
+      EXPECT_EQ(pf::GetFocusWindow(), d.GetDlgItem(kEditName)->GetSafeHwnd()) << "typing reaches the new dialog";
+      d.EndDialog(5);
+    });
+    EXPECT_EQ(inner.DoModal(), 5);
+    outer.EndDialog(6);
+  });
+  EXPECT_EQ(outer.DoModal(), 6);
+  ExpectNoFailures();
+}
+
 struct KeyCase {
   UINT vk;
   bool swallow;

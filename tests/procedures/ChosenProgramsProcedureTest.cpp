@@ -130,7 +130,7 @@ TEST_F(ChosenProgramsTest, AlternateMainFpga2OnlyForTorbelNolAceAndTheProcessors
   EXPECT_EQ(sim::Jobs()[0].programCode, 80);
 }
 
-TEST_F(ChosenProgramsTest, AnUnconfirmedSecondDvix2WriteFailsItsSlotOnlyOnTorbelNolAce) {
+TEST_F(ChosenProgramsTest, AnUnconfirmedSecondDvix2WriteFailsItsSlot) {
   for (int model : {kNolAce, kGrand}) {
     SCOPED_TRACE(model);
     Install(DeviceOf(model, [](vyx::SimSenderCard& d) {
@@ -139,8 +139,8 @@ TEST_F(ChosenProgramsTest, AnUnconfirmedSecondDvix2WriteFailsItsSlotOnlyOnTorbel
     sim::WithholdConfirm(SimMatch{.table = 1, .kind = 129});
     EXPECT_EQ(Run(Pack(model, {43, 4}), {108, 109, 34}), S_OK);
     EXPECT_EQ(JobKinds(), (std::vector<int>{0, -128, -129}));
-    // TorbelNolAce counts the DVIx2 pair's slot failed; the processors keep the unconfirmed write's status.
-    EXPECT_EQ(records[0].status, model == kNolAce ? TS_PARTLYFAILED : TS_VERIFYFAILED);
+    // An FPGA write no target confirmed fails its step, so both count the DVIx2 pair's slot failed.
+    EXPECT_EQ(records[0].status, TS_PARTLYFAILED);
   }
 }
 

@@ -272,12 +272,12 @@ TEST_F(ControllerProcedureTest, ComponentStatusesZeroedByTheClassesThatDoAndSetB
     EXPECT_EQ(facade.UpgradeAll(&progress, CString(Pack(model, std::vector<BYTE>{})), 255, records, count), S_OK);
     EXPECT_EQ(records[0].componentStatus[CI_HDMI_ARM], model == 28 ? 9 : 0) << model;
   }
-  // An unconfirmed program: its component 5, the record 5.
+  // An unconfirmed program: its component 5, and its step failed, so the record is partly failed.
   Install(DeviceOf(26));
   sim::WithholdConfirm(SimMatch{.table = 1, .kind = 240});
   EXPECT_EQ(Run(Pack(26, {7})), S_OK);
   EXPECT_EQ(records[0].componentStatus[CI_BACK_FPGA], TS_VERIFYFAILED);
-  EXPECT_EQ(records[0].status, TS_VERIFYFAILED) << "an FPGA step ignores its finish's answer";
+  EXPECT_EQ(records[0].status, TS_PARTLYFAILED) << "an FPGA program no target confirmed fails its step";
 }
 
 TEST_F(ControllerProcedureTest, OlvanRikMainArmBudgetHasNoPerTargetPart) {

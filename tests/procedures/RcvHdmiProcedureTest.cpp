@@ -57,7 +57,7 @@ TEST_F(RcvHdmiTest, ThreeStepsWriteMainFpgaReceiverFpgaAndMainArm) {
   EXPECT_EQ(records[0].status, TS_SUCCESS);
   EXPECT_EQ(records[0].componentStatus[CI_MAIN_FPGA1], 2);
   EXPECT_EQ(records[0].componentStatus[CI_MAIN_ARM], 2);
-  EXPECT_EQ(Card().image.crc, Crc(receiver, receiver.size()));
+  EXPECT_EQ(Card().images.at(0).crc, Crc(receiver, receiver.size()));
   EXPECT_EQ(Card().ver, (SimVersion{3, 2, 0}));
   EXPECT_TRUE(Card().confirmed);
   SVersionTable versions;
@@ -201,8 +201,8 @@ TEST_F(RcvHdmiTest, FontGoesToTheCardsWithItsBytesAndWritesNoStatus) {
   records[0].status = 0;
   std::vector<BYTE> font(3000, 0x33);
   EXPECT_EQ(rcv.UploadRcvFont(0, 0, font.data(), 3000, count, records, &progress), S_OK);
-  EXPECT_EQ(Card().font.length, 3000u);
-  EXPECT_EQ(Card().font.crc, Crc(font, font.size()));
+  EXPECT_EQ(Card().sideFiles.at(20).length, 3000u);
+  EXPECT_EQ(Card().sideFiles.at(20).crc, Crc(font, font.size()));
   EXPECT_EQ(records[0].status, 0);
   EXPECT_TRUE(watcher.calls.empty());
   EXPECT_LT(rcv.UploadRcvFont(0, 0, nullptr, 0, count, records, &progress), 0) << "a job without data is refused";

@@ -74,14 +74,14 @@ TEST_F(WriteStepFigures, AllDevicesTakeDeviceZerosAddress) {
   EXPECT_EQ(sim::Jobs()[0].address, 256u << 10);
 }
 
-TEST_F(WriteStepFigures, UnconfirmedArmFailsAndUnconfirmedFpgaSucceedsWithStatusFive) {
+TEST_F(WriteStepFigures, UnconfirmedArmOrFpgaFailsWithStatusFive) {
   Chain(1);
   sim::WithholdConfirm(SimMatch{-1, -1, 0, 0, -1});
   EXPECT_EQ(Step(kMainArm, {1, 2, 3}), E_FAIL);
   EXPECT_EQ(records[0].status, TS_VERIFYFAILED);
   EXPECT_TRUE(sim::FollowUps().empty()) << "only confirmed targets get the command";
   sim::WithholdConfirm(SimMatch{-1, -1, 1, 0, -1});
-  EXPECT_EQ(Step(kFpga1, Tagged(65536, {1, 1, 0})), S_OK);
+  EXPECT_EQ(Step(kFpga1, Tagged(65536, {1, 1, 0})), E_FAIL) << "an FPGA program no target took is no success";
   EXPECT_EQ(records[0].status, TS_VERIFYFAILED);
 }
 

@@ -144,6 +144,12 @@ TEST_F(ModularUpgrade, TheBuiltInFleetsProcessorTakesItsReadyPackThroughTheProce
   EXPECT_EQ(m_packColumn.at(L"Main-FPGA"), T(L"IDS_Upgrade_List_upgrade_file_none"));
   EXPECT_EQ(m_packColumn.at(L"Main-ARM"), L"1.01");
   ExpectRunEnded({"240/0/0", "241/1/0", "248/0/0", "16/1/0", "17/1/0"}, {"240/1/0", "241/2/0", "16/0/0"}, 1);
+  // The page's board list shows what the dialog wrote without a detection by hand; the target stays ticked.
+  const HWND boards = Item(IDC_SENDER_BOARDS);
+  ASSERT_GT(drv::ListRows(boards), 0);
+  EXPECT_EQ(drv::ListText(boards, 0, 0), L"Main");
+  EXPECT_EQ(drv::ListText(boards, 0, 1).substr(0, 4), L"1.01");
+  EXPECT_TRUE(drv::ListChecked(List(), 0));
 }
 
 TEST_F(ModularUpgrade, TheOlvanMubSampleTakesItsReadyPackThroughTheProcessorList) {

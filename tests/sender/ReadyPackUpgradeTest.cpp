@@ -245,7 +245,7 @@ TEST_F(ReadyPackRoad, TheFontButtonSendsTheReceivingCardFontToTheHdmiReceiver) {
   bool sent = false;
   for (const vyx::SimLink& link : vyx::sim::Fleet().links)
     for (const vyx::SimSenderCard& d : link.devices)
-      for (const vyx::SimReceiverCard& r : d.receivers) sent = sent || r.font.length == font;
+      for (const vyx::SimReceiverCard& r : d.receivers) sent = sent || (r.sideFiles.count(20) && r.sideFiles.at(20).length == font);
   EXPECT_TRUE(sent) << "the receiving card took the font file";
   EXPECT_FALSE(Page().IsBusy());
 }

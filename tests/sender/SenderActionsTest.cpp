@@ -202,6 +202,17 @@ TEST_F(SenderReadBack, ImageIsReadInWholeKibibytesIntoTheChosenFile) {
   const fs::path file = pf::ToFsPath(Path("image.hex"));
   ASSERT_TRUE(fs::exists(file)) << "a name without extension gets .hex";
   EXPECT_EQ(fs::file_size(file), 1499136u);
+  EXPECT_EQ(State(0), T(L"IDS_ReadOK")) << "a finished read-back is told in its row";
+  ExpectActionEnded();
+}
+
+TEST_F(SenderReadBack, ADeviceWithNothingToReadIsToldAndNoFileIsMade) {
+  Open(Cards(0));
+  ASSERT_TRUE(drv::ToggleCheck(List(), 0));
+  drv::AnswerFileDialog(Path("empty"));
+  ASSERT_TRUE(drv::Click(Page(), IDC_SENDER_READ_BACK));
+  EXPECT_FALSE(fs::exists(pf::ToFsPath(Path("empty.hex"))));
+  EXPECT_EQ(State(0), T(L"IDS_ReadFail"));
   ExpectActionEnded();
 }
 

@@ -37,6 +37,9 @@ TEST(FleetReader, RefusesValuesOfTheWrongKindOrRangeNamingThePlace) {
       {R"({"links":[{"devices":[{"password":5}]}]})", "links[0].devices[0].password: expected an object"},
       {R"({"links":[{"devices":[{"flags":{"boardKinds":[1,"x"]}}]}]})", "links[0].devices[0].flags.boardKinds[1]"},
       {R"({"links":[{"devices":[{"legacy":{"images":[{"target":"ROM"}]}}]}]})", "links[0].devices[0].legacy.images[0].target"},
+      {R"({"links":[{"devices":[{"receivers":[{"family":4}]}]}]})", "links[0].devices[0].receivers[0].family"},
+      {R"({"links":[{"devices":[{"receivers":[{"addons":{"lcd":"x"}}]}]}]})",
+       "links[0].devices[0].receivers[0].addons.lcd: expected a version"},
       {R"({"links":[{"family":"tv"}]})", "links[0].family: expected one of"},
       {R"({"links":[{"devices":[{"receivers":[{"programSize":65537}]}]}]})", "links[0].devices[0].receivers[0].programSize: expected a multiple of 4"},
       {R"({"links":[{"devices":[{"receivers":[{"port":256}]}]}]})", "links[0].devices[0].receivers[0].port: expected an integer"},
@@ -101,6 +104,34 @@ TEST(FleetReader, AcceptsTheDocumentedFormsAndWritesThemBack) {
   SimFleet back;
   ASSERT_TRUE(ParseFleetJson(text, back, &error)) << error;
   EXPECT_EQ(FleetToJson(back), text);
+}
+
+TEST(FleetReader, ReceivingCardsGoBothWays) {
+  SimFleet f;
+  std::string error;
+  ASSERT_TRUE(ParseFleetJson(R"({"links": [{"devices": [{"modelId": 38, "portCount": 2, "receivers": [
+      {"port": 1, "type": 27, "ver": "4.06", "family": 2, "sizeCode": 1048582, "flashAddr": "0x100000",
+       "sdram": false, "fontFlag": true, "addons": {"lcd": "1.02", "arm2": "2.05"}, "completeAfterMs": -1,
+       "resetMs": 3000, "sideFiles": [{"kind": 97, "crc": "0xAB", "length": 1008}]}]}]}]})",
+                             f, &error))
+      << error;
+  const SimReceiverCard& c = f.links[0].devices[0].receivers.at(0);
+  EXPECT_EQ(c.port, 1);
+  EXPECT_EQ(c.type, 27);
+  EXPECT_EQ(c.sizeCode, 1048582u);
+  EXPECT_EQ(c.flashAddr, 0x100000u);
+  EXPECT_FALSE(c.sdram);
+  EXPECT_TRUE(c.upgradable) << "the default";
+  EXPECT_EQ(c.addons.lcd, (SimVersion{1, 2, 0}));
+  EXPECT_FALSE(c.addons.grivo);
+  EXPECT_EQ(c.completeAfterMs, -1);
+  EXPECT_EQ(c.sideFiles.at(97).length, 1008u);
+  std::string text = FleetToJson(f);
+  SimFleet back;
+  ASSERT_TRUE(ParseFleetJson(text, back, &error)) << error;
+  EXPECT_EQ(FleetToJson(back), text);
+  EXPECT_EQ(FleetToJson(SimFleet{.links = {DefaultFleet().links[1]}}).find("receivers"), std::string::npos)
+      << "a device without cards writes no list";
 }
 
 TEST(FleetReader, FunctionCardsAndFiberTransceiversReadAndWriteBack) {

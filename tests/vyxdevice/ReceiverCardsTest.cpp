@@ -1,5 +1,6 @@
-// The simulated receiving cards behind a sending card: the port-card list, the SDRAM job that checks its data
-// and length, the broadcast that checks CRC and length, the send that burns, the card information and the font.
+// The simulated receiving cards behind a sending card: the port-card list and records from the fleet, the SDRAM job
+// whose bytes a broadcast checks by CRC and length and a commit burns, confirmation after its time, reboots, the
+// font, and the cards in the fleet file.
 #include "vyxdevice/DeviceLibrary.h"
 #include "vyxdevice/SimControl.h"
 #include "win32/Clock.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstring>
+#include <memory>
 #include <vector>
 
 using namespace vyx;
@@ -15,7 +18,7 @@ namespace {
 
 constexpr uint32_t kSize = 65536 + 8;  // byte 24 carries the last 8 bytes as two units of 4
 
-class ReceiverCardsTest : public ::testing::Test {
+class HdmiReceiverCardsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pf::UseVirtualTime();
@@ -59,7 +62,7 @@ class ReceiverCardsTest : public ::testing::Test {
   SCardInfoRequest request{};
 };
 
-TEST_F(ReceiverCardsTest, PortCardListTellsTheProgramSizeInItsThreeBytes) {
+TEST_F(HdmiReceiverCardsTest, PortCardListTellsTheProgramSizeInItsThreeBytes) {
   SPortCardEntry entries[4];
   SPortCardListRequest r{0, entries, 4};
   ASSERT_EQ(transfer->ReadPortCards(0, 0, &r), S_OK);
@@ -76,13 +79,13 @@ TEST_F(ReceiverCardsTest, PortCardListTellsTheProgramSizeInItsThreeBytes) {
   EXPECT_FALSE(m->GetLinkDeviceList()->HasCard(0, 2));
 }
 
-TEST_F(ReceiverCardsTest, SdramJobRefusesMissingDataAndAnotherLength) {
+TEST_F(HdmiReceiverCardsTest, SdramJobRefusesMissingDataAndAnotherLength) {
   EXPECT_EQ(Sdram(nullptr, static_cast<int>(kSize)), E_FAIL);
   EXPECT_EQ(Sdram(image.data(), static_cast<int>(kSize) - 4), E_FAIL);
   EXPECT_EQ(Sdram(image.data(), static_cast<int>(kSize)), S_OK);
 }
 
-TEST_F(ReceiverCardsTest, OnlyAMatchingBroadcastLetsTheSendBurnTheImage) {
+TEST_F(HdmiReceiverCardsTest, OnlyAMatchingBroadcastLetsTheSendBurnTheImage) {
   ASSERT_EQ(Sdram(image.data(), static_cast<int>(kSize)), S_OK);
   ASSERT_NE(Info(), nullptr);
   EXPECT_EQ(Info()->u32(SReceiverCardInfo::kComplete) & 1, 0u) << "received, not yet taken";
@@ -95,12 +98,12 @@ TEST_F(ReceiverCardsTest, OnlyAMatchingBroadcastLetsTheSendBurnTheImage) {
   ASSERT_EQ(channel->SendCommand(0, 0, 0, &command), S_OK);
   EXPECT_EQ(Info()->u32(SReceiverCardInfo::kComplete) & 1, 1u);
   const SimReceiverCard& card = sim::Fleet().links[0].devices[0].receivers[0];
-  EXPECT_EQ(card.image.crc, command.nValue);
-  EXPECT_EQ(card.image.length, kSize);
-  EXPECT_EQ(sim::Fleet().links[0].devices[0].receivers[1].image.length, 0u) << "the card of port 1 took nothing";
+  EXPECT_EQ(card.images.at(0).crc, command.nValue);
+  EXPECT_EQ(card.images.at(0).length, kSize);
+  EXPECT_EQ(sim::Fleet().links[0].devices[0].receivers[1].images.size(), 0u) << "the card of port 1 took nothing";
 }
 
-TEST_F(ReceiverCardsTest, WithheldConfirmationLeavesTheCardUnconfirmed) {
+TEST_F(HdmiReceiverCardsTest, WithheldConfirmationLeavesTheCardUnconfirmed) {
   sim::WithholdConfirm({-1, 0, SIM_TABLE_RECEIVER, -1, -1});
   ASSERT_EQ(Sdram(image.data(), static_cast<int>(kSize)), S_OK);
   ASSERT_EQ(channel->BroadcastCommand(0, 0, 0, &command), S_OK);
@@ -108,20 +111,20 @@ TEST_F(ReceiverCardsTest, WithheldConfirmationLeavesTheCardUnconfirmed) {
   EXPECT_EQ(Info()->u32(SReceiverCardInfo::kComplete) & 1, 0u);
 }
 
-TEST_F(ReceiverCardsTest, FontFileNeedsItsBytes) {
+TEST_F(HdmiReceiverCardsTest, FontFileNeedsItsBytes) {
   SRcvFileJob job{};
   EXPECT_EQ(transfer->StartFileSend(0, 0, -1, &job), E_FAIL);
   std::vector<BYTE> font(100, 1);
   job.pData = font.data();
   job.nLength = 100;
   EXPECT_EQ(transfer->StartFileSend(0, 0, -1, &job), S_OK);
-  EXPECT_EQ(sim::Fleet().links[0].devices[0].receivers[0].font.length, 100u);
+  EXPECT_EQ(sim::Fleet().links[0].devices[0].receivers[0].sideFiles.at(20).length, 100u);
 }
 
 TEST(ReceiverCardsFile, CardsAndWhatTheyTookSurviveTheFleetFile) {
   FleetBuilder b;
   b.Sender(52).Receiver(2, 9, 4096, {2, 3, 4});
-  b.Device().receivers[0].image = {0xABCD, 4096, {}};
+  b.Device().receivers[0].images[0] = {0xABCD, 4096, {}};
   b.Device().receivers[0].confirmed = false;
   SimFleet read;
   std::string error;
@@ -129,12 +132,103 @@ TEST(ReceiverCardsFile, CardsAndWhatTheyTookSurviveTheFleetFile) {
   const SimReceiverCard& c = read.links[0].devices[0].receivers.at(0);
   EXPECT_EQ(c.port, 2);
   EXPECT_EQ(c.type, 9);
-  EXPECT_EQ(c.programSize, 4096u);
+  EXPECT_EQ(c.sizeCode, 4096u);
   EXPECT_EQ(c.ver, (SimVersion{2, 3, 4}));
   EXPECT_FALSE(c.confirmed);
-  EXPECT_EQ(c.image.crc, 0xABCDu);
-  EXPECT_EQ(c.image.length, 4096u);
-  EXPECT_EQ(c.font.length, 0u);
+  EXPECT_EQ(c.images.at(0).crc, 0xABCDu);
+  EXPECT_EQ(c.images.at(0).length, 4096u);
+  EXPECT_TRUE(c.sideFiles.empty());
+}
+
+class ReceiverCardsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pf::UseVirtualTime();
+    FleetBuilder b;
+    b.Options(20).SenderLink(2).Sender(38, 0);
+    b.Device().portCount = 2;
+    b.Receiver(0, 25, {4, 6, 0}, 0xB0020, 0x120000);
+    b.Card().completeAfterMs = 500;
+    b.Receiver(0, 27, {1, 2, 0}, 4096, 0x120000, 3);
+    sim::InstallFleet(b.Build());
+    m = GetHwDeviceManager();
+    m->SetLinkType(0);
+    m->SetDeviceFamily(1);
+    m->Rescan(0);
+    channel = m->GetSender()->GetProtocols()->GetReceiverChannel();
+    table = m->GetSender()->GetTopology()->GetReceiverTable();
+  }
+  void TearDown() override { pf::UseRealTime(); }
+  HRESULT Read() {
+    auto r = std::make_unique<SCardInfoRequest>();
+    std::memset(r.get(), 0, sizeof *r);
+    r->bKind = 1;
+    r->nCount = 1024;
+    return channel->ReadCardInfo(0, 0, r.get());
+  }
+  HRESULT Command(bool send, uint32_t crc, uint32_t address, uint32_t length) {
+    const uint32_t payload[2] = {address, length};
+    SReceiverCommand c{};
+    c.bKind = 1;
+    c.nValue = crc;
+    c.pPayload = payload;
+    return send ? channel->SendCommand(0, 0, 0xFFFF, &c) : channel->BroadcastCommand(0, 0, 0xFFFF, &c);
+  }
+  bool Confirmed(int i) { return table->GetCardAt(0, 0, i)[SReceiverCardInfo::kComplete] & 1; }
+
+  IDeviceManager* m = nullptr;
+  IReceiverChannel* channel = nullptr;
+  IReceiverTable* table = nullptr;
+};
+
+TEST_F(ReceiverCardsTest, EntriesAndRecordsFollowTheFleet) {
+  SPortCardEntry entries[4];
+  SPortCardListRequest request{0, entries, 4};
+  ASSERT_EQ(m->GetReceiverTransfer()->ReadPortCards(0, 0, &request), S_OK);
+  ASSERT_EQ(request.nCount, 2u);
+  EXPECT_EQ(entries[0].u16be(SPortCardEntry::kLength), 0xB00);
+  EXPECT_EQ(entries[0].u8(SPortCardEntry::kOddQuads) * 4 + entries[0].u8(SPortCardEntry::kOddRest), 0x20);
+  EXPECT_EQ(entries[0].u16be(SPortCardEntry::kFlash), 0x1200);
+  EXPECT_TRUE(m->GetLinkDeviceList()->HasCard(0, 0));
+  EXPECT_FALSE(m->GetLinkDeviceList()->HasCard(0, 1));
+  ASSERT_EQ(Read(), S_OK);
+  EXPECT_EQ(table->GetCardCount(), 2);
+  EXPECT_EQ(table->GetCard(1)[SReceiverCardInfo::kType], 27);
+  EXPECT_EQ(table->GetCard(1)[SReceiverCardInfo::kFamily3], 1);
+}
+
+TEST_F(ReceiverCardsTest, OnlyABroadcastOfTheReceivedCrcLetsTheCommitBurnAndConfirmAfterItsTime) {
+  std::vector<BYTE> image(0xB0020, 0x42);
+  const uint32_t crc = static_cast<uint32_t>(crc32(crc32(0, Z_NULL, 0), image.data(), 0xB0020));
+  ASSERT_EQ(Command(false, 0, 0x120000, 0xB0020), S_OK) << "arming: nothing received yet";
+  SRcvSdramWriteJob job{nullptr, 0, 1, image.data(), 4096, 1, 1, 2, 0, nullptr};
+  EXPECT_EQ(m->GetReceiverTransfer()->StartSdramWrite(0, 0, 0xFFFF, &job), E_FAIL) << "a length no card takes";
+  job.nLength = 0xB0020;
+  job.bAllCards = 0;
+  ASSERT_EQ(m->GetReceiverTransfer()->StartSdramWrite(0, 0, 0, &job), S_OK) << "the first upgradable card";
+  while (!m->IsTaskDone(DEVICE_TASK_ID)) {
+  }
+  ASSERT_EQ(m->GetTaskResult(DEVICE_TASK_ID), S_OK);
+  EXPECT_EQ(Command(true, crc, 0x120000, 0xB0020), E_FAIL) << "no broadcast checked the bytes";
+  EXPECT_EQ(Command(false, crc ^ 1, 0x120000, 0xB0020), E_FAIL);
+  ASSERT_EQ(Command(false, crc, 0x120000, 0xB0020), S_OK);
+  ASSERT_EQ(Command(true, crc, 0x120000, 0xB0020), S_OK);
+  pf::AdvanceTime(499);
+  Read();
+  EXPECT_FALSE(Confirmed(0));
+  pf::AdvanceTime(1);
+  Read();
+  EXPECT_TRUE(Confirmed(0));
+  EXPECT_EQ(Command(true, crc, 0x120000, 0xB0020), S_OK) << "a repeated commit";
+  EXPECT_EQ(sim::ReceiverCard(0, 0, 0, 0)->images.at(0x120000).crc, crc) << "the SDRAM image reached the flash";
+  EXPECT_TRUE(sim::ReceiverCard(0, 0, 0, 1)->images.empty());
+
+  int arg = 1;
+  ASSERT_EQ(channel->ResetCards(0, 0, 0xFFFF, &arg), S_OK);
+  pf::AdvanceTime(7999);
+  EXPECT_LT(Read(), 0) << "rebooting cards do not answer";
+  pf::AdvanceTime(1);
+  EXPECT_EQ(Read(), S_OK);
 }
 
 }  // namespace
