@@ -318,19 +318,10 @@ SimFleet DefaultFleet() {
   // card without a program.
   AddCascade(b, 1, 38, {0, 160}, {{0, 0}, {144, 0}, {145, 0}}, "Dovra V%v");
   const SimModuleProgram modules{1, 0x10000, 131072, 3};
-  auto module = [](int connector, int index, SimVersion ver, int group, int position) {
-    SimLedModule m;
-    m.connector = connector;
-    m.index = index;
-    m.ver = ver;
-    m.group = group;
-    m.position = position;
-    return m;
-  };
   b.Receiver(0, 1, kFpgaSize)
-      .Modules(modules, {module(0, 0, {1, 2}, 0, 0), module(0, 1, {1, 2}, 0, 1), module(1, 0, {1, 2}, 1, 0),
-                         module(1, 1, {1, 2}, 1, 1)});
-  b.Receiver(0, 1, kFpgaSize).Modules(modules, {module(0, 0, {1, 2}, 0, 0), module(0, 1, {0, 0}, 0, 1)});
+      .Modules(modules, {LedModule(0, 0, {1, 2}, 0, 0), LedModule(0, 1, {1, 2}, 0, 1), LedModule(1, 0, {1, 2}, 1, 0),
+                         LedModule(1, 1, {1, 2}, 1, 1)});
+  b.Receiver(0, 1, kFpgaSize).Modules(modules, {LedModule(0, 0, {1, 2}, 0, 0), LedModule(0, 1, {0, 0}, 0, 1)});
   return b.Build();
 }
 

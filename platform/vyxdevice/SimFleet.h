@@ -146,6 +146,8 @@ struct SimLedModule {
   SimStoredImage image;         // the program it took
 };
 
+SimLedModule LedModule(int connector, int index, SimVersion ver, int group, int position, bool fails = false);
+
 // What the modules behind a receiving card take (the module page's port-card entry).
 struct SimModuleProgram {
   uint8_t code = 1;             // card code (entry byte 14)

@@ -14,16 +14,6 @@
 
 namespace {
 
-vyx::SimLedModule Module(int connector, int index, vyx::SimVersion ver, int group, int position, bool fails = false) {
-  vyx::SimLedModule m;
-  m.connector = connector;
-  m.index = index;
-  m.ver = ver;
-  m.group = group;
-  m.position = position;
-  m.fails = fails;
-  return m;
-}
 
 class CSteps : public IProgressWatcherEx2 {
  public:
@@ -48,8 +38,8 @@ class ModuleEngineTest : public ::testing::Test {
     const vyx::SimModuleProgram program{5, 0x10000, 0x20000, 3};
     b.Sender(52).Arm(0, 0, 256);
     // Results listed out of order: the walk puts group 0 before group 1 and position 0 before position 1.
-    b.Receiver(0, 3, 1024).Modules(program, {Module(1, 0, {1, 2}, 1, 0), Module(0, 1, {1, 2}, 0, 1, true),
-                                             Module(0, 0, {1, 2}, 0, 0)});
+    b.Receiver(0, 3, 1024).Modules(program, {vyx::LedModule(1, 0, {1, 2}, 1, 0), vyx::LedModule(0, 1, {1, 2}, 0, 1, true),
+                                             vyx::LedModule(0, 0, {1, 2}, 0, 0)});
     b.Receiver(0, 3, 1024).Modules(program, {});
     vyx::sim::InstallFleet(b.Build());
   }

@@ -17,16 +17,6 @@ namespace {
 constexpr uint32_t kImage = 0x200 << 8;                  // bytes 22, 23 = 0x02, 0x00
 constexpr uint32_t kFile = kImage + ((3u << 2) & 0xFF);  // byte 24 = 3: 131084
 
-SimLedModule Module(int connector, int index, SimVersion ver, int group, int position, bool fails = false) {
-  SimLedModule m;
-  m.connector = connector;
-  m.index = index;
-  m.ver = ver;
-  m.group = group;
-  m.position = position;
-  m.fails = fails;
-  return m;
-}
 
 class ModulesSim : public ::testing::Test {
  protected:
@@ -35,8 +25,8 @@ class ModulesSim : public ::testing::Test {
     FleetBuilder b;
     const SimModuleProgram program{5, 0x10000, kImage, 3};
     b.Sender(52).Arm(0, 0, 256);
-    b.Receiver(0, 3, 1024).Modules(program, {Module(0, 0, {1, 2}, 0, 0), Module(0, 1, {1, 2}, 0, 1, true)});
-    b.Receiver(0, 3, 1024).Modules(program, {Module(2, 0, {0, 0}, 3, 0)});
+    b.Receiver(0, 3, 1024).Modules(program, {LedModule(0, 0, {1, 2}, 0, 0), LedModule(0, 1, {1, 2}, 0, 1, true)});
+    b.Receiver(0, 3, 1024).Modules(program, {LedModule(2, 0, {0, 0}, 3, 0)});
     sim::InstallFleet(b.Build());
     m = GetHwDeviceManager();
     m->SetLinkType(0);
@@ -148,7 +138,7 @@ TEST_F(ModulesSim, ACommitWithoutTheCommandsTakesNothing) {
 
 TEST(ModulesFleet, ModuleFieldsRoundTripAndBadValuesAreRefused) {
   FleetBuilder b;
-  b.Sender(52).Receiver(0, 3, 1024).Modules({5, 0x10000, kImage, 3}, {Module(1, 2, {3, 4}, 5, 6, true)});
+  b.Sender(52).Receiver(0, 3, 1024).Modules({5, 0x10000, kImage, 3}, {LedModule(1, 2, {3, 4}, 5, 6, true)});
   SimFleet fleet = b.Build();
   const std::string text = FleetToJson(fleet);
   SimFleet back;
