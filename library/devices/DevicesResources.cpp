@@ -77,6 +77,16 @@ const pf::DialogTemplateRegistration kModuleTab{{
     },
 }};
 
+const pf::DialogTemplateRegistration kCardNumber{{
+    IDD_CARD_NUMBER, L"输入接收卡序号", 160, 60, L"MS Shell Dlg", 9,
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    {
+        {Ctl::Edit, IDC_CARD_NUMBER_EDIT, L"", 10, 10, 140, 14, WS_TABSTOP | WS_BORDER},
+        {Ctl::DefPushButton, IDOK, L"确定", 40, 36, 50, 14, WS_TABSTOP},
+        {Ctl::PushButton, IDCANCEL, L"取消", 100, 36, 50, 14, WS_TABSTOP},
+    },
+}};
+
 const pf::DialogTemplateRegistration kFunCardTab{{
     IDD_FUNCARD_TAB, L"", 665, 305, L"MS Shell Dlg", 9, kPageStyle,
     {

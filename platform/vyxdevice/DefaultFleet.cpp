@@ -333,6 +333,14 @@ SimFleet DefaultFleet() {
   AddFiberPortMap(b.Device());
   AddReceivers(b.Fleet().links.front());
   AddDirectReceivers(b.Fleet());
+  // LED modules behind two receiving cards of port 0: two connectors of two modules each, one module of the second
+  // card without a program.
+  AddCascade(b, 1, 38, {0, 160}, {{0, 0}, {144, 0}, {145, 0}}, "Dovra V%v");
+  const SimModuleProgram modules{1, 0x10000, 131072, 3};
+  b.Receiver(0, 1, kFpgaSize)
+      .Modules(modules, {LedModule(0, 0, {1, 2}, 0, 0), LedModule(0, 1, {1, 2}, 0, 1), LedModule(1, 0, {1, 2}, 1, 0),
+                         LedModule(1, 1, {1, 2}, 1, 1)});
+  b.Receiver(0, 1, kFpgaSize).Modules(modules, {LedModule(0, 0, {1, 2}, 0, 0), LedModule(0, 1, {0, 0}, 0, 1)});
   return b.Build();
 }
 

@@ -233,6 +233,9 @@ struct SModuleEntry : TByteRecord<39> {
   static constexpr size_t kPresent = 1, kConnector = 2, kIndex = 3, kMajor = 20, kMinor = 21;
 };
 static_assert(sizeof(SModuleEntry) == 39);
+// A card of the kind-1 module list: its modules, each counting when byte 2 is non-zero.
+struct SModuleListEntry : TByteRecord<4> { static constexpr size_t kPresent = 2; };
+struct SModuleCardObject { uint32_t reserved[7]; SModuleListEntry** begin; SModuleListEntry** end; };
 struct SModuleCardTable { uint32_t reserved[2]; uint32_t nCard; SModuleEntry* pEntries; uint32_t nCount; };
 struct SModuleResult : TByteRecord<8> { static constexpr size_t kGroup = 0, kPosition = 1, kOk1 = 3, kOk2 = 4; };
 static_assert(sizeof(SModuleResult) == 8);

@@ -173,4 +173,22 @@ FleetBuilder& FleetBuilder::Receiver(int port, uint8_t type, uint32_t sizeCode, 
   return Receiver(port, type, ver, sizeCode);
 }
 
+SimLedModule LedModule(int connector, int index, SimVersion ver, int group, int position, bool fails) {
+  SimLedModule m;
+  m.connector = connector;
+  m.index = index;
+  m.ver = ver;
+  m.group = group;
+  m.position = position;
+  m.fails = fails;
+  return m;
+}
+
+FleetBuilder& FleetBuilder::Modules(SimModuleProgram program, std::vector<SimLedModule> modules) {
+  if (Device().receivers.empty()) Receiver(0, 1, 0);
+  Device().receivers.back().moduleProgram = program;
+  Device().receivers.back().modules = std::move(modules);
+  return *this;
+}
+
 }  // namespace vyx

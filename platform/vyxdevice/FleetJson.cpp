@@ -499,6 +499,66 @@ const Table<SimLegacyCard>& LegacyTable() {
   return t;
 }
 
+// A stored image of an LED module: its CRC and length, left out while it has none.
+template <class R, class Get>
+Field<R> StoredImage(const char* name, Get get) {
+  static const Table<SimStoredImage> table = {
+      Int<SimStoredImage>("crc", AT(crc), Style::HexText),
+      Int<SimStoredImage>("length", AT(length)),
+  };
+  return {name, [get](const Json::Value& v, R& r, ReadContext& c) { return ReadRecord(v, get(r), table, c); },
+          [get](const R& r) { return get(r).length ? WriteRecord(get(r), table) : Json::Value(); }};
+}
+
+const Table<SimLedModule>& LedModuleTable() {
+  static const Table<SimLedModule> t = {
+      Int<SimLedModule>("connector", AT(connector), 0, 254),
+      Int<SimLedModule>("index", AT(index), 0, 254),
+      Version<SimLedModule>("ver", AT(ver)),
+      Int<SimLedModule>("group", AT(group), 0, 31),
+      Int<SimLedModule>("position", AT(position), 0, 7),
+      Bool<SimLedModule>("fails", AT(fails)),
+      StoredImage<SimLedModule>("image", AT(image)),
+  };
+  return t;
+}
+
+// The module file is the image (whole 256-byte units below 16 MiB) and the trailer.
+const Table<SimModuleProgram>& ModuleProgramTable() {
+  static const Table<SimModuleProgram> t = {
+      Int<SimModuleProgram>("code", AT(code)),
+      {"flash",
+       [](const Json::Value& v, SimModuleProgram& r, ReadContext& c) {
+         int64_t n = 0;
+         if (!ReadInteger(v, 0, 0xFFFF00, n, c)) return false;
+         if (n % 256) return c.Fail("expected a multiple of 256");
+         r.flash = static_cast<uint32_t>(n);
+         return true;
+       },
+       [](const SimModuleProgram& r) { return Json::Value(r.flash); }},
+      {"imageLength",
+       [](const Json::Value& v, SimModuleProgram& r, ReadContext& c) {
+         int64_t n = 0;
+         if (!ReadInteger(v, 0, 0xFFFF00, n, c)) return false;
+         if (n % 256) return c.Fail("expected a multiple of 256");
+         r.imageLength = static_cast<uint32_t>(n);
+         return true;
+       },
+       [](const SimModuleProgram& r) { return Json::Value(r.imageLength); }},
+      Int<SimModuleProgram>("trailer", AT(trailer)),
+  };
+  return t;
+}
+
+// Left out while the card has no module program.
+Field<SimReceiverCard> ModuleProgramField() {
+  Field<SimReceiverCard> f = Object<SimReceiverCard>("moduleProgram", AT(moduleProgram), ModuleProgramTable());
+  f.write = [](const SimReceiverCard& r) {
+    return r.moduleProgram.imageLength ? WriteRecord(r.moduleProgram, ModuleProgramTable()) : Json::Value();
+  };
+  return f;
+}
+
 // --- Function cards and fiber transceivers of a sending card.
 
 // The "faults" texts of a function card or a fiber transceiver; left out when empty.
@@ -701,6 +761,8 @@ const Table<SimReceiverCard>& ReceiverTable() {
        [](const SimReceiverCard&) { return Json::Value(); }},
       OldImage("image", [](SimReceiverCard& r) -> SimStoredImage& { return r.images[r.flashAddr]; }),
       OldImage("font", [](SimReceiverCard& r) -> SimStoredImage& { return r.sideFiles[kFontSideFile]; }),
+      ModuleProgramField(),
+      List<SimReceiverCard>("modules", AT(modules), LedModuleTable(), true),
   };
   return t;
 }

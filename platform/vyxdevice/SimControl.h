@@ -29,11 +29,26 @@ enum class SimReceiverOp : int { ReadPortCards = 0, SdramWrite = 1, Broadcast = 
 // fiber transceivers (kind: board kind or slot; device: the sending card).
 constexpr int SIM_TABLE_FUNCARD = 8;
 constexpr int SIM_TABLE_FIBER = 9;
+// Table of SimMatch for the LED modules (kind: SimModuleOp; device: the sending card).
+constexpr int SIM_TABLE_MODULE = 10;
+enum class SimModuleOp : int { Write = 0, Prepare = 1, Send = 2, Commit = 3, List = 4 };
+// A module call on the receiver channel or transfer, as it reached the library.
+struct SimModuleCall {
+  SimModuleOp op = SimModuleOp::Write;
+  int sender = 0;
+  int port = 0;
+  int card = 0;          // 0xFFFF: every card
+  uint32_t length = 0;   // write: the data length; prepare/send: the image length of the command
+  uint32_t flash = 0;
+  uint32_t crc = 0;      // write: of the data; prepare/send: the command's
+  uint8_t code = 0;
+  HRESULT result = 0;
+};
 
 enum class SimJobOp {
   ProgramWrite, FpgaWrite, ModularWrite, ModularForcedWrite, ModularDataWrite, PlayBoxWrite,
   LegacyWrite, LegacyDeviceWrite, LegacySectionWrite,
-  FunCardFpgaWrite, FunCardArmWrite, FiberWrite, FiberWriteAlt
+  FunCardFpgaWrite, FunCardArmWrite, FiberWrite, FiberWriteAlt, ModuleWrite
 };
 
 // One job as it reached the library.
@@ -213,6 +228,7 @@ const SimStoredImage* StoredLegacyImage(int link, int device, SimLegacyTarget ta
 // Function-card commits and fiber commands since the fleet was installed.
 const std::vector<SimFunCardCommit>& FunCardCommits();
 const std::vector<SimFiberCommand>& FiberCommands();
+const std::vector<SimModuleCall>& ModuleCalls();
 // Microseconds spent inside the simulator's job completion (CRC, checks, storing), summed since install.
 int64_t SimulatorMicros();
 

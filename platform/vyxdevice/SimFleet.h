@@ -2,6 +2,7 @@
 #pragma once
 #include "vyxdevice/VersionTag.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -134,6 +135,27 @@ struct SimFiberTransceiver {
   std::map<uint32_t, SimStoredImage> images;  // by flash address
 };
 
+// An LED module behind a receiving card.
+struct SimLedModule {
+  int connector = 0;            // 0-based connector of the card
+  int index = 0;                // 0-based module of the connector
+  SimVersion ver;               // 0.00 = no program
+  int group = 0;                // result group 0..31
+  int position = 0;             // result position 0..7
+  bool fails = false;           // refuses every write
+  SimStoredImage image;         // the program it took
+};
+
+SimLedModule LedModule(int connector, int index, SimVersion ver, int group, int position, bool fails = false);
+
+// What the modules behind a receiving card take (the module page's port-card entry).
+struct SimModuleProgram {
+  uint8_t code = 1;             // card code (entry byte 14)
+  uint32_t flash = 0;           // flash address, a multiple of 256
+  uint32_t imageLength = 0;     // a multiple of 256; 0 = the card has no module program
+  uint8_t trailer = 0;          // trailer count (entry byte 24): the file is imageLength + ((trailer << 2) & 0xFF)
+};
+
 // Add-on firmware a receiving card carries; absent ones have no version.
 struct SimReceiverAddons {
   std::optional<SimVersion> grivo, lcd, arm, marvane, arm2;
@@ -173,6 +195,13 @@ struct SimReceiverCard {
   std::optional<SimStoredImage> burning;
   int64_t completeAtMs = -1;
   int64_t rebootUntilMs = -1;
+  SimModuleProgram moduleProgram;
+  std::vector<SimLedModule> modules;
+  // The module file of the last module write and how far its commands got (1 prepared, 2 sent); memory only.
+  SimStoredImage modulePending;
+  int moduleStage = 0;
+  // Per module of the last commit: {group, position, taken}; memory only.
+  std::vector<std::array<uint8_t, 3>> moduleResults;
 };
 
 // A sending card or controller (category 1 or 2).
@@ -329,6 +358,8 @@ class FleetBuilder {
   // The same with the whole program as size and flash at 0 (the HDMI receiving card's form).
   FleetBuilder& Receiver(int port, uint8_t type, uint32_t sizeCode, SimVersion ver = {1, 0, 0});
   SimReceiverCard& Card() { return Device().receivers.back(); }
+  // LED modules behind the last receiving card, and the program they take.
+  FleetBuilder& Modules(SimModuleProgram program, std::vector<SimLedModule> modules);
   FleetBuilder& Modular(uint32_t modelId, const std::string& deviceText = "", uint32_t rateBytesPerSec = 0);
   FleetBuilder& Board(int category, int code, int slot);
   FleetBuilder& Program(int kind, int index, uint16_t regionKiB, uint32_t flash, SimVersion ver = {1, 0, 0},

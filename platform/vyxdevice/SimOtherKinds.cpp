@@ -1,5 +1,6 @@
-// The hub of the device kinds beside the sending devices: the receiving cards live in SimReceivers.cpp, function
-// cards and fiber transceivers in files of their own, play boxes in SimPlayBox.cpp.
+// The hub of the device kinds beside the sending devices: the receiving cards live in SimReceivers.cpp (their LED
+// modules in SimModules.cpp), function cards and fiber transceivers in files of their own, play boxes in
+// SimPlayBox.cpp.
 #include "vyxdevice/SimOtherKinds.h"
 
 #include "vyxdevice/SimManager.h"

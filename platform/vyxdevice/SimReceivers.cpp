@@ -6,6 +6,7 @@
 
 #include "vyxdevice/DeviceErrors.h"
 #include "vyxdevice/SimManager.h"
+#include "vyxdevice/SimModules.h"
 #include "win32/Clock.h"
 
 #include <algorithm>
@@ -373,9 +374,13 @@ struct ReceiverTableImpl final : IReceiverTable {
     auto it = S().records.find({link, sender, cards[i]});
     return (it != S().records.end() ? it->second.get() : RecordOf(link, sender, cards[i]))->bytes.data();
   }
-  int GetModuleCount(int, int) override { return 0; }
-  SModuleCardTable* GetModuleTable(int, int, int) override { return nullptr; }
-  SModuleResultTable* GetModule(int, int, int) override { return nullptr; }
+  int GetModuleCount(int sender, int port) override { return SimModuleCardCount(sender, port); }
+  SModuleCardTable* GetModuleTable(int sender, int port, int card) override {
+    return SimModuleTable(sender, port, card);
+  }
+  SModuleResultTable* GetModule(int sender, int port, int card) override {
+    return SimModuleResults(sender, port, card);
+  }
 };
 
 struct ReceiverChannelImpl final : IReceiverChannel {
@@ -491,13 +496,19 @@ struct ReceiverChannelImpl final : IReceiverChannel {
       for (SimReceiverCard& c : l->devices[dev].receivers) c.packets = c.errors = 0;
     return S_OK;
   }
-  HRESULT ReadModuleInfo(int, int, int, BYTE*) override { return E_FAIL; }
-  HRESULT CommitModuleWrite(int, int, SModuleInfoRequest* r) override {
-    if (r) r->nCount = 0;
-    return E_FAIL;
+  // The LED modules behind the cards (SimModules.cpp).
+  HRESULT ReadModuleInfo(int sender, int port, int card, BYTE* buffer) override {
+    return SimReadModuleInfo(sender, port, card, buffer);
   }
-  HRESULT PrepareModuleWrite(int, int, int, int, int, SModuleCommand*) override { return E_FAIL; }
-  HRESULT SendModuleData(int, int, int, int, int, SModuleCommand*) override { return E_FAIL; }
+  HRESULT CommitModuleWrite(int sender, int port, SModuleInfoRequest* r) override {
+    return SimCommitModuleWrite(sender, port, r);
+  }
+  HRESULT PrepareModuleWrite(int sender, int port, int card, int, int, SModuleCommand* c) override {
+    return SimPrepareModuleWrite(sender, port, card, c);
+  }
+  HRESULT SendModuleData(int sender, int port, int card, int, int, SModuleCommand* c) override {
+    return SimSendModuleData(sender, port, card, c);
+  }
 };
 
 uint32_t Budget(int budgetMs) { return budgetMs > 0 ? static_cast<uint32_t>(budgetMs) : 0; }
@@ -506,6 +517,7 @@ struct ReceiverTransferImpl final : IReceiverTransfer {
   HRESULT ReadPortCards(int sender, int port, SPortCardListRequest* r) override {
     SimReceiverCall call{SimReceiverOp::ReadPortCards, sender, port};
     if (!r) return Log(call, E_FAIL);
+    if (r->nKind == 3) return Log(call, SimModulePortCards(sender, port, r));
     const uint32_t capacity = r->pEntries ? r->nCount : 0;
     r->nCount = 0;
     if (HRESULT f = Fault(SimReceiverOp::ReadPortCards, sender, port); f < 0) return Log(call, f);
@@ -572,7 +584,9 @@ struct ReceiverTransferImpl final : IReceiverTransfer {
     return StartFileJob(SimReceiverOp::SizedFileSend, sender, port, card, j && j->nMode ? kLcdFontFile : kLogoFile,
                         j ? j->pData : nullptr, j ? j->nLength : 0, j ? j->nCount : 0, true);
   }
-  HRESULT StartModuleWrite(int, int, uint16_t, int, int, SModuleWriteRequest*) override { return E_FAIL; }
+  HRESULT StartModuleWrite(int sender, int port, uint16_t card, int, int, SModuleWriteRequest* r) override {
+    return SimStartModuleWrite(sender, port, card, r);
+  }
 };
 
 ReceiverTableImpl g_table;
