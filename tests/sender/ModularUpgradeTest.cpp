@@ -79,16 +79,15 @@ class ModularUpgrade : public SenderPageTest {
     ASSERT_TRUE(vyx::ParseFleetJson(text.str(), fleet, &error)) << error;
     Open(fleet);
   }
-  // Checks the processor's row, presses Upgrade and takes the identity's ready pack from the menu: the
-  // processors' packs share the folder of their unnamed model bytes.
-  void UpgradeWithReadyPack(int identity) {
+  // Checks the processor's row, presses Upgrade and takes the ready pack of that name from the menu: the
+  // processors' packs share the folder of the unnamed models, each named after its model.
+  void UpgradeWithReadyPack(const std::wstring& name) {
     CUpgradePackTreeNode list;
     list.LoadPackCfg((Folder() + L"\\UpgradePack\\new\\").c_str(), 0);
     int command = -1;
     for (int i = 0; i < list.GetChildCount(); ++i)
-      if (list.GetChild(i)->GetName().str().find(std::to_wstring(identity)) != std::wstring::npos)
-        command = kFirstPackCommandId + i;
-    ASSERT_GE(command, kFirstPackCommandId) << "no ready pack of " << identity;
+      if (list.GetChild(i)->GetName().str() == name) command = kFirstPackCommandId + i;
+    ASSERT_GE(command, kFirstPackCommandId) << "no ready pack " << pf::FromWide(name);
     ASSERT_TRUE(drv::ToggleCheck(List(), 0));
     const size_t menus = drv::PopupMenus().size();
     drv::AnswerPopupMenu(command);
@@ -155,14 +154,14 @@ TEST_F(ModularUpgrade, TheBuiltInFleetsProcessorTakesItsReadyPackThroughTheProce
 TEST_F(ModularUpgrade, TheOlvanMubSampleTakesItsReadyPackThroughTheProcessorList) {
   OpenSample("OlvanMub");
   AnswerProcessorList();
-  UpgradeWithReadyPack(0x20002);
+  UpgradeWithReadyPack(L"OlvanMub_V1.01.fw");
   ExpectRunEnded({"240/0/0", "241/1/0", "248/0/0", "17/1/0", "128/1/0"}, {}, 1);
 }
 
 TEST_F(ModularUpgrade, TheOmbrelSampleTakesItsReadyPackThroughTheProcessorList) {
   OpenSample("Ombrel");
   AnswerProcessorList();
-  UpgradeWithReadyPack(0x20008);
+  UpgradeWithReadyPack(L"Bramis-Pem_V1.01.fw");
   ExpectRunEnded({"240/0/0", "18/1/0", "129/1/0"}, {}, 1);
 }
 
