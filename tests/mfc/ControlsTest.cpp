@@ -156,10 +156,14 @@ TEST_F(ControlsTest, ListColumnsFillTheHeaderAndRowsShowAScrollBarWhenTheyOverfl
   page.m_list.SetColumnWidth(1, LVSCW_AUTOSIZE_USEHEADER);
   EXPECT_EQ(page.m_list.GetColumnWidth(1), r.right - 4 - 100);
   EXPECT_FALSE(page.m_list.GetStyle() & WS_VSCROLL);
-  for (int i = 0; i < 10; ++i) page.m_list.InsertItem(page.m_list.GetItemCount(), L"more");
+  for (int i = 0; i < 10; ++i) {
+    const int row = page.m_list.InsertItem(page.m_list.GetItemCount(), L"more");
+    page.m_list.EnsureVisible(row, FALSE);
+  }
   EXPECT_TRUE(page.m_list.GetStyle() & WS_VSCROLL);
-  page.m_list.EnsureVisible(12, FALSE);
-  EXPECT_GT(page.m_list.GetTopIndex(), 0);
+  EXPECT_EQ(page.m_list.GetTopIndex(), 0) << "a list filled row by row opens at its first row";
+  page.m_list.EnsureVisible(11, FALSE);
+  EXPECT_EQ(page.m_list.GetTopIndex(), 11 - page.m_list.GetCountPerPage() + 1);
   page.m_list.DeleteAllItems();
   EXPECT_FALSE(page.m_list.GetStyle() & WS_VSCROLL);
 }
