@@ -213,7 +213,7 @@ void DrawStatic(HWND h) {
   if (cc.backSet && cc.bkMode == OPAQUE) Fill(r, Col(cc.back));
   const DWORD align = s->style & 0x3;
   ImU32 col = !IsReachable(h) ? kGrayText : cc.textSet ? Col(cc.text) : kText;
-  TextWrapped(r, StripMnemonic(s->text), col, align == SS_CENTER ? Align::Center : align == SS_RIGHT ? Align::Right : Align::Left);
+  TextWrapped(r, StripMnemonic(TextAsShown(s->text)), col, align == SS_CENTER ? Align::Center : align == SS_RIGHT ? Align::Right : Align::Left);
 }
 
 void DrawEdit(HWND h) {
@@ -229,7 +229,7 @@ void DrawEdit(HWND h) {
   if (cc.backSet && cc.bkMode == OPAQUE) back = Col(cc.back);
   Fill(r, back);
   Border(r, !enabled ? kDisabledBorder : focus ? kAccent : kEditBorder);
-  std::wstring shown = s->text;
+  std::wstring shown = TextAsShown(s->text);
   if (s->style & ES_PASSWORD) shown.assign(s->text.size(), L'\u25CF');
   ImU32 col = !enabled ? kGrayText : cc.textSet ? Col(cc.text) : kText;
   RECT inner = Inset(r, 2);
@@ -269,7 +269,7 @@ void DrawCombo(HWND h, const InputRouter& input) {
   const bool hot = enabled && (input.Hot() == h || open);
   Fill(box, !enabled ? IM_COL32(204, 204, 204, 255) : hot ? kHotFace : kButtonFace);
   Border(box, !enabled ? IM_COL32(191, 191, 191, 255) : hot || HasFocus(h) ? kAccent : kButtonBorder);
-  std::wstring text = s->curSel >= 0 && s->curSel < static_cast<int>(s->strings.size()) ? s->strings[s->curSel] : s->text;
+  std::wstring text = TextAsShown(s->curSel >= 0 && s->curSel < static_cast<int>(s->strings.size()) ? s->strings[s->curSel] : s->text);
   RECT textRect{box.left + 2, box.top + 2, box.right - 18, box.bottom - 2};
   PushClip(textRect);
   TextIn(textRect, text, enabled ? kText : kGrayText, Align::Left, 2);
@@ -294,7 +294,8 @@ void DrawComboDrop(HWND h) {
     RECT item{drop.left + 1, top, right, top + kComboItemHeight};
     const bool hot = i == v.hotItem;
     if (hot) Fill(item, kSelection);
-    TextIn(item, FitText(s->strings[static_cast<size_t>(i)], right - item.left - 6), hot ? kWhite : kText, Align::Left, 3);
+    TextIn(item, FitText(TextAsShown(s->strings[static_cast<size_t>(i)]), right - item.left - 6), hot ? kWhite : kText,
+           Align::Left, 3);
   }
   ScrollBar(bar);
   PopClip();

@@ -648,7 +648,7 @@ Tooltip InputRouter::CurrentTooltip() const {
   tip.text = CutTextAt(m_mouse, &cell);
   if (tip.text.empty()) return tip;
   const SIZE view = ViewSize();
-  const int w = std::min<int>(TextWidth(tip.text) + 2 * kTooltipPadding, std::max<int>(view.cx, 1));
+  const int w = std::min<int>(TextWidth(tip.text) + 2 * kTooltipPadding + 2, std::max<int>(view.cx, 1));
   const int h = kListRowHeight + 2;
   // Below the pointer, kept inside the view; above it when there is no room below.
   RECT r{m_mouse.x + 2, m_mouse.y + 20, m_mouse.x + 2 + w, m_mouse.y + 20 + h};

@@ -268,7 +268,7 @@ std::wstring ListCellShownText(HWND list, int row, int column) {
   const auto& texts = s->items[static_cast<size_t>(row)].texts;
   if (column < 0 || column >= static_cast<int>(texts.size())) return std::wstring();
   const RECT r = ListCellTextRect(list, row, column);
-  return FitText(texts[static_cast<size_t>(column)], Width(r) - kCellPadding);
+  return FitText(TextAsShown(texts[static_cast<size_t>(column)]), Width(r) - kCellPadding);
 }
 
 int ListRowAt(HWND list, POINT viewPt, int* column) {
@@ -468,7 +468,7 @@ RECT ListBoxItemRect(HWND listBox, int index) {
 std::wstring ListBoxShownText(HWND listBox, int index) {
   const WindowState* s = S(listBox);
   if (!s || index < 0 || index >= static_cast<int>(s->strings.size())) return std::wstring();
-  return FitText(s->strings[static_cast<size_t>(index)], Width(ListBoxItemRect(listBox, index)) - 4);
+  return FitText(TextAsShown(s->strings[static_cast<size_t>(index)]), Width(ListBoxItemRect(listBox, index)) - 4);
 }
 
 std::wstring CutTextAt(POINT viewPt, RECT* where) {
@@ -481,16 +481,19 @@ std::wstring CutTextAt(POINT viewPt, RECT* where) {
     const int row = ListRowAt(h, viewPt, &column);
     if (row < 0 || column < 0) return std::wstring();
     const auto& texts = s->items[static_cast<size_t>(row)].texts;
-    if (column >= static_cast<int>(texts.size()) || ListCellShownText(h, row, column) == texts[static_cast<size_t>(column)])
-      return std::wstring();
+    if (column >= static_cast<int>(texts.size())) return std::wstring();
+    const std::wstring whole = TextAsShown(texts[static_cast<size_t>(column)]);
+    if (ListCellShownText(h, row, column) == whole) return std::wstring();
     if (where) *where = ListCellRect(h, row, column);
-    return texts[static_cast<size_t>(column)];
+    return whole;
   }
   if (s->kind == WndClass::ListBox) {
     const int i = ListBoxItemAt(h, viewPt);
-    if (i < 0 || ListBoxShownText(h, i) == s->strings[static_cast<size_t>(i)]) return std::wstring();
+    if (i < 0) return std::wstring();
+    const std::wstring whole = TextAsShown(s->strings[static_cast<size_t>(i)]);
+    if (ListBoxShownText(h, i) == whole) return std::wstring();
     if (where) *where = ListBoxItemRect(h, i);
-    return s->strings[static_cast<size_t>(i)];
+    return whole;
   }
   return std::wstring();
 }
@@ -500,7 +503,7 @@ std::wstring CutTextAt(POINT viewPt, RECT* where) {
 namespace {
 
 std::wstring EditShownText(const WindowState& s) {
-  return (s.style & ES_PASSWORD) ? std::wstring(s.text.size(), L'\u25CF') : s.text;
+  return (s.style & ES_PASSWORD) ? std::wstring(s.text.size(), L'\u25CF') : TextAsShown(s.text);
 }
 
 }  // namespace

@@ -149,6 +149,14 @@ int MeasureText(const std::wstring& text) {
   return w;
 }
 
+std::wstring TextAsShown(const std::wstring& text) {
+  if (text.size() < 2 || text[0] != L'\\' || text[1] == L'\\') return text;
+  if (std::any_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x20; })) return text;
+  std::wstring shown = text;
+  std::replace(shown.begin(), shown.end(), L'\\', L'/');
+  return shown;
+}
+
 int RowsInView(HWND view) {
   const auto* s = GetWindowState(view);
   if (!s) return 1;

@@ -194,6 +194,7 @@ INT_PTR CDialog::DoModal() {
   if (!owner)
     if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd) owner = TopLevelOf(app->m_pMainWnd->GetSafeHwnd());
   const BOOL ownerWasDisabled = owner ? ::EnableWindow(owner, FALSE) : FALSE;
+  const HWND focusBefore = pf::GetFocusWindow();
   m_endRequested = false;
   m_modalResult = -1;
   m_inModalLoop = true;
@@ -241,6 +242,9 @@ INT_PTR CDialog::DoModal() {
   if (display) display->ModalEnded(self);
   restoreOwner();
   if (::IsWindow(self)) DestroyWindow();
+  // The focus goes back where it was before the dialog, unless something behind it took it meanwhile.
+  const HWND focusNow = pf::GetFocusWindow();
+  if ((!focusNow || !::IsWindow(focusNow)) && pf::IsReachable(focusBefore)) CWnd::FromHandle(focusBefore)->SetFocus();
   return result;
 }
 

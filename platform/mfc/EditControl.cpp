@@ -43,7 +43,7 @@ void ReplaceSelection(HWND h, std::wstring insert) {
 
 void CopySelection(const pf::WindowState& s) {
   if (s.style & ES_PASSWORD) return;  // a password never leaves its field
-  if (Lo(s) < Hi(s)) pf::SetClipboardText(s.text.substr(Lo(s), Hi(s) - Lo(s)));
+  if (Lo(s) < Hi(s)) pf::SetClipboardText(pf::TextAsShown(s.text).substr(Lo(s), Hi(s) - Lo(s)));
 }
 
 void Paste(HWND h) {

@@ -104,11 +104,7 @@ std::map<std::wstring, std::string>& LastFolders() {
 }
 
 // A path as the user reads it: '/' separators, whatever form the code keeps it in.
-CString Shown(const std::string& fsPath) {
-  std::wstring w = pf::FromFsPath(fsPath);
-  std::replace(w.begin(), w.end(), L'\\', L'/');
-  return CString(w);
-}
+CString Shown(const std::string& fsPath) { return CString(pf::TextAsShown(pf::FromFsPath(fsPath))); }
 
 bool IsAbsolute(const std::wstring& p) { return !p.empty() && (p[0] == L'\\' || p[0] == L'/'); }
 

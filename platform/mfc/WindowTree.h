@@ -128,6 +128,9 @@ constexpr int kCellPadding = 12;     // a list cell's text margins, both sides t
 void SetTextMeasure(std::function<int(const std::wstring&)> measure);
 int MeasureText(const std::wstring& text);
 
+// A text as a user reads it: a whole path in the system's own form ("\\tmp\\x.fw") is shown with '/'.
+std::wstring TextAsShown(const std::wstring& text);
+
 // Rows a list control, list box or tree shows at once (at least 1), and how many it has (a tree: those shown).
 int RowsInView(HWND view);
 int RowCount(HWND view);
