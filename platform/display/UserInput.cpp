@@ -42,6 +42,11 @@ void CollectTabStops(HWND parent, std::vector<HWND>& out) {
   }
 }
 
+// A tab chosen by the user, with the row scrolled to show it.
+void SelectTabInView(HWND tab, int index) {
+  if (pf::input::SelectTab(tab, index) && ::IsWindow(tab)) ClampTabScroll(tab);
+}
+
 bool IsItemEnabled(const MenuItemState& it) { return !(it.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR)); }
 
 }  // namespace
@@ -280,7 +285,7 @@ void InputRouter::ControlMouseDown(HWND target, POINT p, Mouse button, int click
     case WndClass::Tab: {
       if (left && TabArrowMouseDown(target, p)) return;
       int i = TabAt(target, p);
-      if (left && i >= 0) pf::input::SelectTab(target, i);
+      if (left && i >= 0) SelectTabInView(target, i);
       return;
     }
     case WndClass::Tree: {
@@ -449,7 +454,7 @@ void InputRouter::NextTab(bool backwards) {
   HWND tab = find(top);
   if (!tab) return;
   const int n = static_cast<int>(S(tab)->tabs.size());
-  pf::input::SelectTab(tab, ((S(tab)->curSel < 0 ? 0 : S(tab)->curSel) + (backwards ? n - 1 : 1)) % n);
+  SelectTabInView(tab, ((S(tab)->curSel < 0 ? 0 : S(tab)->curSel) + (backwards ? n - 1 : 1)) % n);
 }
 
 void InputRouter::KeyDown(UINT vk, bool shift, bool ctrl) {
@@ -529,7 +534,7 @@ void InputRouter::KeyDown(UINT vk, bool shift, bool ctrl) {
     case WndClass::Tab:
       if ((vk == kVkLeft || vk == kVkRight) && !s->tabs.empty()) {
         int next = std::clamp(s->curSel + (vk == kVkLeft ? -1 : 1), 0, static_cast<int>(s->tabs.size()) - 1);
-        if (next != s->curSel) pf::input::SelectTab(target, next);
+        if (next != s->curSel) SelectTabInView(target, next);
       }
       break;
     case WndClass::ListBox:

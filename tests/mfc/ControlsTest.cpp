@@ -220,3 +220,21 @@ TEST_F(ControlsTest, HiddenOrDisabledControlsTakeNoInput) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextAsShown, AWholePathOfTheSystemsFormIsShownWithSlashes) {
+  const struct {
+    const wchar_t* text;
+    const wchar_t* shown;
+  } cases[] = {
+      {L"\\tmp\\packs\\Dovra-1.05.fw", L"/tmp/packs/Dovra-1.05.fw"},
+      {L"HDMI\\DP", L"HDMI\\DP"},                // not a path from the root
+      {L"\\\\server\\share", L"\\\\server\\share"},  // a network name stays as it is
+      {L"\\tmp\\a\nsaved", L"\\tmp\\a\nsaved"},    // a message that holds a path is not one
+      {L"", L""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pf::TextAsShown(c.text), c.shown) << c.text;
+}
+
+}  // namespace
