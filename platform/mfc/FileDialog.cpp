@@ -343,7 +343,7 @@ void CFileDialog::OnOK() {
   if (CWnd* ro = GetDlgItem(pf::kFileReadOnlyId)) m_readOnly = static_cast<CButton*>(ro)->GetCheck() == BST_CHECKED;
   fs::path full = fs::weakly_canonical(target, ec);
   m_pathName = CString(pf::FromFsPath(ec ? target.string() : full.string()));
-  LastFolders()[Purpose()] = fs::path(ec ? target.string() : full.string()).parent_path().string();
+  if (folderExists) LastFolders()[Purpose()] = fs::path(ec ? target.string() : full.string()).parent_path().string();
   if (auto* combo = static_cast<CComboBox*>(GetDlgItem(pf::kFileFilterId)))
     m_ofn.nFilterIndex = static_cast<DWORD>(std::max(combo->GetCurSel(), 0) + 1);
   EndDialog(IDOK);
