@@ -2,8 +2,8 @@
 // beside an empty Dear ImGui frame on the same renderer. Each round runs in a fresh process (a first frame happens
 // once per process); the summary gives the medians. Needs a screen (run under xvfb-run without one).
 #include "core/LibTranslate.h"
-#include "core/PanflashMain.h"
-#include "core/resource.h"
+#include "app/PanflashMain.h"
+#include "app/resource.h"
 #include "display/Display.h"
 #include "display/Screen.h"
 #include "display/UserInput.h"

@@ -4,7 +4,7 @@
 #include "core/ProgressInfo.h"
 #include "core/SenderManagement.h"
 #include "core/TargetRecord.h"
-#include "devices/PanflashTab.h"
+#include "pages/PanflashTab.h"
 #include "mfc/Collections.h"
 
 class CFileFwPack;

@@ -4,7 +4,7 @@
 
 #include "core/DeviceLock.h"
 #include "core/SenderView.h"
-#include "devices/PageHelpers.h"
+#include "pages/PageHelpers.h"
 #include "mfc/Controls.h"
 #include "sender/SenderText.h"
 #include "sender/resource.h"

@@ -2,11 +2,11 @@
 // detection, select-all, Upgrade with the pack's path typed into the open dialog; the fiber list and the
 // error-rate dialog opened by a right click.
 #include "core/LibTranslate.h"
-#include "core/PanflashMain.h"
-#include "core/resource.h"
-#include "devices/PanflashFiberTab.h"
-#include "devices/PanflashFunCardTab.h"
-#include "devices/resource.h"
+#include "app/PanflashMain.h"
+#include "app/resource.h"
+#include "devices/fiber/PanflashFiberTab.h"
+#include "devices/funcards/PanflashFunCardTab.h"
+#include "devices/receivers/resource.h"
 #include "display/Display.h"
 #include "display/Screen.h"
 #include "display/UserInput.h"

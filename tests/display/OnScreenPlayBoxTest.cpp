@@ -1,12 +1,12 @@
 // The play-box page done with the mouse on the drawn window: the built-in USB box upgraded from a program file,
 // then a network box upgraded from the program chosen in its dialog, whose OK is clicked on screen too.
 #include "core/LibTranslate.h"
-#include "core/PanflashMain.h"
-#include "core/resource.h"
+#include "app/PanflashMain.h"
+#include "app/resource.h"
 #include "ViewClicks.h"
-#include "devices/PanflashPlayBoxTab.h"
-#include "devices/PlayBoxManagement.h"
-#include "devices/resource.h"
+#include "devices/playbox/PanflashPlayBoxTab.h"
+#include "devices/playbox/PlayBoxManagement.h"
+#include "devices/receivers/resource.h"
 #include "display/Display.h"
 #include "display/Screen.h"
 #include "display/UserInput.h"

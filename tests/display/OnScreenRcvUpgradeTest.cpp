@@ -2,11 +2,11 @@
 // fleet in a copy of the program folder, clicked through tab, detection, check box, Upgrade, the program-file
 // menu and the preset pack dialog.
 #include "core/LibTranslate.h"
-#include "core/PanflashMain.h"
-#include "core/resource.h"
-#include "devices/PanflashRcvTab.h"
-#include "devices/RcvUpgradePackDlg.h"
-#include "devices/resource.h"
+#include "app/PanflashMain.h"
+#include "app/resource.h"
+#include "devices/receivers/PanflashRcvTab.h"
+#include "devices/receivers/RcvUpgradePackDlg.h"
+#include "devices/receivers/resource.h"
 #include "display/Display.h"
 #include "display/Screen.h"
 #include "display/UserInput.h"

@@ -1,8 +1,8 @@
 // The sending-device page's main road done with the mouse on the drawn window: the library's window on the
 // default fleet in a copy of the program folder, clicked through tab, detection, check box, Upgrade and pack menu.
 #include "core/LibTranslate.h"
-#include "core/PanflashMain.h"
-#include "core/resource.h"
+#include "app/PanflashMain.h"
+#include "app/resource.h"
 #include "display/Display.h"
 #include "display/Screen.h"
 #include "display/UserInput.h"

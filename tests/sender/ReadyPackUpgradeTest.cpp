@@ -2,8 +2,8 @@
 // chosen in the pack menu, first one Dovra card, then the whole cascade.
 #include "../TempFolder.h"
 #include "core/LibTranslate.h"
-#include "core/PanflashMain.h"
-#include "core/resource.h"
+#include "app/PanflashMain.h"
+#include "app/resource.h"
 #include "mfc/TestDriver.h"
 #include "core/SenderModel.h"
 #include "sender/PanflashSenderTab.h"

@@ -2,7 +2,7 @@
 #include "devices/fiber/DlgFiberNetErrorRate.h"
 
 #include "core/LibTranslate.h"
-#include "devices/resource.h"
+#include "devices/receivers/resource.h"
 #include "mfc/Dialog.h"
 
 #include <cstring>
