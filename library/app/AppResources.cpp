@@ -1,4 +1,4 @@
-// The library core's resources: the main window, dialog 1000 (built-in texts are Chinese).
+// The main window's resources: dialog 1000 (built-in texts are Chinese).
 #include "resource.h"
 
 #include "mfc/Dialog.h"

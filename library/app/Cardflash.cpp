@@ -1,9 +1,9 @@
 // The entry object and the export CreatePanflash: one object at a time, which owns and replaces the main window.
 #include "Cardflash.h"
 
+#include "PanflashMain.h"
 #include "core/ErrorCodes.h"
 #include "core/LibTranslate.h"
-#include "PanflashMain.h"
 #include "core/SharedServices.h"
 #include "packbuilder/PackFirmware.h"
 #include "resource.h"

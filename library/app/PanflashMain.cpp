@@ -9,7 +9,6 @@
 #include "core/SenderModel.h"
 #include "core/SenderView.h"
 #include "core/SharedServices.h"
-#include "pages/PageHelpers.h"
 #include "devices/fiber/PanflashFiberTab.h"
 #include "devices/funcards/PanflashFunCardTab.h"
 #include "devices/modules/PanflashModuleTab.h"
@@ -17,6 +16,7 @@
 #include "devices/receivers/PanflashRcvTab.h"
 #include "mfc/FileDialog.h"
 #include "packbuilder/PackFirmware.h"
+#include "pages/PageHelpers.h"
 #include "resource.h"
 #include "sender/PanflashSenderTab.h"
 #include "vyxdevice/DeviceLibrary.h"
@@ -282,6 +282,21 @@ void CPanflashMain::ShowControl(int id, bool show) {
 
 void CPanflashMain::EnableControl(int id, bool enable) {
   if (CWnd* control = GetDlgItem(id)) control->EnableWindow(enable);
+}
+
+void CPanflashMain::EnableDeviceControls(bool enable) {
+  for (int id : {IDC_MAIN_DETECT, IDC_MAIN_SENDER, IDC_MAIN_PORT}) EnableControl(id, enable);
+  EnableNetworkDeviceChoice(enable);
+}
+
+void CPanflashMain::EnableNetworkDeviceChoice(bool enable) {
+  if (CWnd* combo = GetDlgItem(IDC_MAIN_IP))
+    combo->EnableWindow(enable && static_cast<CComboBox*>(combo)->GetCount() >= 2);
+}
+
+void CPanflashMain::ResetFunCardAndFiberPages() {
+  if (m_pFiberTab) m_pFiberTab->ResetView();
+  if (m_pFunCardTab) m_pFunCardTab->ResetView();
 }
 
 void CPanflashMain::UpdateTopBar() {

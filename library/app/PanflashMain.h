@@ -4,6 +4,7 @@
 #include "core/ProgressInfo.h"
 #include "mfc/Controls.h"
 #include "mfc/Dialog.h"
+#include "pages/PageHost.h"
 #include "vyxdevice/DeviceRecords.h"
 
 #include <vector>
@@ -17,13 +18,11 @@ class CPanflashModuleTab;
 class CPanflashFunCardTab;
 class CPanflashFiberTab;
 
-enum EConnectionMode : BYTE { CONNECTION_SENDERCARD = 0, CONNECTION_NETCARD = 1, CONNECTION_PLAYBOX = 2 };
-
 // Sends the card-information refresh (the reset buffer) to every receiving card behind the link; one retry after
 // 10 ms when the first try fails. The result of the last try.
 HRESULT SendCardInfoReset(IReceiverChannel* channel);
 
-class CPanflashMain : public CDialog, public IProgressWatcherEx2 {
+class CPanflashMain : public CDialog, public IProgressWatcherEx2, public IPageHost {
  public:
   explicit CPanflashMain(CWnd* parent = nullptr);
   ~CPanflashMain() override;
@@ -43,13 +42,13 @@ class CPanflashMain : public CDialog, public IProgressWatcherEx2 {
   // Lets the user choose a .fw pack and shows it in the pack builder.
   void ViewPackFile(int mode);
   // Re-detects the devices of the current mode and resets the pages; also called by the pages after their work.
-  void DetectAll();
+  void DetectAll() override;
   // The chosen sending device's text in the top bar; empty in network-card mode.
-  CString GetCurrentSenderName() const;
+  CString GetCurrentSenderName() const override;
   // Index of the tab whose page is shown.
-  int GetCurrentTab() const;
+  int GetCurrentTab() const override;
   // Ports listed in the port combo ("all ports" not counted).
-  int GetPortCount() const;
+  int GetPortCount() const override;
   BYTE GetSenderIndex() const { return m_SenderIndex; }
   BYTE GetPortIndex() const { return m_PortIndex; }
   BYTE GetDeviceByte() const { return m_DeviceByte; }
@@ -68,6 +67,17 @@ class CPanflashMain : public CDialog, public IProgressWatcherEx2 {
   CPanflashModuleTab* GetModuleTab() const { return m_pModuleTab; }
   CPanflashFunCardTab* GetFunCardTab() const { return m_pFunCardTab; }
   CPanflashFiberTab* GetFiberTab() const { return m_pFiberTab; }
+
+  // IPageHost: what the pages ask of the window.
+  void ResetFunCardAndFiberPages() override;
+  bool IsIdle() const override { return m_bIdle != 0; }
+  void SetIdle(bool idle) override { m_bIdle = idle ? 1 : 0; }
+  void EnableDeviceControls(bool enable) override;
+  void EnableNetworkDeviceChoice(bool enable) override;
+  bool SenderTypesDiffer() const override { return m_bSenderTypesDiffer != 0; }
+  bool OnlyFirstSenderReachesReceivers() const override { return m_bOnlyFirstSender != 0; }
+  bool NeedsSignalSource() const override { return m_bNeedSignalSource != 0; }
+  bool HasOwnSignalSource() const override { return m_bOwnSignalSource != 0; }
 
   // IProgressWatcherEx2: while a procedure runs a step, sender detection does nothing.
   int OnStepStart(int step, int item) override;

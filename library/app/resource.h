@@ -1,4 +1,4 @@
-// Resource ids of the library's core dialogs.
+// Resource ids of the main window.
 #pragma once
 
 #define IDD_PANFLASH_MAIN 1000

@@ -1,9 +1,10 @@
-// Helpers shared by the device pages.
+// Helpers every page shares.
 #include "pages/PageHelpers.h"
 
 #include "mfc/Controls.h"
 #include "win32/CodePage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -28,3 +29,11 @@ void CheckOnlyRow(CListCtrl* list, int row) {
 CString AnsiToCString(const char* buffer, int maxBytes) { return BoundedToWide(buffer, maxBytes, CP_ACP); }
 
 CString Utf8FieldToCString(const char* buffer, int maxBytes) { return BoundedToWide(buffer, maxBytes, CP_UTF8); }
+
+CString PackFileTitle(const CString& packPath) {
+  CString name = packPath;
+  const int slash = std::max(name.ReverseFind(L'\\'), name.ReverseFind(L'/'));
+  if (slash >= 0) name = name.Mid(slash + 1);
+  if (const int dot = name.ReverseFind(L'.'); dot >= 0) name = name.Left(dot);
+  return name;
+}

@@ -1,4 +1,4 @@
-// Small helpers of the device pages: single check mark in a list, bounded narrow text to wide.
+// Small helpers every page shares: single check mark in a list, bounded narrow text to wide, a pack's title.
 #pragma once
 #include "mfc/CString.h"
 
@@ -11,3 +11,5 @@ void CheckOnlyRow(CListCtrl* list, int row);
 CString AnsiToCString(const char* buffer, int maxBytes);
 // The same for the UTF-8 texts of the device library (model, name and device texts).
 CString Utf8FieldToCString(const char* buffer, int maxBytes);
+// The pack's file name without folder and extension, as the upgrade log names the version written.
+CString PackFileTitle(const CString& packPath);

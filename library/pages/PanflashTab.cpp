@@ -2,12 +2,11 @@
 #include "pages/PanflashTab.h"
 
 #include "core/LibTranslate.h"
-#include "app/resource.h"
 #include "widgix/Widgix.h"
 
-CPanflashMain* CPanflashTab::GetMainWindow() const {
+IPageHost* CPanflashTab::GetMainWindow() const {
   CWnd* tab = GetParent();
-  return tab ? dynamic_cast<CPanflashMain*>(tab->GetParent()) : nullptr;
+  return tab ? dynamic_cast<IPageHost*>(tab->GetParent()) : nullptr;
 }
 
 BOOL CPanflashTab::OnInitDialog() {
@@ -35,24 +34,19 @@ void CPanflashTab::ShowItem(int id, bool show) {
 }
 
 void CPanflashTab::EnableMainControls(bool enable) {
-  CPanflashMain* main = GetMainWindow();
+  IPageHost* main = GetMainWindow();
   if (!main) return;
   const bool senderMode = m_pCallbacker ? m_pCallbacker->IsSenderCardMode() != 0 : m_eMode == CONNECTION_SENDERCARD;
-  if (senderMode) {
-    for (int id : {IDC_MAIN_DETECT, IDC_MAIN_SENDER, IDC_MAIN_PORT})
-      if (CWnd* item = main->GetDlgItem(id)) item->EnableWindow(enable);
-    if (CWnd* combo = main->GetDlgItem(IDC_MAIN_IP))
-      combo->EnableWindow(enable && static_cast<CComboBox*>(combo)->GetCount() >= 2);
-  }
-  main->m_bIdle = enable ? 1 : 0;
+  if (senderMode) main->EnableDeviceControls(enable);
+  main->SetIdle(enable);
 }
 
 CPanflashTab::CIdleGuard::CIdleGuard(CPanflashTab& page) : m_page(page) {
-  if (CPanflashMain* main = page.GetMainWindow()) main->m_bIdle = 0;
+  if (IPageHost* main = page.GetMainWindow()) main->SetIdle(false);
 }
 
 CPanflashTab::CIdleGuard::~CIdleGuard() {
-  if (CPanflashMain* main = m_page.GetMainWindow()) main->m_bIdle = 1;
+  if (IPageHost* main = m_page.GetMainWindow()) main->SetIdle(true);
 }
 
 void CPanflashTab::Message(const wchar_t* key) { Message(g_LibTranslate.TranslateString(key)); }

@@ -1,8 +1,9 @@
 // CPanflashTab: what every page of the main window's tab control shares: the target the top bar chose (sending
 // device, port, device byte), the connection mode, the host's callbacker and the way back to the main window.
 #pragma once
-#include "app/PanflashMain.h"
+#include "core/ICardflash.h"
 #include "mfc/Controls.h"
+#include "pages/PageHost.h"
 #include "widgix/DisplayRatioDlg.h"
 
 #include <initializer_list>
@@ -26,7 +27,7 @@ class CPanflashTab : public CDisplayRatioDlg {
   EConnectionMode GetConnectionMode() const { return m_eMode; }
 
   // The main window: the parent of the tab control the page lives in; null elsewhere.
-  CPanflashMain* GetMainWindow() const;
+  IPageHost* GetMainWindow() const;
 
   BOOL OnInitDialog() override;
 

@@ -2,10 +2,10 @@
 // detection, the top bar, the port combo, the idle and watcher guards, the reset buffer and the pack builder.
 #include "../core/TestPackWriter.h"
 #include "app/Cardflash.h"
-#include "core/ErrorCodes.h"
-#include "core/LibTranslate.h"
 #include "app/PanflashMain.h"
 #include "app/resource.h"
+#include "core/ErrorCodes.h"
+#include "core/LibTranslate.h"
 #include "devices/fiber/PanflashFiberTab.h"
 #include "devices/modules/PanflashModuleTab.h"
 #include "devices/receivers/PanflashRcvTab.h"

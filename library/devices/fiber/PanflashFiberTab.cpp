@@ -5,11 +5,11 @@
 #include "core/DeviceLock.h"
 #include "core/LibTranslate.h"
 #include "core/MessagePump.h"
-#include "pages/PageHelpers.h"
 #include "devices/fiber/DlgFiberNetErrorRate.h"
-#include "devices/receivers/resource.h"
+#include "devices/fiber/resource.h"
 #include "mfc/FileDialog.h"
 #include "packs/DeviceFwPacks.h"
+#include "pages/PageHelpers.h"
 #include "vyxdevice/DeviceLibrary.h"
 #include "win32/Clock.h"
 
@@ -116,7 +116,7 @@ void CPanflashFiberTab::OnBnClickedDetect() {
   if (m_dwDetectTick != 0 && now >= m_dwDetectTick && now - m_dwDetectTick < kDetectDebounceMs) return;
   EnableItem(IDC_FIBER_DETECT, false);
   ResetView();
-  CPanflashMain* main = GetMainWindow();
+  IPageHost* main = GetMainWindow();
   if (!main) {
     EnableItem(IDC_FIBER_DETECT, true);
     return;
@@ -150,7 +150,7 @@ void CPanflashFiberTab::OnBnClickedDetect() {
     return;
   }
   main->DetectAll();  // may hand the page a new port map
-  main->m_bIdle = 0;
+  main->SetIdle(false);
   m_Fiber.SetPortMap(m_FiberPorts);
   if (m_Fiber.Detect(GetSenderIndex(), GetDeviceByte()) < 0) {
     Message(L"IDS_IDD28007_NoFiber");

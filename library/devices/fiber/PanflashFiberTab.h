@@ -2,8 +2,8 @@
 #pragma once
 #include "core/ProgressInfo.h"
 #include "core/TargetRecord.h"
-#include "pages/PanflashTab.h"
 #include "devices/fiber/FiberManagement.h"
+#include "pages/PanflashTab.h"
 #include "vyxdevice/DeviceRecords.h"
 
 #include <array>

@@ -6,11 +6,10 @@
 #include "core/MessagePump.h"
 #include "core/UpgradeLog.h"
 #include "core/Utf16Field.h"
-#include "pages/PageHelpers.h"
-#include "devices/receivers/resource.h"
+#include "devices/funcards/resource.h"
 #include "mfc/FileDialog.h"
 #include "packs/DeviceFwPacks.h"
-#include "sender/SenderPageTables.h"
+#include "pages/PageHelpers.h"
 
 #include <cmath>
 #include <vector>
@@ -101,11 +100,11 @@ void CPanflashFunCardTab::OnBnClickedDetect() {
     m_bSelectAll = 0;
     CheckDlgButton(IDC_FUNCARD_SELECT_ALL, BST_UNCHECKED);
     EnableItem(IDC_FUNCARD_UPGRADE, false);
-    CPanflashMain* main = GetMainWindow();
+    IPageHost* main = GetMainWindow();
     const bool senderMode = m_pCallbacker ? m_pCallbacker->IsSenderCardMode() != 0 : m_eMode == CONNECTION_SENDERCARD;
     if (senderMode && main) {
       main->DetectAll();
-      main->m_bIdle = 0;  // the re-detection gave it back
+      main->SetIdle(false);  // the re-detection gave it back
       int ports = main->GetPortCount();
       if (ports > 0) {
         m_Management.Detect(GetSenderIndex(), GetPortIndex());

@@ -2,8 +2,8 @@
 #pragma once
 #include "core/ProgressInfo.h"
 #include "core/TargetRecord.h"
-#include "pages/PanflashTab.h"
 #include "devices/funcards/FunCardManagement.h"
+#include "pages/PanflashTab.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 #include "devices/modules/CardNumberInput.h"
 
 #include "core/LibTranslate.h"
-#include "devices/receivers/resource.h"
+#include "devices/modules/resource.h"
 #include "mfc/WinApp.h"
 
 BEGIN_MESSAGE_MAP(CCardNumberInput, CDialog)

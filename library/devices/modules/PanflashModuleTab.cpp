@@ -5,7 +5,7 @@
 #include "core/LibTranslate.h"
 #include "core/MessagePump.h"
 #include "devices/modules/CardNumberInput.h"
-#include "devices/receivers/resource.h"
+#include "devices/modules/resource.h"
 #include "mfc/File.h"
 #include "mfc/FileDialog.h"
 #include "vyxdevice/DeviceLibrary.h"
@@ -88,7 +88,7 @@ void CPanflashModuleTab::OnBnClickedDetect() {
   PumpMessages();
   {
     CIdleGuard idle(*this);
-    CPanflashMain* main = GetMainWindow();
+    IPageHost* main = GetMainWindow();
     const bool senderMode = m_pCallbacker ? m_pCallbacker->IsSenderCardMode() != 0 : m_eMode == CONNECTION_SENDERCARD;
     const bool playBoxMode = m_pCallbacker ? m_pCallbacker->IsPlayBoxMode() != 0 : m_eMode == CONNECTION_PLAYBOX;
     bool hasSender = false;

@@ -6,10 +6,10 @@
 #include "core/MessagePump.h"
 #include "core/StepCode.h"
 #include "core/UpgradeLog.h"
-#include "pages/PageHelpers.h"
 #include "devices/playbox/RendoWubSerialDetailInfo.h"
-#include "devices/receivers/resource.h"
+#include "devices/playbox/resource.h"
 #include "mfc/FileDialog.h"
+#include "pages/PageHelpers.h"
 #include "vyxdevice/DeviceLibrary.h"
 #include "widgix/Widgix.h"
 #include "win32/Module.h"
@@ -144,7 +144,7 @@ void CPanflashPlayBoxTab::EnableButtons(bool enable) {
 }
 
 void CPanflashPlayBoxTab::SetIdle(bool idle) {
-  if (CPanflashMain* main = GetMainWindow()) main->m_bIdle = idle ? 1 : 0;
+  if (IPageHost* main = GetMainWindow()) main->SetIdle(idle);
 }
 
 void CPanflashPlayBoxTab::SetTip(const CString& text) {

@@ -3,8 +3,8 @@
 #pragma once
 #include "core/ProgressInfo.h"
 #include "core/TargetRecord.h"
-#include "pages/PanflashTab.h"
 #include "devices/playbox/PlayBoxManagement.h"
+#include "pages/PanflashTab.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 
 #include "core/DeviceLock.h"
 #include "core/LibTranslate.h"
-#include "devices/receivers/resource.h"
+#include "devices/playbox/resource.h"
 #include "vyxdevice/DeviceLibrary.h"
 #include "widgix/Widgix.h"
 

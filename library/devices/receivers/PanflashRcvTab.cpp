@@ -6,7 +6,6 @@
 #include "core/LibTranslate.h"
 #include "core/MessagePump.h"
 #include "core/UpgradeLog.h"
-#include "app/resource.h"
 #include "devices/receivers/PanflashRcvTabRunGuard.h"
 #include "devices/receivers/resource.h"
 #include "vyxdevice/DeviceLibrary.h"
@@ -151,14 +150,11 @@ void CPanflashRcvTab::EnableButtons(bool on) {
 
 void CPanflashRcvTab::EnableMainControls(bool on) {
   // The idle flag follows in every mode: a mode change during a pumped run would destroy this page.
-  CPanflashMain* main = GetMainWindow();
+  IPageHost* main = GetMainWindow();
   if (!main) return;
-  main->m_bIdle = on ? 1 : 0;
+  main->SetIdle(on);
   if (!(m_pCallbacker && m_pCallbacker->IsSenderCardMode())) return;
-  for (int id : {IDC_MAIN_DETECT, IDC_MAIN_SENDER, IDC_MAIN_PORT})
-    if (CWnd* item = main->GetDlgItem(id)) item->EnableWindow(on);
-  if (CWnd* ip = main->GetDlgItem(IDC_MAIN_IP))
-    ip->EnableWindow(on && static_cast<CComboBox*>(ip)->GetCount() >= 2);
+  main->EnableDeviceControls(on);
 }
 
 void CPanflashRcvTab::SetTip(const CString& text) { SetDlgItemText(IDC_RCV_TIP, text); }
@@ -168,7 +164,7 @@ int CPanflashRcvTab::Message(const CString& text, UINT style) {
 }
 
 int CPanflashRcvTab::PortCountForRead() const {
-  CPanflashMain* main = GetMainWindow();
+  IPageHost* main = GetMainWindow();
   return main ? main->GetPortCount() : 1;
 }
 
@@ -197,7 +193,7 @@ void CPanflashRcvTab::OnBnClickedDetect() {
   SetDlgItemText(IDC_RCV_COUNT, L"");
   m_Detecting = 1;
   EnableItem(IDC_RCV_DETECT, false);
-  CPanflashMain* main = GetMainWindow();
+  IPageHost* main = GetMainWindow();
   if (m_eMode != CONNECTION_NETCARD) {
     EnableItem(IDC_RCV_CLEAR_COUNTERS, false);
     EnableItem(IDC_RCV_FONT_ALL, false);
@@ -489,18 +485,18 @@ void CPanflashRcvTab::UpdateAddonControls() {
 }
 
 bool CPanflashRcvTab::CheckPreconditions() {
-  CPanflashMain* main = GetMainWindow();
+  IPageHost* main = GetMainWindow();
   if (!main) return true;
-  if (main->m_bSenderTypesDiffer) {
+  if (main->SenderTypesDiffer()) {
     Message(Text(L"IDS_IDD1200_SenderTypeUnsame"));
     return true;
   }
-  if (main->m_bOnlyFirstSender && m_SenderIndex != 0) {
+  if (main->OnlyFirstSenderReachesReceivers() && m_SenderIndex != 0) {
     Message(Text(L"IDS_IDD1100_ConnectFirstSender"));
     return true;
   }
-  if (main->m_bNeedSignalSource && m_Management.HasSignalDependentCards(m_SenderIndex, m_PortIndex) &&
-      !main->m_bOwnSignalSource) {
+  if (main->NeedsSignalSource() && m_Management.HasSignalDependentCards(m_SenderIndex, m_PortIndex) &&
+      !main->HasOwnSignalSource()) {
     Message(Text(L"IDS_IDD1100_ConnectSignalSource"));
     return true;
   }
@@ -629,7 +625,7 @@ void CPanflashRcvTab::WriteLog(const CString& path) {
     SetField(m_Records[i].fromText, VersionText(m_CheckedRows[i]));
     SetField(m_Records[i].toText, stem);
   }
-  CPanflashMain* main = GetMainWindow();
+  IPageHost* main = GetMainWindow();
   SUpgradeLogInfo info;
   info.deviceIndex = m_SenderIndex;
   info.portText = main ? main->GetCurrentSenderName() : CString();

@@ -4,9 +4,9 @@
 #include "core/ProgressInfo.h"
 #include "core/TargetRecord.h"
 #include "devices/receivers/ChoiceLamorZunUpgrade.h"
-#include "pages/PanflashTab.h"
 #include "devices/receivers/RcvManagement.h"
 #include "devices/receivers/RcvPageTables.h"
+#include "pages/PanflashTab.h"
 #include "vyxdevice/DeviceRecords.h"
 
 #include <vector>

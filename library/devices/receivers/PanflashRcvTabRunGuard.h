@@ -7,14 +7,14 @@ class CPanflashRcvTab::CRunGuard {
  public:
   // running: the run changes the cards (check changes refused, buttons disabled until the end).
   CRunGuard(CPanflashRcvTab& page, bool running) : m_page(page), m_running(running) {
-    CPanflashMain* main = page.GetMainWindow();
-    m_idle = main ? main->m_bIdle : 1;
+    IPageHost* main = page.GetMainWindow();
+    m_idle = main ? main->IsIdle() : true;
     if (running) {
       m_page.EnableButtons(false);
       m_page.EnableMainControls(false);
       m_page.m_Running = 1;
     } else if (main) {
-      main->m_bIdle = 0;
+      main->SetIdle(false);
     }
   }
   ~CRunGuard() {
@@ -29,9 +29,9 @@ class CPanflashRcvTab::CRunGuard {
         m_page.NoCheckedButtons();
       }
     }
-    if (CPanflashMain* main = m_page.GetMainWindow()) {
-      main->m_bIdle = m_idle;
-      if (m_running || m_idle) m_page.EnableMainControls(m_idle != 0);
+    if (IPageHost* main = m_page.GetMainWindow()) {
+      main->SetIdle(m_idle);
+      if (m_running || m_idle) m_page.EnableMainControls(m_idle);
     }
   }
   CRunGuard(const CRunGuard&) = delete;
@@ -40,5 +40,5 @@ class CPanflashRcvTab::CRunGuard {
  private:
   CPanflashRcvTab& m_page;
   bool m_running;
-  int m_idle;
+  bool m_idle;
 };

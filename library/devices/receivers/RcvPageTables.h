@@ -1,8 +1,8 @@
 // The receiving-card page's fixed tables: list columns by mode, step and status texts, preset kinds and the preset
 // pack tree, add-on kinds.
 #pragma once
-#include "app/PanflashMain.h"
 #include "devices/receivers/RcvManagement.h"
+#include "pages/PageHost.h"
 
 #include <string>
 #include <vector>

@@ -6,10 +6,10 @@
 #include "core/SharedServices.h"
 #include "devices/receivers/RcvPageTables.h"
 #include "devices/receivers/resource.h"
+#include "widgix/Widgix.h"
 #include "win32/CodePage.h"
 #include "win32/FileApi.h"
 #include "win32/Process.h"
-#include "widgix/Widgix.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

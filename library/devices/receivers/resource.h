@@ -1,5 +1,5 @@
-// Resource ids of the device pages: receiving cards 1100, play box 1300, modules 1400, function cards 1600,
-// fiber transceivers 28007. Control ids are per dialog; several are reused between dialogs.
+// Resource ids of the receiving-card page (1100) and its dialogs. Control ids are per dialog; several are
+// reused between dialogs.
 #pragma once
 
 #define IDD_RCV_TAB 1100
@@ -24,55 +24,6 @@
 #define IDC_RCV_ADDON 28057
 #define IDC_RCV_BACKUP 28079
 
-#define IDD_PLAYBOX_TAB 1300
-#define IDC_BOX_DETECT 1301
-#define IDC_BOX_GROUP1 1302
-#define IDC_BOX_UPGRADE 1303
-#define IDC_BOX_GROUP2 1304
-#define IDC_BOX_READ_BACK 1305
-#define IDC_BOX_LIST 1306
-#define IDC_BOX_CANCEL 1308
-#define IDC_BOX_STATUS 28049
-#define IDC_BOX_SEND_FILE 28063
-
-#define IDD_MODULE_TAB 1400
-#define IDC_MODULE_DETECT 1401
-#define IDC_MODULE_GROUP1 1402
-#define IDC_MODULE_UPGRADE_ONE 1403
-#define IDC_MODULE_UPGRADE_ALL 1404
-#define IDC_MODULE_GROUP2 1405
-#define IDC_MODULE_READ_BACK 1406
-#define IDC_MODULE_LIST 1407
-#define IDD_CARD_NUMBER 1500
-#define IDC_CARD_NUMBER_EDIT 1502
-
-#define IDD_FUNCARD_TAB 1600
-#define IDC_FUNCARD_DETECT 1601
-#define IDC_FUNCARD_GROUP 1602
-#define IDC_FUNCARD_UPGRADE 1603
-#define IDC_FUNCARD_LIST 1604
-#define IDC_FUNCARD_SELECT_ALL 1605
-#define IDC_FUNCARD_TIP 1105
-
-#define IDD_FIBER_TAB 28007
-#define IDC_FIBER_STATUS 28047
-#define IDC_FIBER_UPGRADE 28057
-#define IDC_FIBER_DETECT 28058
-#define IDC_FIBER_LIST 28060
-#define IDC_FIBER_CLEAR_COUNTERS 28063
-#define IDC_FIBER_VERSIONS 28071
-#define IDC_FIBER_SELECT_ALL 28087
-
-#define IDD_FIBER_ERROR_RATE 28012
-#define IDC_FIBER_RATE_LIST 28085
-#define IDC_FIBER_RATE_CAPTION 28086
-
-#define IDD_RENDOWUB_PROGRAMS 28013
-#define IDC_RWB_SELECT_ALL 28063
-#define IDC_RWB_SELECT_NONE 28080
-#define IDC_RWB_SELECT_NEWEST 28087
-#define IDC_RWB_CANCEL 28088
-#define IDC_RWB_LIST 28089
 // The receiving-card page's dialogs: the two-model choice and the preset pack dialog; its program-file menu is
 // the shared pack menu (browse, preset pack).
 #define IDD_RCV_CHOICE 28011

@@ -1,10 +1,10 @@
 // The fiber engine on simulated transceivers: detection by model and link, texts, and the upgrade's steps,
 // commands, length checks and verification.
+#include "../../TempFolder.h"
 #include "core/ErrorCodes.h"
 #include "devices/fiber/DrumoMoxVayFiberManagement.h"
 #include "devices/fiber/FiberManagement.h"
 #include "packs/DeviceFwPacks.h"
-#include "../../TempFolder.h"
 #include "vyxdevice/SimControl.h"
 #include "vyxdevice/SimFleet.h"
 #include "vyxdevice/VersionTag.h"

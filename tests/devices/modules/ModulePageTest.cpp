@@ -1,75 +1,31 @@
 // The LED-module page inside the main window on the built-in fleet's module link, headless on virtual time:
 // detection and the list, the card dialog and its range, one-card messages, a one-card upgrade and its results.
-#include "../../TempFolder.h"
-#include "core/LibTranslate.h"
-#include "app/PanflashMain.h"
-#include "app/resource.h"
+#include "../../pages/PageFixture.h"
 #include "devices/modules/CardNumberInput.h"
 #include "devices/modules/PanflashModuleTab.h"
-#include "devices/receivers/resource.h"
-#include "mfc/TestDriver.h"
-#include "vyxdevice/SimControl.h"
+#include "devices/modules/resource.h"
 #include "vyxdevice/SimFleet.h"
 #include "vyxdevice/VersionTag.h"
-#include "win32/Clock.h"
 #include "win32/CodePage.h"
-#include "win32/Module.h"
-
-#include <gtest/gtest.h>
 
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace drv = pf::test;
+using page_test::T;
 
-constexpr UINT kHostTemplate = 0x7E23;
-const pf::DialogTemplateRegistration kHost{
-    {kHostTemplate, L"host", 688, 361, L"MS Shell Dlg", 9, WS_POPUP | WS_CAPTION, {}}};
 constexpr int kModuleTab = 2;
 
-class CSenderModeCallbacker : public ICardflashCallbacker {
- public:
-  int IsPlayBoxMode() override { return 0; }
-  void NotifyPlayBoxMode(int) override {}
-  int IsSenderCardMode() override { return 1; }
-  void NotifySenderCardMode(int) override {}
-};
-
-std::wstring T(const wchar_t* key) { return g_LibTranslate.TranslateString(key).str(); }
-
-class ModulePageTest : public TempFolderTest {
+class ModulePageTest : public page_test::PageTest {
  protected:
   void SetUp() override {
-    TempFolderTest::SetUp();
-    drv::Reset();
-    drv::SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
-    pf::UseVirtualTime();
-    pf::SetModuleFileNameForTest((Folder() + L"\\Panflash").c_str());
+    PageTest::SetUp();
     // The built-in fleet's link with modules behind its receiving cards.
-    vyx::sim::InstallFleet(vyx::SimFleet{.links = {vyx::DefaultFleet().links.back()}});
-    ASSERT_TRUE(m_host.Create(kHostTemplate, nullptr));
-    m_host.ShowWindow(SW_SHOW);
-    m_main = std::make_unique<CPanflashMain>(&m_host);
-    m_main->SetCallbacker(&m_callbacker);
-    ASSERT_TRUE(m_main->Create(IDD_PANFLASH_MAIN, &m_host));
-    m_main->ShowWindow(SW_SHOW);
-    drv::AdvanceTime(100);
-    drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), kModuleTab);
+    OpenOn(vyx::SimFleet{.links = {vyx::DefaultFleet().links.back()}}, kModuleTab);
     list = drv::Item(Page(), IDC_MODULE_LIST);
-  }
-  void TearDown() override {
-    if (m_main && ::IsWindow(m_main->GetSafeHwnd())) m_main->DestroyWindow();
-    m_main.reset();
-    m_host.DestroyWindow();
-    drv::Reset();
-    EXPECT_FALSE(vyx::sim::IsLocked());
-    pf::SetModuleFileNameForTest(L"");
-    pf::UseRealTime();
-    TempFolderTest::TearDown();
   }
   CPanflashModuleTab& Page() const { return *m_main->GetModuleTab(); }
   void AnswerCard(const wchar_t* number) {
@@ -85,9 +41,6 @@ class ModulePageTest : public TempFolderTest {
     return Path(name);
   }
 
-  CDialog m_host;
-  CSenderModeCallbacker m_callbacker;
-  std::unique_ptr<CPanflashMain> m_main;
   HWND list = nullptr;
 };
 

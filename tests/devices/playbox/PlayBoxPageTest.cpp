@@ -1,19 +1,12 @@
 // The play-box page in the main window in play-box mode: the USB box upgraded from a program file, the network box
 // from the programs chosen in its dialog, the pack sent with the transfer tool, and the program choice's rules.
-#include "../../TempFolder.h"
-#include "core/LibTranslate.h"
-#include "app/PanflashMain.h"
-#include "app/resource.h"
+#include "../../pages/PageFixture.h"
 #include "devices/playbox/PanflashPlayBoxTab.h"
 #include "devices/playbox/RendoWubSerialDetailInfo.h"
-#include "devices/receivers/resource.h"
-#include "mfc/TestDriver.h"
+#include "devices/playbox/resource.h"
 #include "vyxdevice/DeviceLibrary.h"
-#include "vyxdevice/SimControl.h"
 #include "vyxdevice/SimFleet.h"
-#include "win32/Clock.h"
 #include "win32/CodePage.h"
-#include "win32/Module.h"
 
 #include <gtest/gtest.h>
 
@@ -28,19 +21,7 @@ namespace {
 namespace drv = pf::test;
 namespace fs = std::filesystem;
 
-constexpr UINT kHostTemplate = 0x7E05;
-const pf::DialogTemplateRegistration kHost{
-    {kHostTemplate, L"host", 688, 361, L"MS Shell Dlg", 9, WS_POPUP | WS_CAPTION, {}}};
-
-class CPlayBoxModeCallbacker : public ICardflashCallbacker {
- public:
-  int IsPlayBoxMode() override { return 1; }
-  void NotifyPlayBoxMode(int) override {}
-  int IsSenderCardMode() override { return 0; }
-  void NotifySenderCardMode(int) override {}
-};
-
-std::wstring T(const wchar_t* key) { return g_LibTranslate.TranslateString(key).str(); }
+using page_test::T;
 
 vyx::SimFleet NetworkBoxFleet(vyx::SimVersion current, vyx::SimVersion pack) {
   vyx::FleetBuilder b;
@@ -55,14 +36,11 @@ vyx::SimFleet NetworkBoxFleet(vyx::SimVersion current, vyx::SimVersion pack) {
   return b.Build();
 }
 
-class PlayBoxPage : public TempFolderTest {
+class PlayBoxPage : public page_test::PageTest {
  protected:
+  PlayBoxPage() : PageTest(CONNECTION_PLAYBOX) {}
   void SetUp() override {
-    TempFolderTest::SetUp();
-    drv::Reset();
-    drv::SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
-    pf::UseVirtualTime();
-    pf::SetModuleFileNameForTest((Folder() + L"\\Panflash").c_str());
+    PageTest::SetUp();
     const std::wstring lang = pf::FromFsPath(std::string(PANFLASH_SOURCE_DIR) +
                                              "/resources/Language/Hw/Upgrade/Multi_eng.ini");
     g_LibTranslate.SetLangPath(lang.c_str(), lang.c_str());
@@ -71,27 +49,14 @@ class PlayBoxPage : public TempFolderTest {
   }
   void Open(const vyx::SimFleet& fleet) {
     vyx::sim::InstallFleet(fleet);
-    ASSERT_TRUE(m_host.Create(kHostTemplate, nullptr));
-    m_host.ShowWindow(SW_SHOW);
-    m_main = std::make_unique<CPanflashMain>(&m_host);
-    m_main->SetCallbacker(&m_callbacker);
-    ASSERT_TRUE(m_main->Create(IDD_PANFLASH_MAIN, &m_host));
-    m_main->ShowWindow(SW_SHOW);
-    drv::AdvanceTime(100);
-    HWND tab = drv::Item(*m_main, IDC_MAIN_TAB);
-    for (int i = 0; i < 2 && !drv::Visible(Item(IDC_BOX_LIST)); ++i) drv::SelectTab(tab, i);
+    CMainWindowHost::Open();
+    for (int i = 0; i < 2 && !drv::Visible(Item(IDC_BOX_LIST)); ++i) drv::SelectTab(Tabs(), i);
     ASSERT_TRUE(drv::Visible(Item(IDC_BOX_LIST)));
   }
   void TearDown() override {
-    if (m_main && ::IsWindow(m_main->GetSafeHwnd())) m_main->DestroyWindow();
-    m_main.reset();
-    if (m_host.GetSafeHwnd()) m_host.DestroyWindow();
-    drv::Reset();
+    PageTest::TearDown();
     PlayBoxSettings() = m_saved;
-    pf::SetModuleFileNameForTest(L"");
     vyx::sim::InstallFleet(vyx::SimFleet{});
-    pf::UseRealTime();
-    TempFolderTest::TearDown();
   }
   CPanflashPlayBoxTab& Page() const { return *m_main->GetPlayBoxTab(); }
   HWND Item(int id) const { return drv::Item(Page(), id); }
@@ -109,9 +74,6 @@ class PlayBoxPage : public TempFolderTest {
     EXPECT_FALSE(drv::Enabled(Item(IDC_BOX_CANCEL)));
   }
 
-  CDialog m_host;
-  CPlayBoxModeCallbacker m_callbacker;
-  std::unique_ptr<CPanflashMain> m_main;
   SPlayBoxSettings m_saved;
 };
 

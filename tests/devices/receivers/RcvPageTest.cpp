@@ -1,5 +1,6 @@
 // The receiving-card page inside a real main window on the built-in fleet, headless on virtual time: detection,
 // upgrade from a preset pack and from a file, read-back, fonts, refusals; and the page's fixed tables.
+#include "../../pages/PageFixture.h"
 #include "../../sender/SenderPageFixture.h"
 #include "core/TargetRecord.h"
 #include "devices/receivers/PanflashRcvTab.h"
@@ -306,6 +307,38 @@ TEST(RcvPageTables, ColumnsPathsAndNames) {
   EXPECT_TRUE(RcvPresetTree(10).variant.empty());
   for (int s : {1, 12, 14}) EXPECT_TRUE(RcvStatusSucceeded(s));
   EXPECT_FALSE(RcvStatusSucceeded(5));
+}
+
+using PageTest = page_test::LoosePageTest;
+
+TEST_F(PageTest, ReceiverColumnsFollowTheConnectionMode) {
+  CPanflashRcvTab page;
+  ASSERT_TRUE(page.Create(IDD_RCV_TAB, nullptr));
+  auto columns = [&] {
+    std::vector<std::wstring> texts;
+    for (const auto& c : pf::GetWindowState(drv::Item(page, IDC_RCV_LIST))->columns) texts.push_back(c.text);
+    return texts;
+  };
+  const std::wstring port = g_LibTranslate.TranslateString(L"IDS_IDD1100_NetPortIndex").str();
+  EXPECT_EQ(columns().size(), 8u);
+  EXPECT_EQ(columns()[1], port);
+  for (EConnectionMode mode : {CONNECTION_NETCARD, CONNECTION_PLAYBOX}) {
+    page.SetConnectionMode(mode);
+    EXPECT_EQ(columns().size(), 7u) << mode;
+    EXPECT_NE(columns()[1], port) << mode;
+  }
+  page.SetConnectionMode(CONNECTION_SENDERCARD);
+  EXPECT_EQ(columns().size(), 8u);
+  page.m_bPlayBoxModel = 1;
+  page.m_bResetSent = 1;
+  page.ClearLinkFlags();
+  EXPECT_EQ(page.m_bPlayBoxModel + page.m_bResetSent, 0);
+  page.SetDlgItemText(IDC_RCV_TIP, L"tip");
+  page.SetDlgItemText(IDC_RCV_COUNT, L"3");
+  page.ResetView();
+  EXPECT_EQ(drv::Text(drv::Item(page, IDC_RCV_TIP)), L"");
+  EXPECT_EQ(drv::Text(drv::Item(page, IDC_RCV_COUNT)), L"");
+  page.DestroyWindow();
 }
 
 }  // namespace
