@@ -9,6 +9,7 @@
 #include "core/PackFormat.h"
 #include "mfc/TestDriver.h"
 #include "vyxdevice/SimControl.h"
+#include "vyxdevice/SimFleet.h"
 #include "vyxdevice/VersionTag.h"
 #include "win32/Clock.h"
 #include "win32/Module.h"
@@ -127,6 +128,18 @@ class PageTest : public TempFolderTest, protected CMainWindowHost {
     Open();
     pf::test::SelectTab(Tabs(), tab);
   }
+};
+
+// The main window in sending-card mode over the built-in fleet, no tab chosen yet.
+class BuiltInFleetPageTest : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    vyx::sim::InstallFleet(vyx::DefaultFleet());
+    Open();
+  }
+  // The first sending card of the installed fleet, as the simulator holds it now.
+  const vyx::SimSenderCard& FirstCard() const { return vyx::sim::Fleet().links[0].devices[0]; }
 };
 
 }  // namespace page_test

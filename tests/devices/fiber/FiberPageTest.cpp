@@ -23,15 +23,9 @@ using page_test::T;
 
 constexpr int kFiberTab = 4;
 
-class FiberPageTest : public page_test::PageTest {
+class FiberPageTest : public page_test::BuiltInFleetPageTest {
  protected:
-  void SetUp() override {
-    PageTest::SetUp();
-    vyx::sim::InstallFleet(vyx::DefaultFleet());
-    Open();
-  }
   CPanflashFiberTab& Fiber() const { return *m_main->GetFiberTab(); }
-  const vyx::SimSenderCard& FirstCard() const { return vyx::sim::Fleet().links[0].devices[0]; }
 };
 
 TEST_F(FiberPageTest, FiberTransceiversAreListedUpgradedVerifiedAndTheirCountersCleared) {

@@ -23,15 +23,9 @@ using page_test::T;
 
 constexpr int kFunCardTab = 3;
 
-class FunCardPageTest : public page_test::PageTest {
+class FunCardPageTest : public page_test::BuiltInFleetPageTest {
  protected:
-  void SetUp() override {
-    PageTest::SetUp();
-    vyx::sim::InstallFleet(vyx::DefaultFleet());
-    Open();
-  }
   CPanflashFunCardTab& FunCards() const { return *m_main->GetFunCardTab(); }
-  const vyx::SimSenderCard& FirstCard() const { return vyx::sim::Fleet().links[0].devices[0]; }
 };
 
 TEST_F(FunCardPageTest, FunctionCardsAreDetectedAndBothProgramsWrittenIntoAllOfThem) {
