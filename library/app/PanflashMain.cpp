@@ -284,6 +284,11 @@ void CPanflashMain::EnableControl(int id, bool enable) {
   if (CWnd* control = GetDlgItem(id)) control->EnableWindow(enable);
 }
 
+void CPanflashMain::SetIdle(bool idle) {
+  m_bIdle = idle ? 1 : 0;
+  EnableDeviceControls(idle);
+}
+
 void CPanflashMain::EnableDeviceControls(bool enable) {
   for (int id : {IDC_MAIN_DETECT, IDC_MAIN_SENDER, IDC_MAIN_PORT}) EnableControl(id, enable);
   EnableNetworkDeviceChoice(enable);
@@ -404,12 +409,12 @@ void CPanflashMain::DetectAll() {
     ShowControl(IDC_MAIN_SENDER, false);
     ShowControl(IDC_MAIN_SINGLE_DEVICE, m_bNoSender);
   }
-  EnableControl(IDC_MAIN_DETECT, true);
+  EnableControl(IDC_MAIN_DETECT, m_bIdle != 0);
 }
 
 void CPanflashMain::DetectSenders() {
   if (m_bWatcherBusy) {
-    EnableControl(IDC_MAIN_DETECT, true);
+    EnableControl(IDC_MAIN_DETECT, m_bIdle != 0);
     return;
   }
   HRESULT hr = E_FAIL;
@@ -441,8 +446,7 @@ void CPanflashMain::DetectSenders() {
   m_bOwnSignalSource = 0;
   if (FAILED(hr) || count < 1) {
     if (hr != ERR_SENDERTYPESDIFFER) {
-      EnableControl(IDC_MAIN_DETECT, true);
-      m_bIdle = 1;
+      EnableControl(IDC_MAIN_DETECT, m_bIdle != 0);
       m_IpCombo.ResetContent();
       ShowNoSender();
       FillPortCombo();
@@ -456,7 +460,6 @@ void CPanflashMain::DetectSenders() {
     FillSenderList();
   else if (category == DC_MODULAR)
     FillNetworkList();
-  m_bIdle = 1;
   {
     CDeviceLock lock;
     SSenderView view(lock);
@@ -482,7 +485,7 @@ void CPanflashMain::DetectSenders() {
       }
     }
   }
-  EnableControl(IDC_MAIN_DETECT, true);
+  EnableControl(IDC_MAIN_DETECT, m_bIdle != 0);
 }
 
 void CPanflashMain::ShowNoSender() {

@@ -44,7 +44,10 @@ ON_NOTIFY(NM_CUSTOMDRAW, IDC_SENDER_LIST, &CPanflashSenderTab::OnNMCustomdrawLis
 ON_MESSAGE(WM_SENDER_PROGRESS, &CPanflashSenderTab::OnProgressMessage)
 END_MESSAGE_MAP()
 
-CPanflashSenderTab::CPanflashSenderTab() : CPanflashTab(IDD_SENDER_TAB) { std::memset(m_Records, 0, sizeof m_Records); }
+CPanflashSenderTab::CPanflashSenderTab() : CPanflashTab(IDD_SENDER_TAB) {
+  std::memset(m_Records, 0, sizeof m_Records);
+  SetDeviceActions({IDC_SENDER_DETECT, IDC_SENDER_UPGRADE, IDC_SENDER_LOGO, IDC_SENDER_FONT, IDC_SENDER_READ_BACK});
+}
 
 void CPanflashSenderTab::DoDataExchange(CDataExchange* dx) {
   CPanflashTab::DoDataExchange(dx);

@@ -257,17 +257,21 @@ TEST_F(PanflashMain, SeveralSendersAreListedWithTheirPositionAndReachEveryPage) 
   EXPECT_FALSE(drv::Visible(Item(IDC_MAIN_SINGLE_DEVICE)));
 }
 
-TEST_F(PanflashMain, NoSenderShowsTheNoticeAndLeavesTheWindowIdle) {
+TEST_F(PanflashMain, NoSenderShowsTheNoticeAndADetectionInsideAPagesWorkLeavesTheWindowBusy) {
   CPanflashMain& main = Detected(CONNECTION_SENDERCARD, Senders(2));
   ASSERT_EQ(drv::ComboItems(Item(IDC_MAIN_SENDER)).size(), 2u);
   vyx::sim::InstallFleet(PlayBox("rendoTiv"));  // no sending device on the link
-  main.m_bIdle = 0;                              // as a page that re-detects after its work
+  main.SetIdle(false);                           // as a page that re-detects during its work
+  EXPECT_FALSE(drv::Enabled(Item(IDC_MAIN_DETECT)));
   main.DetectAll();
   EXPECT_EQ(Single(), T(L"IDS_IDD1000_NoSender"));
   EXPECT_TRUE(drv::Visible(Item(IDC_MAIN_SINGLE_DEVICE)));
   EXPECT_FALSE(drv::Visible(Item(IDC_MAIN_SENDER)));
   EXPECT_TRUE(drv::ComboItems(Item(IDC_MAIN_SENDER)).empty());
-  EXPECT_EQ(main.m_bIdle, 1);
+  // The page's work goes on: the top bar stays off until the page ends it.
+  EXPECT_EQ(main.m_bIdle, 0);
+  EXPECT_FALSE(drv::Enabled(Item(IDC_MAIN_DETECT)));
+  main.SetIdle(true);
   EXPECT_TRUE(drv::Enabled(Item(IDC_MAIN_DETECT)));
   EXPECT_TRUE(drv::MessageBoxes().empty());
   // The sending-device page has no device to show: the notice stays in sight there too, also after a detection

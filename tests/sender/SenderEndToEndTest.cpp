@@ -1,5 +1,9 @@
 // End to end on the default fleet: detect, upgrade one Dovra card, then the whole cascade, through the page.
 #include "SenderPageFixture.h"
+#include "devices/fiber/PanflashFiberTab.h"
+#include "devices/funcards/PanflashFunCardTab.h"
+#include "devices/modules/PanflashModuleTab.h"
+#include "devices/receivers/PanflashRcvTab.h"
 
 #include <filesystem>
 #include <fstream>
@@ -56,6 +60,54 @@ TEST_F(SenderEndToEnd, OneDovraCardThenTheWholeCascadeEndWithResultsNewVersionsA
   const std::string log = LogText();
   EXPECT_NE(log.find("Sender 2:Dovra V1.00 to Dovra-2.01 success"), std::string::npos) << log;
   EXPECT_NE(log.find("Sender 1:Dovra V1.00 to Dovra-2.01 success"), std::string::npos) << log;
+}
+
+// The push buttons of a page (its device actions; check boxes left out).
+std::vector<CWnd*> PushButtons(const CWnd& page) {
+  std::vector<CWnd*> buttons;
+  for (CWnd* c = page.GetWindow(GW_CHILD); c; c = c->GetNextWindow(GW_HWNDNEXT)) {
+    const pf::WindowState* s = pf::GetWindowState(c->GetSafeHwnd());
+    if (s && s->kind == pf::WndClass::Button && (s->style & BS_TYPEMASK) <= BS_DEFPUSHBUTTON) buttons.push_back(c);
+  }
+  return buttons;
+}
+
+TEST_F(SenderEndToEnd, WhileACardIsWrittenNoOtherActionTalksToTheDevicesAndItsResultsStay) {
+  Open(vyx::DefaultFleet());
+  vyx::sim::SetRate(0, 1, 65536);
+  constexpr size_t kFleetFpga = 524288;
+  const std::wstring pack = SavePack("Dovra-2.01.fw", {{4, Tagged(5000, kArmV), 1},
+                                                       {3, Tagged(kFleetFpga, kFpga1V), 1}});
+  bool tried = false;
+  const int hook = pf::AddPeekHook([&] {
+    if (tried || !vyx::sim::IsJobRunning()) return;
+    tried = true;
+    EXPECT_FALSE(drv::Enabled(drv::Item(*m_main, IDC_MAIN_DETECT))) << "the top bar's detection is off";
+    const size_t reads = vyx::sim::CardInfoReads().size(), calls = vyx::sim::ReceiverCalls().size();
+    const size_t dialogs = drv::OpenedDialogs().size(), boxes = drv::MessageBoxes().size();
+    // Clicks that reach the other pages (queued before the write began, say) and the top bar's button.
+    const std::vector<const CWnd*> pages = {m_main->GetRcvTab(), m_main->GetModuleTab(), m_main->GetFunCardTab(),
+                                            m_main->GetFiberTab()};
+    for (const CWnd* page : pages)
+      for (CWnd* button : PushButtons(*page))
+        ::SendMessageW(page->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(button->GetDlgCtrlID(), BN_CLICKED),
+                       reinterpret_cast<LPARAM>(button->GetSafeHwnd()));
+    ::SendMessageW(m_main->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_MAIN_DETECT, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(drv::Item(*m_main, IDC_MAIN_DETECT)));
+    EXPECT_EQ(vyx::sim::CardInfoReads().size(), reads);
+    EXPECT_EQ(vyx::sim::ReceiverCalls().size(), calls);
+    EXPECT_EQ(drv::OpenedDialogs().size(), dialogs);
+    EXPECT_EQ(drv::MessageBoxes().size(), boxes);
+  });
+  UpgradeRow(1, pack);
+  pf::RemovePeekHook(hook);
+  EXPECT_TRUE(tried);
+  for (const auto& m : Messages()) ADD_FAILURE() << m;
+  EXPECT_EQ(State(1), L"OK");
+  EXPECT_TRUE(drv::ListChecked(List(), 1));
+  EXPECT_TRUE(Upgraded(1));
+  ExpectActionEnded();
+  EXPECT_TRUE(drv::Enabled(drv::Item(*m_main, IDC_MAIN_DETECT)));
 }
 
 TEST_F(SenderEndToEnd, AWriteTheDevicesFileCannotKeepShowsAsFailedAndTheVersionStays) {

@@ -69,7 +69,9 @@ ON_NOTIFY(LVN_ITEMCHANGING, IDC_FIBER_LIST, &CPanflashFiberTab::OnLvnItemchangin
 ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-CPanflashFiberTab::CPanflashFiberTab() : CPanflashTab(IDD_FIBER_TAB) {}
+CPanflashFiberTab::CPanflashFiberTab() : CPanflashTab(IDD_FIBER_TAB) {
+  SetDeviceActions({IDC_FIBER_DETECT, IDC_FIBER_UPGRADE, IDC_FIBER_CLEAR_COUNTERS});
+}
 
 BOOL CPanflashFiberTab::OnInitDialog() {
   CPanflashTab::OnInitDialog();

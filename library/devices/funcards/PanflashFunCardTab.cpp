@@ -37,7 +37,9 @@ ON_NOTIFY(NM_CUSTOMDRAW, IDC_FUNCARD_LIST, &CPanflashFunCardTab::OnNMCustomdrawL
 ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-CPanflashFunCardTab::CPanflashFunCardTab() : CPanflashTab(IDD_FUNCARD_TAB) {}
+CPanflashFunCardTab::CPanflashFunCardTab() : CPanflashTab(IDD_FUNCARD_TAB) {
+  SetDeviceActions({IDC_FUNCARD_DETECT, IDC_FUNCARD_UPGRADE});
+}
 
 BOOL CPanflashFunCardTab::OnInitDialog() {
   CPanflashTab::OnInitDialog();

@@ -38,7 +38,9 @@ ON_BN_CLICKED(IDC_MODULE_UPGRADE_ONE, &CPanflashModuleTab::OnBnClickedUpgradeOne
 ON_BN_CLICKED(IDC_MODULE_UPGRADE_ALL, &CPanflashModuleTab::OnBnClickedUpgradeAllCards)
 END_MESSAGE_MAP()
 
-CPanflashModuleTab::CPanflashModuleTab() : CPanflashTab(IDD_MODULE_TAB) {}
+CPanflashModuleTab::CPanflashModuleTab() : CPanflashTab(IDD_MODULE_TAB) {
+  SetDeviceActions({IDC_MODULE_DETECT, IDC_MODULE_UPGRADE_ONE, IDC_MODULE_UPGRADE_ALL});
+}
 
 BOOL CPanflashModuleTab::OnInitDialog() {
   CPanflashTab::OnInitDialog();

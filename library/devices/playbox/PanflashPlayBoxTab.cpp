@@ -73,7 +73,10 @@ ON_NOTIFY(LVN_ITEMCHANGING, IDC_BOX_LIST, &CPanflashPlayBoxTab::OnLvnItemchangin
 ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-CPanflashPlayBoxTab::CPanflashPlayBoxTab() : CPanflashTab(IDD_PLAYBOX_TAB) {}
+// Cancel is no device action of its own: it is what a running network upgrade listens to.
+CPanflashPlayBoxTab::CPanflashPlayBoxTab() : CPanflashTab(IDD_PLAYBOX_TAB) {
+  SetDeviceActions({IDC_BOX_DETECT, IDC_BOX_UPGRADE, IDC_BOX_SEND_FILE});
+}
 
 BOOL CPanflashPlayBoxTab::OnInitDialog() {
   CPanflashTab::OnInitDialog();

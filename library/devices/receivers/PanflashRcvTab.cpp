@@ -56,6 +56,8 @@ ON_NOTIFY(LVN_ITEMCHANGING, IDC_RCV_LIST, &CPanflashRcvTab::OnLvnItemchangingCar
 END_MESSAGE_MAP()
 
 CPanflashRcvTab::CPanflashRcvTab() : CPanflashTab(IDD_RCV_TAB) {
+  SetDeviceActions({IDC_RCV_DETECT, IDC_RCV_UPGRADE, IDC_RCV_READ_BACK, IDC_RCV_CLEAR_COUNTERS, IDC_RCV_FONT_ALL,
+                    IDC_RCV_LCD_PROGRAM, IDC_RCV_LCD_LOGO, IDC_RCV_LCD_FONT, IDC_RCV_ADDON, IDC_RCV_LOAD_PROGRAM});
   std::memset(m_Records, 0, sizeof m_Records);
   std::fill(std::begin(m_CheckedRows), std::end(m_CheckedRows), -1);
 }
