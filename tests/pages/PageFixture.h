@@ -32,6 +32,40 @@ inline std::vector<BYTE> Image(size_t length, vyx::SimVersion version) {
   return image;
 }
 
+#ifdef PANFLASH_SOURCE_DIR
+// The shipped English texts, for the tests that read what a message says.
+inline void UseEnglishTexts() {
+  const std::wstring lang =
+      pf::FromFsPath(std::string(PANFLASH_SOURCE_DIR) + "/resources/Language/Hw/Upgrade/Multi_eng.ini");
+  g_LibTranslate.SetLangPath(lang.c_str(), lang.c_str());
+}
+#endif
+
+// The text of a key formatted with the arguments, as the pages format their messages.
+template <typename... Args>
+std::wstring Formatted(const wchar_t* key, const Args&... args) {
+  CString text;
+  text.Format(g_LibTranslate.TranslateString(key), args...);
+  return text.str();
+}
+
+// A file a page must refuse, as it lies in the test's folder, with the key of what the page says of it.
+struct SBadFile {
+  std::string name;
+  std::string bytes;
+  const wchar_t* key;
+};
+
+// The bad files every pack-taking page meets, made from an intact pack: one with a changed byte, one cut short,
+// and one that is no pack at all; all named `.fw`.
+inline std::vector<SBadFile> BrokenPacks(const std::string& intact) {
+  std::string changed = intact;
+  changed[changed.size() / 2] = static_cast<char>(changed[changed.size() / 2] ^ 0x5A);
+  return {{"changed.fw", changed, L"IDS_File_Damaged"},
+          {"cut.fw", intact.substr(0, intact.size() / 2), L"IDS_File_Damaged"},
+          {"text.fw", std::string("Release notes\r\n", 15), L"IDS_File_Damaged"}};
+}
+
 // The host's answers for one connection mode.
 class CModeCallbacker : public ICardflashCallbacker {
  public:

@@ -8,6 +8,7 @@
 #include "devices/fiber/DlgFiberNetErrorRate.h"
 #include "devices/fiber/resource.h"
 #include "mfc/FileDialog.h"
+#include "pages/FileRefusals.h"
 #include "packs/DeviceFwPacks.h"
 #include "pages/PageHelpers.h"
 #include "vyxdevice/DeviceLibrary.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr int kStepFiber = 93;
+constexpr int kFiberPackKind = 3;  // the pack header's product kind of fiber packs
 const wchar_t kPackFilter[] = L"(*.fw)|*.fw|";
 
 CString T(const wchar_t* key) { return g_LibTranslate.TranslateString(key); }
@@ -209,14 +211,11 @@ void CPanflashFiberTab::OnBnClickedUpgrade() {
     CIdleGuard idle(*this);
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kPackFilter, this);
     const CString path = dialog.DoModal() == IDOK ? dialog.GetPathName() : CString();
-    CDrumoMoxVayFileFwPack pack(0);
     bool ready = !path.IsEmpty();
-    if (ready && !pack.Load(path)) {
-      Message(L"IDS_IDD1100_OpenProgramFileFailed");
-      ready = false;
-    } else if (ready && pack.GetHeader().fileCount == 0) {
-      Message(L"IDS_IDD1100_InvalidFile");
-      ready = false;
+    if (ready) {
+      const CString refusal = CheckPack(path);
+      if (!refusal.IsEmpty()) Message(refusal);
+      ready = refusal.IsEmpty();
     }
     std::memset(m_Records.data(), 0, sizeof(STargetRecord) * m_Records.size());
     int count = 0;
@@ -248,6 +247,18 @@ void CPanflashFiberTab::OnBnClickedUpgrade() {
   }
   EnableActions(true);
   EnableMainControls(true);
+}
+
+CString CPanflashFiberTab::CheckPack(const CString& path) {
+  if (CString refusal = PackHeaderRefusal(path, kFiberPackKind); !refusal.IsEmpty()) return refusal;
+  CDrumoMoxVayFileFwPack pack(0);
+  if (!pack.Load(path)) return PackLoadRefusal(path, pack.GetStatus());
+  if (pack.GetHeader().fileCount == 0) return PackWithoutProgramText(path);
+  // A pack made for one transceiver model is no program for another.
+  const int packModel = pack.GetHeader().model, deviceModel = m_Fiber.GetModel();
+  if (*FiberModelName(packModel) && *FiberModelName(deviceModel) && packModel != deviceModel)
+    return PackOtherModelText(path, FiberModelName(packModel), FiberModelName(deviceModel));
+  return CString();
 }
 
 void CPanflashFiberTab::ShowResults(int count) {

@@ -51,6 +51,8 @@ class CPanflashFiberTab : public CPanflashTab, public IProgressWatcherEx2 {
   void FillList();
   void EnableActions(bool enable);
   void SetProgressText(const CString& text);
+  // Loads the pack; why it will not do for the detected transceivers, or empty.
+  CString CheckPack(const CString& path);
   void ShowResults(int count);
   void CheckAll(bool check);
 

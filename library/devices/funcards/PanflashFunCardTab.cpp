@@ -8,6 +8,7 @@
 #include "core/Utf16Field.h"
 #include "devices/funcards/resource.h"
 #include "mfc/FileDialog.h"
+#include "pages/FileRefusals.h"
 #include "packs/DeviceFwPacks.h"
 #include "pages/PageHelpers.h"
 
@@ -19,6 +20,7 @@ namespace {
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr int kStepWrite = 86, kStepArm = 30, kStepFpga = 33;
 constexpr int kFpgaCode = 1, kArmCode = 2;
+constexpr int kFunCardPackKind = 2;  // the pack header's product kind of function-card packs
 const wchar_t kPackFilter[] = L"(*.fw)|*.fw|";
 
 CString T(const wchar_t* key) { return g_LibTranslate.TranslateString(key); }
@@ -242,12 +244,11 @@ void CPanflashFunCardTab::OnBnClickedUpgrade() {
         CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kPackFilter, this);
         if (dialog.DoModal() == IDOK) {
           CPeskoFileFwPack pack;
-          if (!pack.Load(dialog.GetPathName())) {
-            Message(L"IDS_IDD1100_OpenProgramFileFailed");
-          } else if (pack.GetHeader().fileCount == 0) {
-            Message(L"IDS_IDD1100_InvalidFile");
-          } else {
+          const CString refusal = CheckPack(dialog.GetPathName(), pack);
+          if (refusal.IsEmpty()) {
             RunUpgrade(pack);
+          } else {
+            Message(refusal);
           }
         }
       }
@@ -258,6 +259,24 @@ void CPanflashFunCardTab::OnBnClickedUpgrade() {
   EnableItem(IDC_FUNCARD_DETECT, true);
   EnableItem(IDC_FUNCARD_UPGRADE, true);
   EnableItem(IDC_FUNCARD_SELECT_ALL, true);
+}
+
+CString CPanflashFunCardTab::CheckPack(const CString& path, CPeskoFileFwPack& pack) const {
+  if (CString refusal = PackHeaderRefusal(path, kFunCardPackKind); !refusal.IsEmpty()) return refusal;
+  if (!pack.Load(path)) return PackLoadRefusal(path, pack.GetStatus());
+  const int fpga = pack.SectionLengthOfCode(kFpgaCode), arm = pack.SectionLengthOfCode(kArmCode);
+  if (pack.GetHeader().fileCount == 0 || (fpga <= 0 && arm <= 0)) return PackWithoutProgramText(path);
+  // Each card the write reaches must take the pack's sections as they are.
+  const bool all = m_nCurrentCard == CFunCardManagement::kAllCards;
+  for (int card = all ? 0 : m_nCurrentCard; card < m_Management.GetCount(); ++card) {
+    const SFunctionCardEntry& e = m_Management.GetEntry(card);
+    if (fpga > 0 && fpga != CFunCardManagement::FpgaSectionLength(e))
+      return ProgramLengthText(path, static_cast<uint64_t>(fpga), CFunCardManagement::FpgaSectionLength(e));
+    if (arm > 0 && arm != CFunCardManagement::ArmSectionLength(e))
+      return ProgramLengthText(path, static_cast<uint64_t>(arm), CFunCardManagement::ArmSectionLength(e));
+    if (!all) break;
+  }
+  return CString();
 }
 
 HRESULT CPanflashFunCardTab::RunUpgrade(CPeskoFileFwPack& pack) {

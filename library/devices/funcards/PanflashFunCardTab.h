@@ -43,6 +43,8 @@ class CPanflashFunCardTab : public CPanflashTab, public IProgressWatcherEx2 {
   void SetStateText(const CString& text);
   void ShowResults();
   void WriteLog(HRESULT result, CPeskoFileFwPack& pack);
+  // Loads the pack; why it will not do for the cards the write reaches, or empty.
+  CString CheckPack(const CString& path, CPeskoFileFwPack& pack) const;
   HRESULT RunUpgrade(CPeskoFileFwPack& pack);
 
   CListCtrl m_List;

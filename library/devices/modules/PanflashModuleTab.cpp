@@ -8,6 +8,7 @@
 #include "devices/modules/resource.h"
 #include "mfc/File.h"
 #include "mfc/FileDialog.h"
+#include "pages/FileRefusals.h"
 #include "vyxdevice/DeviceLibrary.h"
 #include "widgix/Widgix.h"
 
@@ -199,14 +200,17 @@ void CPanflashModuleTab::UpgradeModules() {
         CFile file;
         const SPortCardEntry& entry = m_CardList[0];
         const uint32_t total = ModuleFileLength(entry);
-        if (!file.Open(dialog.GetPathName(), CFile::modeRead | CFile::typeBinary | CFile::shareDenyNone)) {
-          Message(L"IDS_IDD1100_OpenProgramFileFailed");
-        } else if (file.GetLength() != total || total == 0) {
-          Message(L"IDS_IDD1100_InvalidFile");
+        const CString path = dialog.GetPathName();
+        if (!file.Open(path, CFile::modeRead | CFile::typeBinary | CFile::shareDenyNone)) {
+          Message(FileUnreadableText(path));
+        } else if (total == 0) {
+          Message(L"IDS_IDD1400_NoModuleProgram");
+        } else if (file.GetLength() != total) {
+          Message(ProgramLengthText(path, file.GetLength(), total));
         } else {
           std::vector<BYTE> data(total);
           if (file.Read(data.data(), total) < total) {
-            Message(L"IDS_IDD1100_ReadFileError");
+            Message(FileUnreadableText(path));
           } else if (SendModuleProgram(m_CardList.data(), sender, port, m_nCurrentCard, data.data(),
                                        static_cast<int>(total), this) < 0) {
             Message(L"IDS_IDD1400_UpgradeFailed");

@@ -12,6 +12,7 @@
 #include "mfc/FileDialog.h"
 #include "mfc/Menu.h"
 #include "packs/RcvFileFwPack.h"
+#include "pages/FileRefusals.h"
 #include "vyxdevice/DeviceLibrary.h"
 #include "win32/Priority.h"
 
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr int kAllPorts = 255;
+constexpr BYTE kReceiverPackKind = 1;  // the pack header's product kind of receiving-card packs
 constexpr int kWriteStep = 20, kReadStep = 21, kLogoStep = 84, kFontStep = 85;
 constexpr wchar_t kProgramFilter[] = L"(*.fw;*.hex)|*.fw;*.hex||";
 constexpr wchar_t kBinFilter[] = L"(*.bin)|*.bin|All Files (*.*)|*.*||";
@@ -171,10 +173,7 @@ void CPanflashRcvTab::UpgradeProgram() {
     if (m_ChoiceDlg.DoModal() == IDOK && m_ChoiceDlg.m_nRadio == 1) m_SecondModelChosen = 1;
   }
   std::vector<BYTE> data;
-  if (!LoadProgram(path, &data)) {
-    Message(Text(L"IDS_IDD1100_OpenProgramFileFailed"));
-    return;
-  }
+  if (!LoadProgram(path, &data)) return;
   EnableItem(IDC_RCV_NO_MODEL_CHECK, false);
   EnableItem(IDC_RCV_BACKUP, false);
   SetTip(L"");
@@ -223,30 +222,43 @@ bool CPanflashRcvTab::LoadProgram(const CString& path, std::vector<BYTE>* data) 
   data->clear();
   if (!RcvIsPackPath(path)) {
     CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) return false;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) {
+      Message(FileUnreadableText(path));
+      return false;
+    }
     const ULONGLONG length = file.GetLength();
-    if (length == 0 || length > 0x7FFFFFFFull) return false;
+    if (length == 0 || length > 0x7FFFFFFFull) {
+      Message(length == 0 ? PackWithoutProgramText(path) : FileUnreadableText(path));
+      return false;
+    }
     data->assign(static_cast<size_t>(length), 0);
-    return file.Read(data->data(), static_cast<UINT>(length)) == length;
+    if (file.Read(data->data(), static_cast<UINT>(length)) == length) return true;
+    Message(FileUnreadableText(path));
+    return false;
   }
-  if (!CheckPackFile(path)) return false;
   CRcvFileFwPack pack(0, 0, 0);
-  if (!pack.Load(path)) return false;
+  if (!CheckPackFile(path, pack)) return false;
   const int length = pack.GetSectionCount() > 0 ? pack.SectionLength(0) : 0;
   const BYTE* image = length > 0 ? pack.SectionData(0) : nullptr;
-  if (!image) return false;
+  if (!image) {
+    Message(PackWithoutProgramText(path));
+    return false;
+  }
   data->assign(image, image + length);
   return true;
 }
 
-bool CPanflashRcvTab::CheckPackFile(const CString& path) {
-  CRcvFileFwPack pack(0, 0, 0);
+bool CPanflashRcvTab::CheckPackFile(const CString& path, CRcvFileFwPack& pack) {
+  if (const CString refusal = PackHeaderRefusal(path, kReceiverPackKind); !refusal.IsEmpty()) {
+    Message(refusal);
+    return false;
+  }
   if (!pack.Load(path)) {
-    Message(Text(L"IDS_IDD1100_OpenProgramFileFailed"));
+    Message(PackLoadRefusal(path, pack.GetStatus()));
     return false;
   }
   if (pack.GetHeader().fileCount == 0) {
-    Message(Text(L"IDS_IDD1100_InvalidFile"));
+    Message(PackWithoutProgramText(path));
     return false;
   }
   SRcvCardInfo first;
@@ -255,8 +267,8 @@ bool CPanflashRcvTab::CheckPackFile(const CString& path) {
     return false;
   }
   const int length = pack.GetSectionCount() > 0 ? pack.SectionLength(0) : -1;
-  if (first.nSizeCode != length || pack.GetHeader().productClass != 1) {
-    Message(Text(L"IDS_IDD1100_InvalidFile"));
+  if (first.nSizeCode != length) {
+    Message(ProgramLengthText(path, static_cast<uint64_t>(std::max(length, 0)), first.nSizeCode));
     return false;
   }
   return true;

@@ -88,7 +88,9 @@ TEST_F(ModulePageTest, OneCardMessagesAndAFileOfTheWrongLength) {
   drv::AnswerFileDialog(File("short.hex", 131072, {2, 7}));
   drv::AnswerMessageBox(IDOK);
   ASSERT_TRUE(drv::Click(Page(), IDC_MODULE_UPGRADE_ONE));
-  EXPECT_EQ(drv::MessageBoxes().back().text, T(L"IDS_IDD1100_InvalidFile"));
+  // The cards' entry asks for the image and the trailer words: 131072 + 12 bytes.
+  EXPECT_EQ(drv::MessageBoxes().back().text,
+            page_test::Formatted(L"IDS_File_WrongLength", L"short.hex", L"131072", L"131084"));
   EXPECT_EQ(m_main->m_bIdle, 1);
   EXPECT_TRUE(drv::Enabled(drv::Item(*m_main, IDC_MAIN_DETECT)));
 }

@@ -7,6 +7,8 @@
 #include "devices/receivers/RcvPageTables.h"
 #include "devices/receivers/RcvUpgradePackDlg.h"
 #include "devices/receivers/resource.h"
+#include "packs/DeviceFwPacks.h"
+#include "packs/RcvFileFwPack.h"
 #include "vyxdevice/VersionTag.h"
 #include "win32/Process.h"
 
@@ -168,6 +170,61 @@ TEST_F(RcvPageTest, FontsGoToTheCardsThatTakeThemAndTheSecondDeviceTakesAFileStr
   drv::ClearMessageBoxes();
   ASSERT_TRUE(drv::Click(page, IDC_RCV_LCD_FONT));
   EXPECT_EQ(Messages(), std::vector<std::wstring>{T(L"IDS_IDD1100_ConnectFirstSender")});
+}
+
+// A file the cards cannot take is refused before anything is written, with what was wrong with it.
+TEST_F(RcvPageTest, EveryFileTheCardsCannotTakeIsRefusedSayingWhatWasWrong) {
+  page_test::UseEnglishTexts();
+  CPanflashRcvTab& page = OpenRcv();
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_DETECT));
+  const uint32_t size = Card(0).sizeCode;
+  auto rcvPack = [&](const std::string& name, uint32_t length) {
+    CRcvFileFwPack pack(25, 0, 0);
+    SPackHeader header;
+    header.productClass = 1;
+    header.fileCount = 1;
+    pack.SetHeader(header);
+    const std::vector<BYTE> image(length, 0x33);
+    SSectionHeader section;
+    section.length = length;
+    EXPECT_TRUE(pack.SetSection0(section, image.data(), static_cast<int>(length)));
+    EXPECT_TRUE(pack.Save(Path(name).c_str()));
+    return Read(name);
+  };
+  std::vector<page_test::SBadFile> files = page_test::BrokenPacks(rcvPack("intact.fw", size));
+  files.push_back({"short.fw", rcvPack("short.fw", size - 256), L"IDS_File_WrongLength"});
+  files.push_back({"empty.hex", "", L"IDS_File_NoProgram"});
+  {
+    CPeskoFileFwPack other;
+    SPackHeader header;
+    header.productClass = 2;
+    header.fileCount = 1;
+    other.SetHeader(header);
+    const std::vector<BYTE> arm(51200, 1);
+    SSectionHeader section;
+    section.length = 51200;
+    EXPECT_TRUE(other.SetSectionAt(0, section, arm.data(), 51200));
+    EXPECT_TRUE(other.Save(Path("funcard.fw").c_str()));
+    files.push_back({"funcard.fw", Read("funcard.fw"), L"IDS_File_OtherKind"});
+  }
+  ASSERT_TRUE(drv::ToggleCheck(RcvList(), 0));
+  const SimVersion before = Card(0).ver;
+  for (const page_test::SBadFile& f : files) {
+    Write(f.name, f.bytes);
+    const std::wstring name = pf::FromFsPath(f.name);
+    std::wstring expected = page_test::Formatted(f.key, name.c_str());
+    if (f.name == "short.fw") expected = page_test::Formatted(f.key, name.c_str(), std::to_wstring(size - 256).c_str(),
+                                                              std::to_wstring(size).c_str());
+    if (f.name == "funcard.fw") expected = page_test::Formatted(f.key, name.c_str(), L"Function card", L"Receiving card");
+    drv::ClearMessageBoxes();
+    drv::AnswerPopupMenu(ID_RCV_FILE_BROWSE);
+    drv::AnswerFileDialog(Path(f.name));
+    ASSERT_TRUE(drv::Click(page, IDC_RCV_UPGRADE));
+    EXPECT_EQ(Messages(), std::vector<std::wstring>{expected}) << f.name;
+    EXPECT_EQ(Card(0).ver, before) << f.name;
+    EXPECT_EQ(m_main->m_bIdle, 1);
+    EXPECT_TRUE(drv::Enabled(drv::Item(page, IDC_RCV_UPGRADE)));
+  }
 }
 
 TEST_F(RcvPageTest, AnLcdFontTooLongForThePanelIsRefusedOnEveryDetectedCard) {

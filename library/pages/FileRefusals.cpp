@@ -1,0 +1,84 @@
+// The texts of the pages' file refusals.
+#include "pages/FileRefusals.h"
+
+#include "core/FileFwPack.h"
+#include "core/LibTranslate.h"
+#include "core/PackFormat.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+CString Text(const wchar_t* key) { return g_LibTranslate.TranslateString(key); }
+
+CString KindName(int kind) {
+  if (kind >= 0 && kind < static_cast<int>(std::size(kProductKindKeys))) return Text(kProductKindKeys[kind]);
+  CString number;
+  number.Format(L"%d", kind);
+  return number;
+}
+
+// The file's name without its folder, whichever separator the path uses.
+CString NameOf(const CString& path) {
+  const int slash = std::max(path.ReverseFind(L'\\'), path.ReverseFind(L'/'));
+  return path.Mid(slash + 1);
+}
+
+CString Count(uint64_t n) {
+  CString text;
+  text.Format(L"%llu", static_cast<unsigned long long>(n));
+  return text;
+}
+
+}  // namespace
+
+CString FileUnreadableText(const CString& path) {
+  CString text;
+  text.Format(Text(L"IDS_File_CannotRead"), NameOf(path).GetString());
+  return text;
+}
+
+CString PackLoadRefusal(const CString& path, int packStatus) {
+  // Every other status is a file that was read but holds no intact pack (a file too short for one reads as 0).
+  if (packStatus == PS_OPENFAILED || packStatus == PS_EMPTYPATH) return FileUnreadableText(path);
+  CString text;
+  text.Format(Text(L"IDS_File_Damaged"), NameOf(path).GetString());
+  return text;
+}
+
+CString PackHeaderRefusal(const CString& path, int pageKind) {
+  CFileFwPack probe;
+  int kind = -1;
+  BYTE model = 0;
+  WORD sizeKB = 0, sizeExtra = 0;
+  if (!probe.ReadPackHeader(path, &kind, &model, &sizeKB, &sizeExtra)) return PackLoadRefusal(path, probe.GetStatus());
+  return kind == pageKind ? CString() : PackOtherKindText(path, kind, pageKind);
+}
+
+CString PackWithoutProgramText(const CString& path) {
+  CString text;
+  text.Format(Text(L"IDS_File_NoProgram"), NameOf(path).GetString());
+  return text;
+}
+
+CString PackOtherKindText(const CString& path, int packKind, int pageKind) {
+  CString text;
+  text.Format(Text(L"IDS_File_OtherKind"), NameOf(path).GetString(), KindName(packKind).GetString(),
+              KindName(pageKind).GetString());
+  return text;
+}
+
+CString PackOtherModelText(const CString& path, const CString& packModel, const CString& deviceModel) {
+  CString text;
+  text.Format(Text(L"IDS_File_OtherModel"), NameOf(path).GetString(), packModel.GetString(),
+              deviceModel.GetString());
+  return text;
+}
+
+CString ProgramLengthText(const CString& path, uint64_t length, uint64_t expected) {
+  CString text;
+  text.Format(Text(L"IDS_File_WrongLength"), NameOf(path).GetString(), Count(length).GetString(),
+              Count(expected).GetString());
+  return text;
+}
