@@ -244,7 +244,7 @@ TEST_F(ControllerProcedureTest, LostRecordAtTheMainFpga2GroupEndsTheRunWithEFail
   progress.pWatcher = &unplug;
   EXPECT_EQ(Run(Pack(27, {7, 5, 3, 4})), E_FAIL) << "the back board's success must not pass for the run's";
   EXPECT_EQ(unplug.calls, (std::vector<std::string>{"start 41", "progress", "end 41"}));
-  EXPECT_EQ(records[0].status, TS_SUCCESS) << "the records keep what the steps set";
+  EXPECT_EQ(records[0].status, TS_PARTLYFAILED) << "the programs after the cut were never written";
   progress.pWatcher = &watcher;
 }
 

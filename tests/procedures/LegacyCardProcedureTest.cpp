@@ -228,7 +228,7 @@ TEST_F(LegacyCardTest, BrellMotZelFailsOnlyWhenEveryStepFailedButNeverLooksUpgra
   sim::FailJob({-1, -1, kLegacyTable, -1, -1}, E_FAIL, 1.0, -1);
   const auto arm = Tagged(4096, {1, 1, 0});
   EXPECT_EQ(Run(zel, SavePack("p.fw", {{4, arm, 3}}, CBrellMotZelFileFwPack()), 0), S_OK);
-  EXPECT_EQ(records[0].status, TS_PARTLYFAILED);
+  EXPECT_EQ(records[0].status, TS_WRITEFAILED) << "the one program of the run was not written";
   const std::wstring all = SavePack("p.fw", {{4, arm, 3}, {6, Tagged(4096, {1, 1, 0}), 3}, {3, Tagged(262144, {1, 1, 0}), 3}},
                                 CBrellMotZelFileFwPack());
   EXPECT_EQ(Run(zel, all, 0), E_FAIL);

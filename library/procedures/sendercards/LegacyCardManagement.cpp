@@ -4,6 +4,7 @@
 
 #include "core/ErrorCodes.h"
 #include "core/JobProtocol.h"
+#include "core/RunMarks.h"
 #include "core/SenderServices.h"
 #include "core/SenderView.h"
 #include "core/SharedServices.h"
@@ -322,25 +323,25 @@ HRESULT CLegacyCardManagement::UpgradeAll(SUpgradeProgress progress, CString pac
     if (step == FPGA) return fixedAddress ? writer.FixedAddressFpga(*pack) : writer.Fpga(*pack);
     return writer.Arm(*pack, step == FRONT);
   };
+  CRunMarks marks(records, count);
   int ran = 0, failed = 0;
   HRESULT last = E_FAIL;
   for (EStep step : {FPGA, FRONT, ARM}) {
     if (!runs(step)) continue;
+    marks.BeforeStep();
     last = run(step);
+    marks.AfterStep(last);
     ++ran;
     if (last < 0) {
       ++failed;
-      if (m_model.result == LR_STOP_AT_FAILURE) return last;
+      if (m_model.result == LR_STOP_AT_FAILURE) break;
     }
   }
-  if (m_model.result == LR_ALL_FAILED) {
-    if (failed == 3) return E_FAIL;
-    // The run succeeds as the model answers, but a device must not look upgraded after a failed step.
-    if (failed > 0) SetStatusAll(records, count, TS_PARTLYFAILED);
-    return S_OK;
-  }
-  if (ran == 0) return E_FAIL;
-  if (m_model.finalCommand && last >= 0) {
+  // Whatever the model answers, a device that any step left failed or unconfirmed does not look upgraded.
+  marks.Apply();
+  if (m_model.result == LR_ALL_FAILED) return failed == 3 ? E_FAIL : S_OK;
+  if (ran == 0 || last < 0) return last;
+  if (m_model.finalCommand) {
     CDeviceLock again;
     IDeviceManager* manager = again.GetManager();
     ILegacyTransfer* transfer = manager ? manager->GetLegacyTransfer() : nullptr;
@@ -370,7 +371,8 @@ HRESULT CLegacyCardManagement::UploadData(SUpgradeProgress progress, BYTE index,
 
 HRESULT CLegacyCardManagement::FinishUpgrade(int kind, BYTE index, int, int, STargetRecord* records, int count,
                                              SProgressInfo*, int, int) {
-  HRESULT hr = RefreshSenderDeviceInfo();
+  const HRESULT refreshed = RefreshSenderDeviceInfo();
+  HRESULT hr = refreshed;
   CDeviceLock lock;
   IDeviceManager* manager = lock.GetManager();
   ILegacyInfoTable* table = manager ? manager->GetLegacyInfoTable() : nullptr;
@@ -387,8 +389,9 @@ HRESULT CLegacyCardManagement::FinishUpgrade(int kind, BYTE index, int, int, STa
     target.status = TS_VERIFYFAILED;
     if (!r) continue;
     const BYTE bits = r->u8(SLegacyDeviceInfo::kConfirmBits);
+    // Each target answers for itself; one that did not confirm fails the finish, not the targets after it.
     auto confirmArm = [&](BYTE bit) {
-      if ((bits & bit) && hr >= 0) target.status = TS_SUCCESS;
+      if ((bits & bit) && refreshed >= 0) target.status = TS_SUCCESS;
       else hr = E_FAIL;
     };
     if (kind == 1 && r->u8(SLegacyDeviceInfo::kFpgaConfirmed)) target.status = TS_SUCCESS;
