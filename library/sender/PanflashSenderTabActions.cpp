@@ -129,14 +129,24 @@ bool CPanflashSenderTab::CheckLcdSupport() {
   return true;
 }
 
+namespace {
+
+// Gives the buttons back as the action leaves them, on every way out of it.
+struct SButtonsBack {
+  CPanflashSenderTab& page;
+  ~SButtonsBack() { page.RestoreButtonsAfterAction(); }
+};
+
+}  // namespace
+
 void CPanflashSenderTab::OnBnClickedLogo() {
+  SButtonsBack back{*this};
   WriteLogo();
-  RestoreButtonsAfterAction();
 }
 
 void CPanflashSenderTab::OnBnClickedFont() {
+  SButtonsBack back{*this};
   WriteFont();
-  RestoreButtonsAfterAction();
 }
 
 void CPanflashSenderTab::RestoreButtonsAfterAction() {

@@ -248,6 +248,44 @@ TEST_F(ControllerProcedureTest, LostRecordAtTheMainFpga2GroupEndsTheRunWithEFail
   progress.pWatcher = &watcher;
 }
 
+// The DP-at-HDMI flag is the one the run started with: the Main-FPGA2 group's fresh record chooses only its own row.
+TEST_F(ControllerProcedureTest, TheMainFpga2GroupsFreshRecordLeavesTheDpFlagAsItWas) {
+  vyx::SimFleet fleet = DeviceOf(27);
+  fleet.links.push_back(fleet.links[0]);
+  fleet.links[1].devices[0].flags.dpAtHdmi = 1;
+  Install(fleet);
+  struct Replug : PairingWatcher {
+    int OnStepEnd(int step, int item, HRESULT hr, int a, int b) override {
+      if (step == STEP_BACKFPGA) sim::PlugUsbLink(1);
+      return PairingWatcher::OnStepEnd(step, item, hr, a, b);
+    }
+  } replug;
+  progress.pWatcher = &replug;
+  EXPECT_EQ(Run(Pack(27, {7, 5, 13, 14})), S_OK);
+  std::vector<int> codes;
+  for (const std::string& call : replug.calls)
+    if (call.rfind("start ", 0) == 0) codes.push_back(std::stoi(call.substr(6)));
+  EXPECT_EQ(codes, (std::vector<int>{41, 37, 64, 69})) << "no second DP pass to the HDMI position";
+  progress.pWatcher = &watcher;
+}
+
+// Asking for all devices of an empty link: TorbelGub counts none and succeeds, OlvanRikKel refuses.
+TEST_F(ControllerProcedureTest, AnEmptyLinkGivesNoTargetsOrAFailureByClass) {
+  for (auto [model, result] : {std::pair{26, S_OK}, {25, E_FAIL}}) {
+    SCOPED_TRACE(model);
+    vyx::SimFleet fleet = DeviceOf(model);
+    fleet.links[0].devices.clear();
+    fleet.links[0].topologyModelId = model;
+    Install(fleet);
+    std::unique_ptr<CSenderManagement> procedure(model == 26 ? NewSenderCardProcedure<CTorbelGubManagement>(model)
+                                                             : NewSenderCardProcedure<COlvanRikKelManagement>(model));
+    count = 7;
+    EXPECT_EQ(procedure->EnumTargets(255, records, &count), result);
+    if (result == S_OK) EXPECT_EQ(count, 0);
+    EXPECT_EQ(procedure->EnumTargets(0, records, &count), E_FAIL) << "one device beyond the count";
+  }
+}
+
 TEST_F(ControllerProcedureTest, ComponentStatusesZeroedByTheClassesThatDoAndSetByTheirFinish) {
   struct Case {
     int model;

@@ -186,9 +186,15 @@ class CLegacyWriter {
       job.pProgress = m_progress;
       started = transfer->StartDeviceWrite(m_index, &job);
     }
-    const HRESULT hr = Wait(manager, started);
+    HRESULT hr = Wait(manager, started);
+    // An FPGA image that no card confirmed has failed, however well its job ended; the step ends after its finish.
+    if (hr >= 0) {
+      m_owner.FinishUpgrade(1, m_index, 0, 0, m_records, m_count, nullptr, 0, 0);
+      bool confirmed = false;
+      for (int i = 0; m_records && i < m_count; ++i) confirmed = confirmed || m_records[i].status == TS_SUCCESS;
+      if (!confirmed) hr = E_FAIL;
+    }
     SProgressInfo::End(m_progress, hr);
-    if (hr >= 0) m_owner.FinishUpgrade(1, m_index, 0, 0, m_records, m_count, nullptr, 0, 0);
     return hr;
   }
 
@@ -326,15 +332,21 @@ HRESULT CLegacyCardManagement::UpgradeAll(SUpgradeProgress progress, CString pac
   CRunMarks marks(records, count);
   int ran = 0, failed = 0;
   HRESULT last = E_FAIL;
+  bool stopped = false;
   for (EStep step : {FPGA, FRONT, ARM}) {
     if (!runs(step)) continue;
+    // A run stopped by a failure leaves this program of the pack unwritten on every device.
+    if (stopped) {
+      marks.MarkAll();
+      break;
+    }
     marks.BeforeStep();
     last = run(step);
     marks.AfterStep(last);
     ++ran;
     if (last < 0) {
       ++failed;
-      if (m_model.result == LR_STOP_AT_FAILURE) break;
+      stopped = m_model.result == LR_STOP_AT_FAILURE;
     }
   }
   // Whatever the model answers, a device that any step left failed or unconfirmed does not look upgraded.
