@@ -37,7 +37,7 @@ HRESULT WaitModularJob(IDeviceManager* manager, SProgressInfoVS* progress, const
       watcher->OnItemProgress(progress->nKey0, progress->nKey1, progress->nKey2, now, how.nReportKind);
       last = now;
     }
-    if (manager->IsTaskDone(DEVICE_TASK_ID)) break;
+    if (!how.bDoneFirst && manager->IsTaskDone(DEVICE_TASK_ID)) break;
     PumpMessagesUntil(nextPoll);
   }
   return manager->GetTaskResult(DEVICE_TASK_ID);

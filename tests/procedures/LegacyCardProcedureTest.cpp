@@ -263,20 +263,26 @@ TEST_F(LegacyCardTest, EachCardAnswersForItsOwnArmConfirmation) {
 // The front board's program: its rates, the target word of its job, commit target 1, the front verify word and a
 // finish of kind 3 (with the context and the times only where the budget counts the targets).
 TEST_F(LegacyCardTest, FrontArmWriteCommitsAndVerifiesTheFrontBoard) {
+  const auto image = Tagged(65537, {2, 4, 0});
+  Recording<CWembraManagement> wembra;
+  Recording<CBrellMotZelManagement> zel;
   struct Case {
     uint32_t type;
-    double total;     // 600 x 257 + 1550 x 2 + 3000, plus 1500 per target on Wembra
+    CSenderManagement& card;
+    const std::vector<SFinishCall>& finishes;
+    std::wstring pack;
+    double total;  // 600 x 257 + 1550 x 2 + 3000, plus 1500 per target on Wembra
     bool context;
   };
-  for (const Case& c : {Case{10, 163300, true}, Case{11, 160300, false}}) {
+  for (const Case& c : {Case{10, wembra, wembra.finishes, SavePack("w.fw", {{6, image, 3}}, CWembraFileFwPack()),
+                             163300, true},
+                        Case{11, zel, zel.finishes, SavePack("z.fw", {{6, image, 3}}, CBrellMotZelFileFwPack()),
+                             160300, false}}) {
     SCOPED_TRACE(c.type);
     Cards(c.type, 2);
-    const auto image = Tagged(65537, {2, 4, 0});
-    const std::wstring pack = c.type == 10 ? SavePack("p.fw", {{6, image, 3}}, CWembraFileFwPack())
-                                           : SavePack("p.fw", {{6, image, 3}}, CBrellMotZelFileFwPack());
-    std::unique_ptr<CSenderManagement> made(c.type == 10 ? static_cast<CSenderManagement*>(new Recording<CWembraManagement>)
-                                                         : new Recording<CBrellMotZelManagement>);
-    ASSERT_EQ(Run(*made, pack), S_OK);
+    watcher = PairingWatcher();
+    ASSERT_EQ(Run(c.card, c.pack), S_OK);
+    ASSERT_FALSE(watcher.calls.empty());
     EXPECT_EQ(watcher.calls.front(), "start 40");
     ASSERT_EQ(sim::Jobs().size(), 1u);
     EXPECT_EQ(sim::Jobs()[0].targetWord, 0x0101);
@@ -289,13 +295,10 @@ TEST_F(LegacyCardTest, FrontArmWriteCommitsAndVerifiesTheFrontBoard) {
     const auto verifies = Commands(SimLegacyCommand::Kind::Verify);
     ASSERT_EQ(verifies.size(), 1u);
     EXPECT_EQ(verifies[0]->word, 0x0100);
-    const std::vector<SFinishCall>& finishes = c.type == 10
-                                                   ? static_cast<Recording<CWembraManagement>&>(*made).finishes
-                                                   : static_cast<Recording<CBrellMotZelManagement>&>(*made).finishes;
-    ASSERT_EQ(finishes.size(), 1u);
-    EXPECT_EQ(finishes[0].kind, 3);
-    EXPECT_EQ(finishes[0].context, c.context);
-    EXPECT_EQ(finishes[0].startMs, c.context ? static_cast<int>(c.total) - 3000 : 0);
+    ASSERT_EQ(c.finishes.size(), 1u);
+    EXPECT_EQ(c.finishes[0].kind, 3);
+    EXPECT_EQ(c.finishes[0].context, c.context);
+    EXPECT_EQ(c.finishes[0].startMs, c.context ? static_cast<int>(c.total) - 3000 : 0);
     for (int d = 0; d < 2; ++d) EXPECT_EQ(records[d].status, TS_SUCCESS);
     EXPECT_EQ(sim::Fleet().links[0].devices[1].legacy.frontVer, (SimVersion{2, 4, 0}));
   }

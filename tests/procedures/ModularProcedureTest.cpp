@@ -293,6 +293,13 @@ TEST(ModularJobWait, ProgramWritesReportOnlyRisesOfMoreThanAHundredthPicturesEve
   m.at = 0;
   WaitModularJob(&m, &ctx, SModularWait{.nReportKind = 3, .bThinned = false});
   EXPECT_EQ(w.fractions.size(), 4u);
+  // The board write asks whether the job has ended before it reads the progress: the round that finds it ended
+  // reports nothing.
+  w.fractions.clear();
+  m.at = 0;
+  m.script = {0.004f, 0.3f, 0.6f};
+  EXPECT_EQ(WaitModularJob(&m, &ctx, SModularWait{.nReportKind = 1, .bDoneFirst = true}), S_OK);
+  EXPECT_EQ(w.fractions, (std::vector<float>{0.3f, 0.6f}));
   m.at = 0;
   EXPECT_EQ(WaitModularJob(&m, nullptr), S_OK) << "without a context the job is still polled to its end";
   EXPECT_EQ(m.at, m.script.size());
@@ -352,20 +359,6 @@ TEST_F(ModularProcedureTest, TorbelJutTakesOnly0x20004AsASingleTarget) {
     EXPECT_EQ(count, 1);
   }
   EXPECT_EQ(facade.EnumTargets(3, records, &count), E_FAIL) << "beyond the last device";
-}
-
-// The board write asks for the job's end before its progress: the round that finds the job ended reports nothing,
-// so the row's last report comes from a round while the job still ran.
-TEST_F(ModularProcedureTest, TheRoundThatFindsTheBoardJobEndedReportsNoProgress) {
-  FleetBuilder b;
-  JutProcessor(b);
-  Use(b);
-  const std::wstring pack = SaveModularPack<CTorbelJutFileFwPack>({{96, kMiB2, 3}}, BYTE{3});
-  CModularManagement& p = Check(pack);
-  p.SelectAll(1);
-  ASSERT_EQ(p.UpgradeAll(&rowProgress, CString(pack), 255, records, count), S_OK);
-  ASSERT_FALSE(rows.fractions.empty());
-  EXPECT_LT(rows.fractions.back(), 1.0f);
 }
 
 // With all devices the version check wants one model and one hardware number of the main board's program; a

@@ -214,6 +214,7 @@ TEST_F(RcvHdmiTest, ACardCheckFailingWithAnyCodeFailsTheStepAndItsDevice) {
 TEST_F(RcvHdmiTest, TheReceiverStepShowsItsProgress) {
   Fleet({true});
   ASSERT_EQ(Run(Pack({{128, Tagged(kReceiverSize, {3, 2, 0})}}), 0), S_OK);
+  ASSERT_FALSE(watcher.calls.empty());
   EXPECT_EQ(watcher.calls.front(), "start 29");
   EXPECT_EQ(watcher.calls.back(), "end 29");
   ASSERT_GE(watcher.fractions.size(), 10u);
