@@ -62,7 +62,9 @@ LRESULT ReportHandlerException(HWND hwnd, UINT message) {
     what = e.what();
   } catch (...) {
   }
-  std::fprintf(stderr, "Panflash: the handler of message 0x%04X failed: %s\n", message, what.c_str());
+  const std::string app = pf::FromWide(AfxGetAppName());
+  std::fprintf(stderr, "%s%sthe handler of message 0x%04X failed: %s\n", app.c_str(), app.empty() ? "" : ": ", message,
+               what.c_str());
   // A failure while its box is up (its own painting, say) is only written down.
   static bool reporting = false;
   if (!reporting) {
@@ -75,7 +77,7 @@ LRESULT ReportHandlerException(HWND hwnd, UINT message) {
       Node* n = FindNode(hwnd);
       pf::RunMessageBox(n ? Target(n) : nullptr, text, AfxGetAppName(), MB_OK | MB_ICONWARNING);
     } catch (...) {
-      std::fputs("Panflash: the failure could not be shown\n", stderr);
+      std::fputs("the failure could not be shown\n", stderr);
     }
     reporting = false;
   }

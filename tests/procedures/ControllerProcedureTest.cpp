@@ -233,14 +233,24 @@ TEST_F(ControllerProcedureTest, NetworkOutputsAreUngatedSoAMissingOneFailsItsSlo
   EXPECT_EQ(records[0].status, TS_PARTLYFAILED);
 }
 
+namespace {
+
+// Plugs in another USB link (one beyond the fleet's: none) once the back board's step has ended, just before the
+// Main-FPGA2 group reads the device record again.
+struct PlugAfterBackFpga : PairingWatcher {
+  explicit PlugAfterBackFpga(int usbLink) : link(usbLink) {}
+  int OnStepEnd(int step, int item, HRESULT hr, int a, int b) override {
+    if (step == STEP_BACKFPGA) sim::PlugUsbLink(link);
+    return PairingWatcher::OnStepEnd(step, item, hr, a, b);
+  }
+  int link;
+};
+
+}  // namespace
+
 TEST_F(ControllerProcedureTest, LostRecordAtTheMainFpga2GroupEndsTheRunWithEFail) {
   Install(DeviceOf(27));
-  struct Unplug : PairingWatcher {
-    int OnStepEnd(int step, int item, HRESULT hr, int a, int b) override {
-      if (step == STEP_BACKFPGA) sim::PlugUsbLink(9);
-      return PairingWatcher::OnStepEnd(step, item, hr, a, b);
-    }
-  } unplug;
+  PlugAfterBackFpga unplug(9);
   progress.pWatcher = &unplug;
   EXPECT_EQ(Run(Pack(27, {7, 5, 3, 4})), E_FAIL) << "the back board's success must not pass for the run's";
   EXPECT_EQ(unplug.calls, (std::vector<std::string>{"start 41", "progress", "end 41"}));
@@ -254,18 +264,10 @@ TEST_F(ControllerProcedureTest, TheMainFpga2GroupsFreshRecordLeavesTheDpFlagAsIt
   fleet.links.push_back(fleet.links[0]);
   fleet.links[1].devices[0].flags.dpAtHdmi = 1;
   Install(fleet);
-  struct Replug : PairingWatcher {
-    int OnStepEnd(int step, int item, HRESULT hr, int a, int b) override {
-      if (step == STEP_BACKFPGA) sim::PlugUsbLink(1);
-      return PairingWatcher::OnStepEnd(step, item, hr, a, b);
-    }
-  } replug;
+  PlugAfterBackFpga replug(1);
   progress.pWatcher = &replug;
   EXPECT_EQ(Run(Pack(27, {7, 5, 13, 14})), S_OK);
-  std::vector<int> codes;
-  for (const std::string& call : replug.calls)
-    if (call.rfind("start ", 0) == 0) codes.push_back(std::stoi(call.substr(6)));
-  EXPECT_EQ(codes, (std::vector<int>{41, 37, 64, 69})) << "no second DP pass to the HDMI position";
+  EXPECT_EQ(StepCodes(replug), (std::vector<int>{41, 37, 64, 69})) << "no second DP pass to the HDMI position";
   progress.pWatcher = &watcher;
 }
 
