@@ -283,7 +283,9 @@ TEST_F(ControllerProcedureTest, AnEmptyLinkGivesNoTargetsOrAFailureByClass) {
                                                              : NewSenderCardProcedure<COlvanRikKelManagement>(model));
     count = 7;
     EXPECT_EQ(procedure->EnumTargets(255, records, &count), result);
-    if (result == S_OK) EXPECT_EQ(count, 0);
+    if (result == S_OK) {
+      EXPECT_EQ(count, 0);
+    }
     EXPECT_EQ(procedure->EnumTargets(0, records, &count), E_FAIL) << "one device beyond the count";
   }
 }

@@ -278,8 +278,12 @@ class DeviceFaultMatrix : public SenderPageTest, public ::testing::WithParamInte
       const bool claimed = State(d) == T(L"IDS_UpgradeOK");
       const bool upgraded = Programs(Device(d)) == m_upgraded[d];
       all = all && claimed;
-      if (claimed || Devices() == 1) EXPECT_EQ(claimed, upgraded) << Programs(Device(d));
-      if (logged) EXPECT_EQ(LoggedUpgraded(d), claimed);
+      if (claimed || Devices() == 1) {
+        EXPECT_EQ(claimed, upgraded) << Programs(Device(d));
+      }
+      if (logged) {
+        EXPECT_EQ(LoggedUpgraded(d), claimed);
+      }
     }
     EXPECT_EQ(drv::Text(Item(IDC_SENDER_TIP)) == T(L"IDS_IDD1100_RestartTip"), all);
   }
@@ -339,7 +343,9 @@ TEST_P(DeviceFaultMatrix, EveryFailureAtEveryStepEndsAsAFailureWithTheLockBalanc
         RunWith([&] { fault.inject(step, d); });
         ExpectBalanced();
         ExpectClaimsFollowTheDevices(true);
-        if (fault.perDevice) EXPECT_NE(State(d), T(L"IDS_UpgradeOK")) << "the device aimed at";
+        if (fault.perDevice) {
+          EXPECT_NE(State(d), T(L"IDS_UpgradeOK")) << "the device aimed at";
+        }
         if (fault.wholeStep) {
           // The step failed as a whole: no device is upgraded, and the failed program is among the results.
           bool anyFailed = false;
