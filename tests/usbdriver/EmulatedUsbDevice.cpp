@@ -139,11 +139,6 @@ libusb_device* EmulatedUsbDevice::Find(libusb_context* context) {
   return found;
 }
 
-void EmulatedUsbDevice::HoldBack(bool on) {
-  std::lock_guard lock(mutex_);
-  options_.holdBack = on;
-}
-
 void EmulatedUsbDevice::QueueReadData(uint8_t endpoint, const std::vector<uint8_t>& bytes) {
   std::lock_guard lock(mutex_);
   auto& queue = readData_[endpoint];
@@ -314,7 +309,7 @@ bool EmulatedUsbDevice::Handle(UMockdevIoctlClient* client) {
       g_object_unref(data);
       break;
     }
-    case USBDEVFS_IOCTL: error = DriverIoctl(client, arg, result); break;
+    case USBDEVFS_IOCTL: error = DriverIoctl(client, result); break;
     case USBDEVFS_CLAIMINTERFACE:
     case USBDEVFS_RELEASEINTERFACE: {
       UMockdevIoctlData* value = Resolve(client, sizeof(unsigned));
@@ -388,8 +383,7 @@ void EmulatedUsbDevice::SetConfiguredAttribute() {
   umockdev_testbed_set_attribute(testbed_, kSysPath, "bConfigurationValue", configured_ ? "1\n" : "");
 }
 
-int EmulatedUsbDevice::DriverIoctl(UMockdevIoctlClient* client, UMockdevIoctlData* arg, long& result) {
-  (void)arg;
+int EmulatedUsbDevice::DriverIoctl(UMockdevIoctlClient* client, long& result) {
   UMockdevIoctlData* data = Resolve(client, sizeof(usbdevfs_ioctl));
   usbdevfs_ioctl command = *As<usbdevfs_ioctl>(data);
   g_object_unref(data);

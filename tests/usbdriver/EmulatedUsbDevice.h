@@ -46,7 +46,6 @@ class EmulatedUsbDevice {
   // The device as this libusb context lists it (a new reference), or null.
   static libusb_device* Find(libusb_context* context);
 
-  void HoldBack(bool on);
   void QueueReadData(uint8_t endpoint, const std::vector<uint8_t>& bytes);
   // The oldest pending transfer of the endpoint ends: a write delivers all its bytes, a read what is queued.
   bool CompleteNext(uint8_t endpoint);
@@ -68,7 +67,7 @@ class EmulatedUsbDevice {
   std::string DriverBound() const;  // the kernel driver on the interface now ("" none)
   int Detaches() const;
   int Attaches() const;
-  std::vector<unsigned long> UnknownRequests() const;
+  std::vector<unsigned long> UnknownRequests() const;  // ioctls the emulation does not answer (ENOTTY)
 
  private:
   struct Urb {
@@ -86,7 +85,7 @@ class EmulatedUsbDevice {
   int Submit(_UMockdevIoctlClient* client, _UMockdevIoctlData* arg);
   int Reap(_UMockdevIoctlClient* client, _UMockdevIoctlData* arg);
   int Discard(_UMockdevIoctlData* arg);
-  int DriverIoctl(_UMockdevIoctlClient* client, _UMockdevIoctlData* arg, long& result);
+  int DriverIoctl(_UMockdevIoctlClient* client, long& result);
   int SetConfiguration(int value);
   const kmdf::UsbPipeDescriptor* EndpointOf(uint8_t address) const;
   void GiveBack(Urb urb, int status, size_t transferred);  // under mutex_

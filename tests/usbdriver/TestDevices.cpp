@@ -79,6 +79,7 @@ void EmulatedTestDevice::Finish() {
   // Every transfer the back end started has come back and been reaped.
   for (const auto& pipe : pipes_) EXPECT_EQ(device_.Pending(pipe.endpointAddress), 0u);
   EXPECT_EQ(device_.Unreaped(), 0u);
+  EXPECT_TRUE(device_.UnknownRequests().empty()) << "an ioctl the emulated device does not answer";
   if (found_) libusb_unref_device(found_);
   found_ = nullptr;
   if (!context_) return;
