@@ -60,7 +60,7 @@ TEST_P(HarnessCommand, PrintsWhatHappened) {
   usbpump::HarnessLimits limits;
   limits.answer = c.answer;
   std::ostringstream out;
-  EXPECT_EQ(usbpump::RunHarness(args, out, limits), c.exitCode);
+  EXPECT_EQ(usbpump::RunHarness(args, out, out, limits), c.exitCode);
   std::string text = out.str();
   size_t from = 0;
   for (const std::string& part : c.output) {

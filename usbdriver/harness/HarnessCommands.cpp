@@ -62,7 +62,7 @@ std::optional<size_t> ParseCount(const std::string& text, size_t max) {
   return n;
 }
 
-std::optional<Request> Parse(const std::vector<std::string>& args, const HarnessLimits& limits, std::ostream& out) {
+std::optional<Request> Parse(const std::vector<std::string>& args, const HarnessLimits& limits, std::ostream& err) {
   Request r;
   std::optional<DeviceId> id = ParseId(args[0]);
   if (!id) return std::nullopt;
@@ -75,7 +75,7 @@ std::optional<Request> Parse(const std::vector<std::string>& args, const Harness
   } else if (verb == "read" && (args.size() == 3 || args.size() == 4)) {
     std::optional<size_t> n = ParseCount(args[2], limits.maxTransfer);
     if (!n) {
-      out << "The byte count of a read is a number from 1 to " << limits.maxTransfer << ".\n";
+      err << "The byte count of a read is a number from 1 to " << limits.maxTransfer << ".\n";
       return std::nullopt;
     }
     r.command = Command::Read;
@@ -300,10 +300,11 @@ int RunDriver(libusb_context* context, libusb_device* device, const Request& r, 
 
 }  // namespace
 
-int RunHarness(const std::vector<std::string>& args, std::ostream& out, const HarnessLimits& limits) {
+int RunHarness(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const HarnessLimits& limits) {
   std::optional<Request> request;
-  if (args.size() > 4 || (!args.empty() && !(request = Parse(args, limits, out)))) {
-    out << kUsage;
+  if (args.size() > 4 || (!args.empty() && !(request = Parse(args, limits, err)))) {
+    err << kUsage;
     return 1;
   }
   libusb_context* context = nullptr;

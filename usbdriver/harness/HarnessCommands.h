@@ -15,7 +15,9 @@ struct HarnessLimits {
   size_t maxTransfer = 64u << 20;
 };
 
-// `args` without the program name. Returns the exit code: 0 done, 1 usage or a failed request, 2 no such device.
-int RunHarness(const std::vector<std::string>& args, std::ostream& out, const HarnessLimits& limits = {});
+// `args` without the program name; a wrong command line is told on `err`, the rest on `out`. Returns the exit code:
+// 0 done, 1 a wrong command line or a failed request, 2 no such device.
+int RunHarness(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const HarnessLimits& limits = {});
 
 }  // namespace usbpump

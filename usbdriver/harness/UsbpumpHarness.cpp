@@ -4,5 +4,5 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-  return usbpump::RunHarness(std::vector<std::string>(argv + 1, argv + argc), std::cout);
+  return usbpump::RunHarness(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }
