@@ -184,7 +184,7 @@ TEST_F(ModularUpgrade, AHungOrRefusedBoardJobEndsItsRowFailed) {
   vyx::sim::HangJob(vyx::SimMatch{.table = 4, .kind = 241});
   vyx::sim::RefuseStart(vyx::SimMatch{.table = 4, .kind = 17}, vyx::SIM_E_BUSY);
   AnswerProcessorList();
-  UpgradeWithReadyPack(0x20002);
+  UpgradeWithReadyPack(L"OlvanMub_V1.01.fw");
   int failed = 0, ended = 0;
   for (const auto& [name, state] : m_after) {
     failed += state == T(L"IDS_Progress_write_failed") ? 1 : 0;
