@@ -108,17 +108,18 @@ void CPanflashFunCardTab::OnBnClickedDetect() {
     const bool senderMode = m_pCallbacker ? m_pCallbacker->IsSenderCardMode() != 0 : m_eMode == CONNECTION_SENDERCARD;
     if (senderMode && main) {
       main->DetectAll();
-      main->SetIdle(false);  // the re-detection gave it back
       int ports = main->GetPortCount();
       if (ports > 0) {
         m_Management.Detect(GetSenderIndex(), GetPortIndex());
         FillList();
+        if (m_Management.GetCount() == 0) Message(L"IDS_IDD1600_NoFunCard");
       } else {
         Message(L"IDS_IDD1200_NoSenderDetect");
       }
     } else {
       m_Management.Detect(GetSenderIndex(), GetPortIndex());
       FillList();
+      if (m_Management.GetCount() == 0) Message(L"IDS_IDD1600_NoFunCard");
     }
   }
   EnableItem(IDC_FUNCARD_DETECT, true);

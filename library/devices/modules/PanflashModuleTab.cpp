@@ -53,11 +53,21 @@ BOOL CPanflashModuleTab::OnInitDialog() {
                       {L"IDS_IDD1400_ModuleIndex", 120},
                       {L"IDS_IDD1400_ProgramVersion", 160},
                       {L"IDS_IDD1400_UpgradeState", 130}});
+  EnableUpgradeButtons();
   return TRUE;
 }
 
 void CPanflashModuleTab::ClearList() {
-  if (m_List.GetSafeHwnd()) m_List.DeleteAllItems();
+  if (!m_List.GetSafeHwnd()) return;
+  m_List.DeleteAllItems();
+  EnableUpgradeButtons();
+}
+
+void CPanflashModuleTab::EnableUpgradeButtons() {
+  // Nothing listed, nothing to upgrade; all cards only when the last listed module has a program.
+  const bool rows = m_List.GetSafeHwnd() && m_List.GetItemCount() > 0;
+  EnableItem(IDC_MODULE_UPGRADE_ONE, rows);
+  EnableItem(IDC_MODULE_UPGRADE_ALL, rows && m_bAllVersions != 0);
 }
 
 void CPanflashModuleTab::EnableButtons(bool enable) {
@@ -111,9 +121,11 @@ void CPanflashModuleTab::OnBnClickedDetect() {
       m_List.DeleteAllItems();
       DetectModules(GetSenderIndex(), GetPortIndex());
       FillModuleList();
+      if (m_List.GetItemCount() == 0) Message(L"IDS_IDD1400_NoModule");
     }
   }
   EnableItem(IDC_MODULE_DETECT, true);
+  EnableUpgradeButtons();
 }
 
 void CPanflashModuleTab::FillModuleList() {
@@ -142,8 +154,7 @@ void CPanflashModuleTab::FillModuleList() {
     }
   }
   PumpMessages();
-  EnableItem(IDC_MODULE_UPGRADE_ONE, true);
-  EnableItem(IDC_MODULE_UPGRADE_ALL, m_bAllVersions != 0);
+  EnableUpgradeButtons();
   EnableItem(IDC_MODULE_READ_BACK, true);
 }
 
@@ -223,6 +234,7 @@ void CPanflashModuleTab::UpgradeModules() {
       }
     }
     EnableButtons(true);
+    EnableUpgradeButtons();
     EnableMainControls(true);
   }
 }

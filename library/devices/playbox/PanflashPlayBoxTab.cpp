@@ -121,7 +121,8 @@ HRESULT CPanflashPlayBoxTab::DetectPlayBox() {
     m_List.SetItemText(0, 1, model);
   }
   ReadNetworkFlag();
-  if (m_Management.m_nCount <= 0) {
+  // A box that does not answer takes nothing (its upgrade would only say so).
+  if (m_Management.m_nCount <= 0 || hr < 0) {
     EnableItem(IDC_BOX_UPGRADE, false);
     EnableItem(IDC_BOX_SEND_FILE, false);
   } else if (!m_bBusy && m_bNetworkBox) {
@@ -170,12 +171,13 @@ void CPanflashPlayBoxTab::OnBnClickedDetect() {
   PumpMessages();
   SetTip(L"");
   SetIdle(false);
-  DetectPlayBox();
+  const HRESULT found = DetectPlayBox();
   bool network = ReadNetworkFlag() && m_Management.m_nCount > 0;
   m_bNetworkBox = network;
   EnableItem(IDC_BOX_SEND_FILE, network);
   EnableItem(IDC_BOX_DETECT, true);
   SetIdle(true);
+  if (found < 0 && m_List.GetItemCount() == 0) Message(Text(L"IDS_IDD1300_NothingFound"));
 }
 
 void CPanflashPlayBoxTab::OnBnClickedUpgrade() {

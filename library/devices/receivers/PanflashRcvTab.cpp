@@ -263,6 +263,11 @@ void CPanflashRcvTab::OnBnClickedDetect() {
   FillList();
   EndDetection();
   AfterDetection();
+  if (GetCardCount() == 0) {
+    static constexpr const wchar_t* kNothingFound[] = {L"IDS_IDD1100_NoRcvFound_Sender", L"IDS_IDD1100_NoRcvFound_Net",
+                                                       L"IDS_IDD1100_NoRcvFound_Box"};
+    Message(Text(kNothingFound[m_eMode]));
+  }
 }
 
 void CPanflashRcvTab::AfterDetection() {

@@ -121,6 +121,19 @@ TEST_F(FunCardPageTest, ADamagedPackOrOneOfAnotherKindIsRefusedSayingWhatWasWron
   }
 }
 
+TEST_F(FunCardPageTest, NothingFoundSaysWhatToCheck) {
+  vyx::SimFleet fleet = vyx::DefaultFleet();
+  fleet.links[0].devices[0].funCards.clear();
+  vyx::sim::InstallFleet(fleet);
+  drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), kFunCardTab);
+  drv::AnswerAllMessageBoxes(IDOK);
+  ASSERT_TRUE(drv::Click(FunCards(), IDC_FUNCARD_DETECT));
+  ASSERT_EQ(drv::MessageBoxes().size(), 1u);
+  EXPECT_EQ(drv::MessageBoxes()[0].text, T(L"IDS_IDD1600_NoFunCard"));
+  EXPECT_FALSE(drv::Enabled(drv::Item(FunCards(), IDC_FUNCARD_UPGRADE)));
+  EXPECT_EQ(m_main->m_bIdle, 1);
+}
+
 TEST_F(FunCardPageTest, AChangedCardCountStopsTheUpgrade) {
   drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), kFunCardTab);
   HWND list = drv::Item(FunCards(), IDC_FUNCARD_LIST);

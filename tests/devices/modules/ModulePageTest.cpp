@@ -73,6 +73,23 @@ TEST_F(ModulePageTest, OneCardUpgradeWritesItsModulesAndShowsTheirResultsOnItsRo
   EXPECT_EQ(drv::ListText(list, 4, 3), L"1.02 ");
 }
 
+TEST_F(ModulePageTest, NothingFoundSaysWhatToCheckAndLeavesTheUpgradeButtonsOff) {
+  HWND one = drv::Item(Page(), IDC_MODULE_UPGRADE_ONE), all = drv::Item(Page(), IDC_MODULE_UPGRADE_ALL);
+  EXPECT_FALSE(drv::Enabled(one)) << "nothing detected yet";
+  EXPECT_FALSE(drv::Enabled(all));
+  vyx::SimFleet fleet = vyx::sim::Fleet();
+  for (auto& card : fleet.links[0].devices[0].receivers) card.modules.clear();
+  vyx::sim::InstallFleet(fleet);
+  drv::AnswerAllMessageBoxes(IDOK);
+  ASSERT_TRUE(drv::Click(Page(), IDC_MODULE_DETECT));
+  ASSERT_EQ(drv::MessageBoxes().size(), 1u);
+  EXPECT_EQ(drv::MessageBoxes()[0].text, T(L"IDS_IDD1400_NoModule"));
+  EXPECT_EQ(drv::ListRows(list), 0);
+  EXPECT_FALSE(drv::Enabled(one));
+  EXPECT_FALSE(drv::Enabled(all));
+  EXPECT_EQ(m_main->m_bIdle, 1);
+}
+
 TEST_F(ModulePageTest, OneCardMessagesAndAFileOfTheWrongLength) {
   ASSERT_TRUE(drv::Click(Page(), IDC_MODULE_DETECT));
   AnswerCard(L"2048");

@@ -125,6 +125,20 @@ TEST_F(PlayBoxPage, TheBuiltInBoxIsDetectedAndUpgradedFromAProgramFile) {
   for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text, CP_UTF8);
 }
 
+TEST_F(PlayBoxPage, NothingFoundSaysWhatToCheckAndLeavesUpgradeOff) {
+  vyx::FleetBuilder b;
+  b.PlayBoxLink("127.0.0.1", "rendoTiv", "Box");
+  b.Link().playBox->present = false;
+  Open(b.Build());
+  drv::AnswerAllMessageBoxes(IDOK);
+  ASSERT_TRUE(drv::Click(Page(), IDC_BOX_DETECT));
+  ASSERT_EQ(drv::MessageBoxes().size(), 1u);
+  EXPECT_EQ(drv::MessageBoxes()[0].text, T(L"IDS_IDD1300_NothingFound"));
+  EXPECT_EQ(drv::ListRows(Item(IDC_BOX_LIST)), 0);
+  EXPECT_FALSE(drv::Enabled(Item(IDC_BOX_UPGRADE)));
+  ExpectIdle();
+}
+
 TEST_F(PlayBoxPage, ANetworkBoxUpgradesItselfFromTheChosenProgramAndTakesAPack) {
   Open(NetworkBoxFleet({1, 0, 0}, {1, 5, 0}));
   ASSERT_TRUE(Page().IsNetworkBox());

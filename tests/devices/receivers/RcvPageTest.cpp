@@ -272,6 +272,34 @@ class CModeCallbacker : public ICardflashCallbacker {
   void NotifySenderCardMode(int) override {}
 };
 
+// Detection that finds no card says so, and what to check, by the mode's connection.
+TEST_F(RcvPageTest, NothingFoundSaysWhatToCheckInEveryMode) {
+  const struct {
+    BYTE mode;
+    const char* link;
+    const wchar_t* key;
+  } modes[] = {{CONNECTION_SENDERCARD, "usb", L"IDS_IDD1100_NoRcvFound_Sender"},
+               {CONNECTION_PLAYBOX, "127.0.0.1", L"IDS_IDD1100_NoRcvFound_Box"},
+               {CONNECTION_NETCARD, "nic", L"IDS_IDD1100_NoRcvFound_Net"}};
+  static CModeCallbacker callbacker;  // outlives the window when a step fails
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.link);
+    callbacker.m_mode = m.mode;
+    vyx::SimFleet fleet = vyx::DefaultFleet();
+    for (vyx::SimLink& link : fleet.links)
+      if (link.address == m.link)
+        for (vyx::SimSenderCard& device : link.devices) device.receivers.clear();
+    CPanflashRcvTab& page = OpenRcv(fleet, &callbacker);
+    drv::ClearMessageBoxes();
+    ASSERT_TRUE(drv::Click(page, IDC_RCV_DETECT));
+    EXPECT_EQ(Messages(), std::vector<std::wstring>{T(m.key)});
+    EXPECT_EQ(page.GetCardCount(), 0);
+    EXPECT_FALSE(drv::Enabled(drv::Item(page, IDC_RCV_UPGRADE)));
+    EXPECT_EQ(m_main->m_bIdle, 1);
+    m_main->DestroyWindow();
+  }
+}
+
 TEST_F(RcvPageTest, EveryModeDetectsUpgradesFromAPresetAndAFileReadsBackAndSendsTheFont) {
   const struct {
     BYTE mode;
