@@ -50,9 +50,11 @@ bool CPanflashTab::DevicesBusy() const {
 
 BOOL CPanflashTab::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
-  if (HIWORD(wParam) == BN_CLICKED && DevicesBusy() &&
-      std::find(m_DeviceActions.begin(), m_DeviceActions.end(), id) != m_DeviceActions.end())
-    return TRUE;
+  if (HIWORD(wParam) == BN_CLICKED &&
+      std::find(m_DeviceActions.begin(), m_DeviceActions.end(), id) != m_DeviceActions.end()) {
+    if (DevicesBusy()) return TRUE;
+    if (m_TipLine) SetDlgItemText(m_TipLine, L"");
+  }
   return CDisplayRatioDlg::OnCommand(wParam, lParam);
 }
 

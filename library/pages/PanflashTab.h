@@ -43,6 +43,8 @@ class CPanflashTab : public CDisplayRatioDlg {
   // The buttons of the page that talk to the devices; while any page's job runs their clicks, and the lists'
   // right clicks and double clicks, are refused.
   void SetDeviceActions(std::initializer_list<int> ids) { m_DeviceActions.assign(ids); }
+  // The page's tip line: every device action starts with it empty, so no earlier job's tip outlives a refusal.
+  void SetTipLine(int id) { m_TipLine = id; }
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
@@ -78,4 +80,5 @@ class CPanflashTab : public CDisplayRatioDlg {
 
  private:
   std::vector<int> m_DeviceActions;
+  int m_TipLine = 0;
 };

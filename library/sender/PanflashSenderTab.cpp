@@ -47,6 +47,7 @@ END_MESSAGE_MAP()
 CPanflashSenderTab::CPanflashSenderTab() : CPanflashTab(IDD_SENDER_TAB) {
   std::memset(m_Records, 0, sizeof m_Records);
   SetDeviceActions({IDC_SENDER_DETECT, IDC_SENDER_UPGRADE, IDC_SENDER_LOGO, IDC_SENDER_FONT, IDC_SENDER_READ_BACK});
+  SetTipLine(IDC_SENDER_TIP);
 }
 
 void CPanflashSenderTab::DoDataExchange(CDataExchange* dx) {

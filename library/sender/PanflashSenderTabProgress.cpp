@@ -4,6 +4,7 @@
 #include "core/MessagePump.h"
 #include "core/SenderServices.h"
 #include "core/StepCode.h"
+#include "pages/FailureTips.h"
 #include "sender/PanflashSenderTab.h"
 #include "sender/SenderPageTables.h"
 #include "sender/resource.h"
@@ -152,7 +153,7 @@ int CPanflashSenderTab::ResultRowOfDevice(int device) {
   return row;
 }
 
-void CPanflashSenderTab::ShowResults(const STargetRecord* records, int count) {
+void CPanflashSenderTab::ShowResults(const STargetRecord* records, int count, HRESULT result) {
   if (!records) return;
   int succeeded = 0;
   for (int i = 0; i < count; ++i) {
@@ -170,6 +171,8 @@ void CPanflashSenderTab::ShowResults(const STargetRecord* records, int count) {
     // Results land on the row of the record's device, whatever rows were skipped.
     m_List.SetItemText(ResultRowOfDevice(r.index), 2, text);
   }
-  if (count > 0 && succeeded == count)
-    SetDlgItemText(IDC_SENDER_TIP, g_LibTranslate.TranslateString(L"IDS_IDD1100_RestartTip"));
+  // The tip says how the run ended: the restart hint, why it failed and what to do, or nothing.
+  SetDlgItemText(IDC_SENDER_TIP, count > 0 && succeeded == count
+                                     ? g_LibTranslate.TranslateString(L"IDS_IDD1100_RestartTip")
+                                     : FailedRunTip(result, records, count));
 }

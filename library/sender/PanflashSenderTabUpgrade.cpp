@@ -428,6 +428,5 @@ void CPanflashSenderTab::OnBnClickedUpgrade() {
   }
   // The results stay on their rows.
   DetectKeepingTargets();
-  SetDlgItemText(IDC_SENDER_TIP, L"");
-  ShowResults(m_Records, count);
+  ShowResults(m_Records, count, hr);
 }

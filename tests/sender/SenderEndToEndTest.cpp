@@ -110,6 +110,21 @@ TEST_F(SenderEndToEnd, WhileACardIsWrittenNoOtherActionTalksToTheDevicesAndItsRe
   EXPECT_TRUE(drv::Enabled(drv::Item(*m_main, IDC_MAIN_DETECT)));
 }
 
+TEST_F(SenderEndToEnd, ARefusedActionLeavesNoEarlierTipBehind) {
+  Open(vyx::DefaultFleet());
+  constexpr size_t kFleetFpga = 524288;
+  const std::wstring pack = SavePack("Dovra-2.01.fw", {{4, Tagged(5000, kArmV), 1},
+                                                       {3, Tagged(kFleetFpga, kFpga1V), 1}});
+  UpgradeRow(1, pack);
+  ASSERT_EQ(drv::Text(Item(IDC_SENDER_TIP)), T(L"IDS_IDD1100_RestartTip"));
+  Write("broken.fw", "no pack");
+  drv::AnswerAllMessageBoxes(IDOK);
+  UpgradeRow(-1, Path("broken.fw"));
+  EXPECT_FALSE(drv::MessageBoxes().empty()) << "the file is refused";
+  EXPECT_EQ(drv::Text(Item(IDC_SENDER_TIP)), L"");
+  ExpectActionEnded();
+}
+
 TEST_F(SenderEndToEnd, AWriteTheDevicesFileCannotKeepShowsAsFailedAndTheVersionStays) {
   std::filesystem::create_directory(m_dir + "/fleet");
   Write("fleet/devices.json", vyx::FleetToJson(vyx::DefaultFleet()));

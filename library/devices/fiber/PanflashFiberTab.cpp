@@ -8,6 +8,7 @@
 #include "devices/fiber/DlgFiberNetErrorRate.h"
 #include "devices/fiber/resource.h"
 #include "mfc/FileDialog.h"
+#include "pages/FailureTips.h"
 #include "pages/FileRefusals.h"
 #include "packs/DeviceFwPacks.h"
 #include "pages/PageHelpers.h"
@@ -73,6 +74,7 @@ END_MESSAGE_MAP()
 
 CPanflashFiberTab::CPanflashFiberTab() : CPanflashTab(IDD_FIBER_TAB) {
   SetDeviceActions({IDC_FIBER_DETECT, IDC_FIBER_UPGRADE, IDC_FIBER_CLEAR_COUNTERS});
+  SetTipLine(IDC_FIBER_STATUS);
 }
 
 BOOL CPanflashFiberTab::OnInitDialog() {
@@ -240,9 +242,10 @@ void CPanflashFiberTab::OnBnClickedUpgrade() {
       SProgressInfo progress;
       progress.nStep = kStepFiber;
       progress.pWatcher = this;
-      m_Fiber.Upgrade(GetSenderIndex(), GetDeviceByte(), &progress, path, 0, target, m_Records.data(), count);
+      const HRESULT hr =
+          m_Fiber.Upgrade(GetSenderIndex(), GetDeviceByte(), &progress, path, 0, target, m_Records.data(), count);
       m_bUpgrading = 0;
-      ShowResults(count);
+      ShowResults(count, hr);
     }
   }
   EnableActions(true);
@@ -261,7 +264,7 @@ CString CPanflashFiberTab::CheckPack(const CString& path) {
   return CString();
 }
 
-void CPanflashFiberTab::ShowResults(int count) {
+void CPanflashFiberTab::ShowResults(int count, HRESULT result) {
   ++m_nWriting;
   for (int k = 0; k < count; ++k) {
     const STargetRecord& r = m_Records[k];
@@ -273,6 +276,8 @@ void CPanflashFiberTab::ShowResults(int count) {
       m_List.SetItemText(row, 2, T(entry ? entry->text : L"IDS_IDD1100_Unknown"));
     if (entry && entry->tip) SetDlgItemText(IDC_FIBER_STATUS, T(entry->tip));
   }
+  if (const CString tip = FailedRunTip(result, m_Records.data(), count); !tip.IsEmpty())
+    SetDlgItemText(IDC_FIBER_STATUS, tip);
   --m_nWriting;
 }
 

@@ -53,7 +53,8 @@ class CPanflashFiberTab : public CPanflashTab, public IProgressWatcherEx2 {
   void SetProgressText(const CString& text);
   // Loads the pack; why it will not do for the detected transceivers, or empty.
   CString CheckPack(const CString& path);
-  void ShowResults(int count);
+  // The records' texts on their rows, and the tip: the restart hint, or why the run failed.
+  void ShowResults(int count, HRESULT result);
   void CheckAll(bool check);
 
   CListCtrl m_List;

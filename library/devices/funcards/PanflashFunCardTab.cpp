@@ -8,6 +8,7 @@
 #include "core/Utf16Field.h"
 #include "devices/funcards/resource.h"
 #include "mfc/FileDialog.h"
+#include "pages/FailureTips.h"
 #include "pages/FileRefusals.h"
 #include "packs/DeviceFwPacks.h"
 #include "pages/PageHelpers.h"
@@ -41,6 +42,7 @@ END_MESSAGE_MAP()
 
 CPanflashFunCardTab::CPanflashFunCardTab() : CPanflashTab(IDD_FUNCARD_TAB) {
   SetDeviceActions({IDC_FUNCARD_DETECT, IDC_FUNCARD_UPGRADE});
+  SetTipLine(IDC_FUNCARD_TIP);
 }
 
 BOOL CPanflashFunCardTab::OnInitDialog() {
@@ -297,23 +299,27 @@ HRESULT CPanflashFunCardTab::RunUpgrade(CPeskoFileFwPack& pack) {
     result = m_Management.UpgradeFpga(m_Records.data(), &progress, sender, port, m_nCurrentCard, &pack);
   if (result >= 0 && pack.SectionLengthOfCode(kArmCode) > 0)
     result = m_Management.UpgradeArm(m_Records.data(), &progress, sender, port, m_nCurrentCard, &pack);
-  ShowResults();
+  ShowResults(result);
   WriteLog(result, pack);
   return result;
 }
 
-void CPanflashFunCardTab::ShowResults() {
+void CPanflashFunCardTab::ShowResults(HRESULT result) {
   const int record = m_nCurrentCard == CFunCardManagement::kAllCards ? 0 : m_nCurrentCard;
-  const uint16_t status = record >= 0 && record < CFunCardManagement::kMaxCards ? m_Records[record].status : 0;
-  const wchar_t* tip = L"IDS_IDD1100_NoBackupUpgradeFailTip";
+  const bool inTable = record >= 0 && record < CFunCardManagement::kMaxCards;
+  const uint16_t status = inTable ? m_Records[record].status : 0;
+  CString tip;
   const wchar_t* state = L"IDS_IDD1200_UpgradeFailed";
   switch (status) {
-    case TS_SUCCESS: tip = L"IDS_IDD1100_RestartTip"; state = L"IDS_UpgradeOK"; break;
-    case TS_VERIFYFAILED: tip = L"IDS_IDD1100_CheckFailNoPowerOff"; state = L"IDS_IDD1100_CheckFail"; break;
-    case TS_INVALIDFILE: tip = nullptr; state = L"IDS_IDD1100_InvalidFile"; break;
-    default: break;
+    case TS_SUCCESS: tip = T(L"IDS_IDD1100_RestartTip"); state = L"IDS_UpgradeOK"; break;
+    case TS_VERIFYFAILED: tip = T(L"IDS_IDD1100_CheckFailNoPowerOff"); state = L"IDS_IDD1100_CheckFail"; break;
+    case TS_INVALIDFILE: state = L"IDS_IDD1100_InvalidFile"; break;
+    default:
+      // Why it failed, as far as the result tells, and what to do.
+      tip = inTable ? FailedRunTip(result < 0 ? result : E_FAIL, &m_Records[record], 1) : CString();
+      break;
   }
-  SetDlgItemText(IDC_FUNCARD_TIP, tip ? T(tip) : CString());
+  SetDlgItemText(IDC_FUNCARD_TIP, tip);
   SetStateText(T(state));
 }
 

@@ -8,6 +8,7 @@
 #include "devices/modules/resource.h"
 #include "mfc/File.h"
 #include "mfc/FileDialog.h"
+#include "pages/FailureTips.h"
 #include "pages/FileRefusals.h"
 #include "vyxdevice/DeviceLibrary.h"
 #include "widgix/Widgix.h"
@@ -222,9 +223,10 @@ void CPanflashModuleTab::UpgradeModules() {
           std::vector<BYTE> data(total);
           if (file.Read(data.data(), total) < total) {
             Message(FileUnreadableText(path));
-          } else if (SendModuleProgram(m_CardList.data(), sender, port, m_nCurrentCard, data.data(),
-                                       static_cast<int>(total), this) < 0) {
-            Message(L"IDS_IDD1400_UpgradeFailed");
+          } else if (const HRESULT hr = SendModuleProgram(m_CardList.data(), sender, port, m_nCurrentCard,
+                                                          data.data(), static_cast<int>(total), this);
+                     hr < 0) {
+            Message(T(L"IDS_IDD1400_UpgradeFailed") + L"\n" + FailedRunTip(hr, nullptr, 0));
           } else {
             WriteModuleProgram(m_CardList.data(), sender, port, data.data(), ModuleImageLength(entry),
                                ModuleFlashAddress(entry), m_nCurrentCard, this);

@@ -10,6 +10,7 @@
 #include "devices/playbox/RendoWubSerialDetailInfo.h"
 #include "devices/playbox/resource.h"
 #include "mfc/FileDialog.h"
+#include "pages/FailureTips.h"
 #include "pages/FileRefusals.h"
 #include "pages/PageHelpers.h"
 #include "vyxdevice/DeviceLibrary.h"
@@ -79,6 +80,7 @@ END_MESSAGE_MAP()
 // Cancel is no device action of its own: it is what a running network upgrade listens to.
 CPanflashPlayBoxTab::CPanflashPlayBoxTab() : CPanflashTab(IDD_PLAYBOX_TAB) {
   SetDeviceActions({IDC_BOX_DETECT, IDC_BOX_UPGRADE, IDC_BOX_SEND_FILE});
+  SetTipLine(IDC_BOX_STATUS);
 }
 
 BOOL CPanflashPlayBoxTab::OnInitDialog() {
@@ -284,7 +286,7 @@ void CPanflashPlayBoxTab::UpgradeUsbBox() {
   else if (m_Record.status == TS_ERASEFAILED || m_Record.status == TS_TRANSFERFAILED)
     SetTip(Text(L"IDS_IDD1100_NoBackupUpgradeFailTip"));
   else if (m_Record.status == TS_VERIFYFAILED) SetTip(Text(L"IDS_IDD1100_NoBackupCheckFailTip"));
-  else SetTip(L"");
+  else SetTip(FailedRunTip(hr, &m_Record, 1));
   WriteLog(path);
 }
 

@@ -8,6 +8,7 @@
 #include "core/UpgradeLog.h"
 #include "devices/receivers/PanflashRcvTabRunGuard.h"
 #include "devices/receivers/resource.h"
+#include "pages/FailureTips.h"
 #include "vyxdevice/DeviceLibrary.h"
 #include "widgix/Widgix.h"
 
@@ -58,6 +59,7 @@ END_MESSAGE_MAP()
 CPanflashRcvTab::CPanflashRcvTab() : CPanflashTab(IDD_RCV_TAB) {
   SetDeviceActions({IDC_RCV_DETECT, IDC_RCV_UPGRADE, IDC_RCV_READ_BACK, IDC_RCV_CLEAR_COUNTERS, IDC_RCV_FONT_ALL,
                     IDC_RCV_LCD_PROGRAM, IDC_RCV_LCD_LOGO, IDC_RCV_LCD_FONT, IDC_RCV_ADDON, IDC_RCV_LOAD_PROGRAM});
+  SetTipLine(IDC_RCV_TIP);
   std::memset(m_Records, 0, sizeof m_Records);
   std::fill(std::begin(m_CheckedRows), std::end(m_CheckedRows), -1);
 }
@@ -577,6 +579,10 @@ void CPanflashRcvTab::GetStatusText(const STargetRecord* records, int count) {
     CString text;
     text.Format(Text(L"IDS_IDD1100_FailCount"), failed);
     SetDlgItemText(IDC_RCV_COUNT, text);
+    // A failure without a tip of its own still says why, as far as the statuses tell, and what to do.
+    CString tip;
+    GetDlgItemText(IDC_RCV_TIP, tip);
+    if (tip.IsEmpty()) SetTip(FailedRunTip(E_FAIL, records, count));
   }
   m_List.RedrawWindow();
 }

@@ -161,7 +161,7 @@ TEST_F(FunCardPageTest, FunctionCardResultsShowByStatusAndAFailedFpgaStepSkipsTh
   } cases[] = {
       {"", {196616, 51200}, L"IDS_UpgradeOK", L"IDS_IDD1100_RestartTip", 3},
       {"commit", {196616, 51200}, L"IDS_IDD1100_CheckFail", L"IDS_IDD1100_CheckFailNoPowerOff", 1},
-      {"fpgaWrite", {196616, 51200}, L"IDS_IDD1200_UpgradeFailed", L"IDS_IDD1100_NoBackupUpgradeFailTip", 1},
+      {"fpgaWrite", {196616, 51200}, L"IDS_IDD1200_UpgradeFailed", L"IDS_FailTip_Write", 1},
       {"", {196608, 51200}, nullptr, nullptr, 0, L"IDS_File_WrongLength"},
       {"", {0, 0}, nullptr, nullptr, 0, L"IDS_File_NoProgram"},  // a pack that counts a file but holds none
   };
