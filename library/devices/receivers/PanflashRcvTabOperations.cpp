@@ -276,7 +276,6 @@ bool CPanflashRcvTab::CheckPackFile(const CString& path, CRcvFileFwPack& pack) {
 
 void CPanflashRcvTab::OnBnClickedReadback() {
   if (m_CheckedCount == 0 || CheckPreconditions()) return;
-  ClearStateColumn();
   CRunGuard guard(*this, true);
   SetTip(L"");
   m_SingleCard = static_cast<WORD>(m_CheckedRows[0]);
@@ -308,6 +307,8 @@ void CPanflashRcvTab::ReadbackProgram() {
   CFileDialog dialog(FALSE, L"fw", RcvReadBackName(VersionText(card)), OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
                      L"(*.fw)|*.fw||", this);
   if (dialog.DoModal() != IDOK) return;
+  // Only a read-back that runs replaces the results of the run before.
+  ClearStateColumn();
   InitProgress(kReadStep);
   CReadBackPriority priority;
   int port = m_PortIndex, index = card;

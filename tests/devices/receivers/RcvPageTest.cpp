@@ -102,11 +102,14 @@ TEST_F(RcvPageTest, DetectsUpgradesFromAPresetPackAndFromAFileReadsBackAndSendsT
   EXPECT_TRUE(std::filesystem::exists(m_dir + "/back.fw"));
   EXPECT_EQ(m_main->m_bIdle, 1);
 
-  // Two rows checked: the read-back is refused.
+  // Two rows checked: the read-back is refused, and the refusal changes nothing of what the rows show.
+  const std::wstring shown = RcvState(0);
+  ASSERT_FALSE(shown.empty());
   ASSERT_TRUE(drv::ToggleCheck(RcvList(), 2));
   drv::ClearMessageBoxes();
   ASSERT_TRUE(drv::Click(page, IDC_RCV_READ_BACK));
   EXPECT_EQ(Messages(), std::vector<std::wstring>{T(L"IDS_IDD1100_MoreThanOneCard")});
+  EXPECT_EQ(RcvState(0), shown);
 
   // Including the card with the high error ratio: refused, nothing written.
   ASSERT_TRUE(drv::ToggleCheck(RcvList(), 1));
