@@ -14,6 +14,8 @@
 #include "packs/RcvFileFwPack.h"
 #include "pages/FileRefusals.h"
 #include "vyxdevice/DeviceLibrary.h"
+#include "win32/CodePage.h"
+#include "win32/Module.h"
 #include "win32/Priority.h"
 
 #include <algorithm>
@@ -334,6 +336,11 @@ void CPanflashRcvTab::OnBnClickedUpgradeFontAll() {
     if ((m_List.GetCheck(row) != 0) != (flag != 0)) differ = true;
     if (flag) fontRows.push_back(row);
   }
+  // No card takes fonts: said at once, before asking to change the selection for nothing.
+  if (fontRows.empty()) {
+    Message(Text(L"IDS_IDD1100_NotSupportUpgradeFont"));
+    return;
+  }
   if (differ && Message(Text(L"IDS_IDD1100_WriteFont_Tip"), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   ++m_InSelectAll;
   for (int row = 0; row < GetCardCount(); ++row) SetRowCheck(row, std::find(fontRows.begin(), fontRows.end(), row) != fontRows.end());
@@ -363,11 +370,19 @@ void CPanflashRcvTab::UpgradeFontAll(int count) {
   send.port = m_PortIndex;
   send.records = m_Records;
   send.count = count;
-  if (m_Management.SendFileToCards(send)) {
-    GetStatusText(m_Records, count);
-    SetTip(L"");
-  } else {
-    Message(Text(L"IDS_IDD1100_OpenProgramFileFailed"));
+  if (!m_Management.SendFileToCards(send)) {
+    Message(FileUnreadableText(send.path));
+    return;
+  }
+  GetStatusText(m_Records, count);
+  SetTip(L"");
+  // Cards that did not report the font taken: how many, and which font file was sent.
+  const int failed = static_cast<int>(std::count_if(m_Records, m_Records + std::min(count, kMaxRows),
+                                                    [](const STargetRecord& r) { return !RcvStatusSucceeded(r.status); }));
+  if (failed > 0) {
+    CString tip;
+    tip.Format(Text(L"IDS_IDD1100_FontNotTaken"), failed, pf::Utf8ToWide(pf::ToFsPath(send.path.str())).c_str());
+    SetTip(tip);
   }
 }
 

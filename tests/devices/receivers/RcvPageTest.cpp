@@ -230,6 +230,17 @@ TEST_F(RcvPageTest, EveryFileTheCardsCannotTakeIsRefusedSayingWhatWasWrong) {
   }
 }
 
+TEST_F(RcvPageTest, FontsWithNoCardThatTakesThemSayItAtOnceAndChangeNoSelection) {
+  CPanflashRcvTab& page = OpenRcv();
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_DETECT));
+  ASSERT_TRUE(drv::ToggleCheck(RcvList(), 0));
+  drv::ClearMessageBoxes();
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_FONT_ALL));
+  EXPECT_EQ(Messages(), std::vector<std::wstring>{T(L"IDS_IDD1100_NotSupportUpgradeFont")}) << "no question first";
+  EXPECT_TRUE(drv::ListChecked(RcvList(), 0));
+  EXPECT_EQ(m_main->m_bIdle, 1);
+}
+
 TEST_F(RcvPageTest, AnLcdFontTooLongForThePanelIsRefusedOnEveryDetectedCard) {
   CPanflashRcvTab& page = OpenRcv();
   ASSERT_TRUE(drv::Click(page, IDC_RCV_DETECT));
