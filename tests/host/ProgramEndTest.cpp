@@ -132,16 +132,21 @@ class ProgramEnd : public ::testing::Test {
     }
     return !out.empty();
   }
-  fs::path Log() const { return m_dir / "out.log"; }
-  // The program's exit status; the program is then gone.
-  std::optional<int> Ended() {
-    std::optional<int> status = WaitForExit(m_program);
-    m_program = 0;
-    return status;
+  // The program on an X server of its own, with its start-up message box up.
+  void StartOnOwnDisplay() {
+    const std::string display = StartServer();
+    ASSERT_FALSE(display.empty()) << ReadAll(m_dir / "xvfb.log");
+    StartProgram({"DISPLAY=" + display});
+    ASSERT_TRUE(WaitFor([&] { return WindowShown(display); })) << ReadAll(Log());
   }
-  // Nothing in the output says a sanitizer found a fault.
-  void ExpectCleanOutput() {
+  fs::path Log() const { return m_dir / "out.log"; }
+  // The program, asked to end, ends within the bound by returning `code`, and no sanitizer reported a fault.
+  void ExpectEnded(int code, const char* stillRunning) {
+    const std::optional<int> status = WaitForExit(m_program);
+    m_program = 0;
     const std::string out = ReadAll(Log());
+    ASSERT_TRUE(status.has_value()) << stillRunning << ": " << out;
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == code) << "status " << *status << ": " << out;
     EXPECT_EQ(out.find("AddressSanitizer"), std::string::npos) << out;
     EXPECT_EQ(out.find("runtime error"), std::string::npos) << out;
   }
@@ -155,37 +160,22 @@ TEST_F(ProgramEnd, TheFirstSigtermEndsAHeadlessRunWhoseStartUpMessageIsOpen) {
   StartProgram({"PANFLASH_HEADLESS=1"});
   ASSERT_TRUE(WaitFor([&] { return ReadAll(Log()).find("devices.json") != std::string::npos; }));
   kill(m_program, SIGTERM);
-  const std::optional<int> status = Ended();
-  ASSERT_TRUE(status.has_value()) << "still running after the signal";
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
-  ExpectCleanOutput();
+  ExpectEnded(0, "still running after the signal");
 }
 
 TEST_F(ProgramEnd, TheFirstSigtermEndsARunOnADisplayWhileAMessageBoxIsOpen) {
-  const std::string display = StartServer();
-  ASSERT_FALSE(display.empty()) << ReadAll(m_dir / "xvfb.log");
-  StartProgram({"DISPLAY=" + display});
-  ASSERT_TRUE(WaitFor([&] { return WindowShown(display); })) << ReadAll(Log());
+  ASSERT_NO_FATAL_FAILURE(StartOnOwnDisplay());
   kill(m_program, SIGTERM);
-  const std::optional<int> status = Ended();
-  ASSERT_TRUE(status.has_value()) << "still running after the signal";
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
-  ExpectCleanOutput();
+  ExpectEnded(0, "still running after the signal");
 }
 
 TEST_F(ProgramEnd, ALostDisplayEndsTheRunInOrderWithAFailureCode) {
-  const std::string display = StartServer();
-  ASSERT_FALSE(display.empty()) << ReadAll(m_dir / "xvfb.log");
-  StartProgram({"DISPLAY=" + display});
-  ASSERT_TRUE(WaitFor([&] { return WindowShown(display); })) << ReadAll(Log());
+  ASSERT_NO_FATAL_FAILURE(StartOnOwnDisplay());
   kill(m_server, SIGTERM);
   WaitForExit(m_server);
   m_server = 0;
-  const std::optional<int> status = Ended();
-  ASSERT_TRUE(status.has_value()) << "still running without its display";
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "status " << *status << ": " << ReadAll(Log());
+  ExpectEnded(1, "still running without its display");
   EXPECT_NE(ReadAll(Log()).find("connection to the display was lost"), std::string::npos) << ReadAll(Log());
-  ExpectCleanOutput();
 }
 
 }  // namespace
