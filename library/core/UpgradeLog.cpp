@@ -95,7 +95,8 @@ void WriteUpgradeLog(SUpgradeLogInfo info, BYTE mode, BYTE kind) {
   if (!label.IsEmpty()) {
     CString countLine;
     if (mode == 0)
-      countLine.Format(T(L"Tavrek_UpvantaLog_SenderMode_RcvCount"), info.deviceIndex + 1, LogText(info.portText), info.count);
+      countLine.Format(T(L"Tavrek_UpvantaLog_SenderMode_RcvCount"), info.deviceIndex + 1, LogText(info.portText),
+                       info.count);
     else if (mode == 1)
       countLine.Format(T(L"Tavrek_UpvantaLog_NetMode_RcvCount"), info.count);
     else if (mode == 2)

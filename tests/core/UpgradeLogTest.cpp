@@ -146,7 +146,8 @@ TEST_F(UpgradeLog, ABlockThatDoesNotFitLeavesNothingOfItBehind) {
 
 // Versions come from devices and packs: a line break in one cannot start a line of its own.
 TEST_F(UpgradeLog, ControlCharactersInTextsAreEscapedSoNoLineCanBeForged) {
-  STargetRecord r[] = {Record(0, 0, TS_VERIFYFAILED, L"1.0\r\n2027-01-01 00:00:00\r\n#1 1.0 -> 9.9 OK", L"1.1\t\x7f\x85")};
+  STargetRecord r[] = {
+      Record(0, 0, TS_VERIFYFAILED, L"1.0\r\n2027-01-01 00:00:00\r\n#1 1.0 -> 9.9 OK", L"1.1\t\x7f\x85")};
   WriteUpgradeLog({0, L"", r, 1}, 0, ULK_SENDERS);
   EXPECT_EQ("Upvanta V2.1\r\n2027-01-01 00:00:00\r\n"
             "#1 1.0\\x0D\\x0A2027-01-01 00:00:00\\x0D\\x0A#1 1.0 -> 9.9 OK -> 1.1\\x09\\x7F\\x85 FAIL\r\n\r\n",

@@ -182,8 +182,8 @@ TEST(LogoImage, LoadsAPictureFileAndRefusesAnUnreadableOne) {
   const CString fifoPath(pf::FromFsPath(fifo));
   EXPECT_EQ(RunBounded([&] {
               UINT w = 0, h = 0;
-              return pf::CheckLogoPicture(fifoPath) != pf::LogoPicture::Unreadable || GetPictureSize(fifoPath, &w, &h) ||
-                     LoadLogoImage(fifoPath, out.data(), 4, 2);
+              return pf::CheckLogoPicture(fifoPath) != pf::LogoPicture::Unreadable ||
+                     GetPictureSize(fifoPath, &w, &h) || LoadLogoImage(fifoPath, out.data(), 4, 2);
             }),
             std::optional<bool>(false));
   std::remove(fifo.c_str());

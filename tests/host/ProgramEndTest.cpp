@@ -88,10 +88,11 @@ class ProgramEnd : public ::testing::Test {
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
     const fs::path built = PANFLASH_BIN_DIR;
-    for (const char* file : {"Panflash", "libCardflash2.so", "libplatform.so"}) fs::copy_file(built / file, m_dir / file);
+    for (const char* file : {"Panflash", "libCardflash2.so", "libplatform.so"})
+      fs::copy_file(built / file, m_dir / file);
     fs::copy(built / "Language", m_dir / "Language", fs::copy_options::recursive);
     std::ofstream(m_dir / "devices.json") << "{bad";
-    std::ofstream(m_dir / "Panflash.cfg") << "<?xml version=\"1.0\"?><sysConfig><Language>English</Language></sysConfig>";
+    std::ofstream(m_dir / "Panflash.cfg") << "<sysConfig><Language>English</Language></sysConfig>";
   }
   void TearDown() override {
     if (m_program) WaitForExit(m_program, 0);

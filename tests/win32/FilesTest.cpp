@@ -115,8 +115,16 @@ TEST_F(FilesTest, OpensOnlyRegularFilesAndNeverWaitsOnAName) {
     const char* what;
     std::function<bool(const std::string& fsPath)> read;
   } readers[] = {
-      {"ReadRegularFile", [](const std::string& p) { std::string b; return pf::ReadRegularFile(p, b) && b == "bytes"; }},
-      {"ReadUtf8TextFile", [](const std::string& p) { std::wstring t; return pf::ReadUtf8TextFile(p, t) && t == L"bytes"; }},
+      {"ReadRegularFile",
+       [](const std::string& p) {
+         std::string b;
+         return pf::ReadRegularFile(p, b) && b == "bytes";
+       }},
+      {"ReadUtf8TextFile",
+       [](const std::string& p) {
+         std::wstring t;
+         return pf::ReadUtf8TextFile(p, t) && t == L"bytes";
+       }},
       {"OpenRegularFileStream",
        [](const std::string& p) {
          FILE* f = pf::OpenRegularFileStream(p);
@@ -135,7 +143,11 @@ TEST_F(FilesTest, OpensOnlyRegularFilesAndNeverWaitsOnAName) {
          if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
          return h != INVALID_HANDLE_VALUE;
        }},
-      {"CFile", [](const std::string& p) { CFile f; return f.Open(pf::FromFsPath(p).c_str(), CFile::modeRead) != FALSE; }},
+      {"CFile",
+       [](const std::string& p) {
+         CFile f;
+         return f.Open(pf::FromFsPath(p).c_str(), CFile::modeRead) != FALSE;
+       }},
       {"profile string",
        [](const std::string& p) {
          wchar_t buf[16];
