@@ -1,8 +1,8 @@
 // Start-up of the host: the run markers, the early ends and the full run of the main dialog.
 #include "HostFixture.h"
 #include "PanflashApp.h"
-#include "core/Cardflash.h"
-#include "core/PanflashMain.h"
+#include "app/Cardflash.h"
+#include "app/PanflashMain.h"
 #include "gdiplus/Gdiplus.h"
 #include "mfc/TestDriver.h"
 #include "mfc/WindowTree.h"
