@@ -159,13 +159,18 @@ void PostQuitMessage(int exitCode) { PostMessageW(nullptr, WM_QUIT, static_cast<
 
 BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
   {
-    // Hooks may post messages or pump themselves; only nested ones run re-entrantly.
-    const bool outer = !g_inHooks;
+    // Hooks may post messages or pump themselves; only nested ones run re-entrantly. A hook that throws still
+    // leaves the hooks able to run again.
+    struct SOuter {
+      bool outer = !g_inHooks;
+      ~SOuter() {
+        if (outer) g_inHooks = false;
+      }
+    } scope;
     g_inHooks = true;
     auto hooks = Hooks();
     for (auto& [id, hook] : hooks)
-      if (hook.run && (outer || hook.nested)) hook.run();
-    if (outer) g_inHooks = false;
+      if (hook.run && (scope.outer || hook.nested)) hook.run();
   }
   auto& q = Queue();
   for (auto it = q.begin(); it != q.end(); ++it) {
