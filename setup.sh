@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tool and its tests need; does nothing when all are present.
 set -euo pipefail
 packages=(g++ make cmake pkg-config libgtest-dev libgmock-dev zlib1g-dev libssl-dev libjsoncpp-dev libpugixml-dev
-          libstb-dev libisal-dev libsdl2-dev libimgui-dev fonts-wqy-microhei xvfb xauth x11-apps curl
+          libstb-dev libisal-dev libsdl2-dev libx11-dev libimgui-dev fonts-wqy-microhei xvfb xauth x11-apps curl
           libusb-1.0-0-dev umockdev libumockdev-dev xdotool clang libclang-rt-dev llvm)
 missing=()
 for p in "${packages[@]}"; do

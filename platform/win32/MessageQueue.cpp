@@ -44,6 +44,7 @@ std::map<int, Hook>& Hooks() {
 }
 int g_nextHook = 1;
 bool g_inHooks = false;
+bool g_ending = false;
 
 bool InRange(UINT message, UINT lo, UINT hi) { return (lo == 0 && hi == 0) || (message >= lo && message <= hi); }
 
@@ -80,7 +81,17 @@ int AddPeekHook(PeekHook hook, bool nested) {
 
 void RemovePeekHook(int id) { Hooks().erase(id); }
 size_t PendingMessageCount() { return Queue().size(); }
-void ClearMessageQueue() { Queue().clear(); }
+void ClearMessageQueue() {
+  Queue().clear();
+  g_ending = false;
+}
+
+void EndMessageLoops(int exitCode) {
+  if (!g_ending) PostQuitMessage(exitCode);
+  g_ending = true;
+}
+
+bool MessageLoopsEnding() { return g_ending; }
 
 void DropMessagesOf(HWND hwnd) {
   auto& q = Queue();

@@ -15,6 +15,7 @@
 #include "pages/PageHelpers.h"
 #include "vyxdevice/DeviceLibrary.h"
 #include "widgix/Widgix.h"
+#include "win32/FileApi.h"
 #include "win32/Module.h"
 
 #include <cmath>
@@ -242,7 +243,7 @@ void CPanflashPlayBoxTab::UpgradeUsbBox() {
                      L"(*.hex)|*.hex|All Files (*.*)|*.*||", this);
   if (dialog.DoModal() != IDOK) return;
   CString path = dialog.GetPathName();
-  FILE* file = std::fopen(pf::ToFsPath(path.str()).c_str(), "rb");
+  FILE* file = pf::OpenRegularFileStream(pf::ToFsPath(path.str()));
   if (!file) {
     Message(FileUnreadableText(path));
     return;
@@ -313,7 +314,7 @@ void CPanflashPlayBoxTab::OnBnClickedSendUpgradeFile() {
     return;
   }
   CString path = dialog.GetPathName();
-  FILE* file = std::fopen(pf::ToFsPath(path.str()).c_str(), "rb");
+  FILE* file = pf::OpenRegularFileStream(pf::ToFsPath(path.str()));
   if (!file) {
     Message(FileUnreadableText(path));
     return;
