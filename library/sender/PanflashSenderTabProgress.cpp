@@ -30,12 +30,23 @@ CString Percent(int percent) {
   return text;
 }
 
+// A step's text before its first percentage: without the colon that leads to the percentage, so a step that
+// reports none reads as running.
+CString RunningStepText(CString text) {
+  text.TrimRight();
+  while (!text.IsEmpty() && (text.Right(1) == L":" || text.Right(1) == L"\uFF1A")) {
+    text = text.Left(text.GetLength() - 1);
+    text.TrimRight();
+  }
+  return text;
+}
+
 }  // namespace
 
 int CPanflashSenderTab::OnStepStart(int step, int) {
   m_nLastPercent = 0;
   m_strStepText = GetSenderStepText(step);
-  SetStateText(m_strStepText);
+  SetStateText(RunningStepText(m_strStepText));
   PumpMessages();
   return 0;
 }

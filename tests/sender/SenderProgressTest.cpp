@@ -41,6 +41,23 @@ TEST_F(SenderProgress, TextIsWrittenOnlyWhenThePercentageRises) {
   EXPECT_EQ(State(1), T(L"IDS_WritingLogo") + L" 7%");
 }
 
+// A step reads as running before its first percentage: its text without the colon the percentage follows.
+TEST_F(SenderProgress, AStepWithoutAPercentageYetShowsNoDanglingColon) {
+  CPanflashSenderTab& page = Targeted(1);
+  IProgressWatcherEx2& w = page;
+  for (int step : {40, 35}) {  // "Up Front ARM: ", "Up Main FPGA："
+    w.OnStepStart(step, 0);
+    const std::wstring running = State(1);
+    EXPECT_FALSE(running.empty());
+    EXPECT_NE(running.back(), L':') << step;
+    EXPECT_NE(running.back(), L'\uFF1A') << step;
+    EXPECT_NE(running.back(), L' ') << step;
+    w.OnStepProgress(step, 0, 0.3f, 0);
+    EXPECT_EQ(State(1).substr(0, running.size()), running);
+    EXPECT_EQ(State(1).substr(State(1).size() - 3), L"30%");
+  }
+}
+
 // A step that wrote its program ends at its full progress: only the run's results say a device is upgraded.
 TEST_F(SenderProgress, StepsEndWithTheirOwnTextsOnEveryRowForAllDevices) {
   CPanflashSenderTab& page = Targeted(255);
