@@ -161,7 +161,11 @@ void CPanflashSenderTab::RefreshSenderList() {
     CString version;
     GetSenderProgramVersion(&version, device);
     // A device without a version text gets no row; the rows keep their device index as item data.
-    if (!version.IsEmpty()) AddSenderRow(device, version);
+    if (version.IsEmpty()) continue;
+    AddSenderRow(device, version);
+    // A listed device that does not answer says so before anyone tries to upgrade it.
+    if (view.devices && !view.devices->IsOnline(device))
+      m_List.SetItemText(m_List.GetItemCount() - 1, 2, Text(L"IDS_IDD1200_DeviceNotAnswering"));
   }
   const bool selectAll = GetRowCount() >= 2 && (view.Category() == DC_LEGACY || view.Category() == DC_SENDER);
   EnableItem(IDC_SENDER_SELECT_ALL, selectAll);

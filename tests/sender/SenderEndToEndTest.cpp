@@ -110,6 +110,15 @@ TEST_F(SenderEndToEnd, WhileACardIsWrittenNoOtherActionTalksToTheDevicesAndItsRe
   EXPECT_TRUE(drv::Enabled(drv::Item(*m_main, IDC_MAIN_DETECT)));
 }
 
+TEST_F(SenderEndToEnd, ADeviceThatDoesNotAnswerSaysSoAtDetection) {
+  vyx::SimFleet fleet = vyx::DefaultFleet();
+  fleet.links[0].devices[1].online = false;
+  Open(fleet);
+  ASSERT_EQ(drv::ListRows(List()), 2);
+  EXPECT_EQ(State(0), L"");
+  EXPECT_EQ(State(1), T(L"IDS_IDD1200_DeviceNotAnswering"));
+}
+
 TEST_F(SenderEndToEnd, ARefusedActionLeavesNoEarlierTipBehind) {
   Open(vyx::DefaultFleet());
   constexpr size_t kFleetFpga = 524288;
