@@ -181,7 +181,9 @@ void CPanflashSenderTab::ShowLcdButtons() {
   CDeviceLock lock;
   SSenderView view(lock);
   if (view.Category() == DC_MODULAR) {
-    for (int id : {IDC_SENDER_LCD_GROUP, IDC_SENDER_LOGO, IDC_SENDER_FONT}) ShowItem(id, true);
+    // Only a processor whose procedure writes the panel gets its buttons (an enabled button does its work).
+    const bool panel = LcdButtonsOfModel(view.ModelId(), DC_MODULAR) == ELcdButtons::All;
+    for (int id : {IDC_SENDER_LCD_GROUP, IDC_SENDER_LOGO, IDC_SENDER_FONT}) ShowItem(id, panel);
     return;
   }
   if (!view.devices) return;

@@ -70,7 +70,7 @@ class ModularUpgrade : public SenderPageTest {
   // The program folder gets the shipped ready packs; the fleet is the sample file's.
   void OpenSample(const std::string& name) {
     std::filesystem::copy(std::filesystem::path(PANFLASH_PROGRAM_DIR) / "UpgradePack", m_dir + "/UpgradePack",
-                          std::filesystem::copy_options::recursive);
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
     std::ifstream in(std::string(PANFLASH_PROGRAM_DIR) + "/SampleFleets/" + name + ".json");
     std::stringstream text;
     text << in.rdbuf();
@@ -149,6 +149,17 @@ TEST_F(ModularUpgrade, TheBuiltInFleetsProcessorTakesItsReadyPackThroughTheProce
   EXPECT_EQ(drv::ListText(boards, 0, 0), L"Main");
   EXPECT_EQ(drv::ListText(boards, 0, 1).substr(0, 4), L"1.01");
   EXPECT_TRUE(drv::ListChecked(List(), 0));
+}
+
+// The LCD panel's buttons are offered only by a processor whose procedure writes the panel: the Ombrel's writes
+// neither logo nor font.
+TEST_F(ModularUpgrade, OnlyAProcessorThatTakesALogoAndAFontOffersTheLcdPanel) {
+  for (const auto& [sample, panel] : {std::pair{"OlvanMub", true}, std::pair{"Ombrel", false}}) {
+    OpenSample(sample);
+    for (int id : {IDC_SENDER_LCD_GROUP, IDC_SENDER_LOGO, IDC_SENDER_FONT})
+      EXPECT_EQ(drv::Visible(Item(id)), panel) << sample << " " << id;
+    m_main->DestroyWindow();
+  }
 }
 
 TEST_F(ModularUpgrade, TheOlvanMubSampleTakesItsReadyPackThroughTheProcessorList) {
