@@ -560,6 +560,8 @@ void CPanflashMain::FillNetworkList() {
       m_SelectedDevice = static_cast<uint32_t>(m_IpCombo.GetItemData(selected));
       manager->SelectDevice(m_SelectedDevice);
     }
+    // By the same rule as after every run: a choice only with two addresses or more.
+    EnableNetworkDeviceChoice(m_bIdle != 0);
     if (IModularDeviceList* modular = manager->GetModularDeviceList()) {
       int count = modular->GetCount();
       for (int i = 0; i < count; ++i) {

@@ -236,6 +236,8 @@ void CDlgProcessorUpgradeList::OnOK() {
   log.records = &record;
   log.count = 1;
   WriteUpgradeLog(log, 0, ULK_SENDERS);
+  m_LastRecord = record;
+  m_LastResult = hr;
   m_bRunning = false;
   EnableControls(true);
   RefreshRows();

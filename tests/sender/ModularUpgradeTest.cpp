@@ -111,6 +111,9 @@ class ModularUpgrade : public SenderPageTest {
     for (const auto& [name, state] : m_after) ended += state == T(L"IDS_Tip_upgrade_end") ? 1 : 0;
     EXPECT_EQ(ended, static_cast<int>(written.size()));
     EXPECT_NE(LogText().find("success"), std::string::npos) << LogText();
+    // Back on the page, as after any run: the device's result and the restart tip.
+    EXPECT_EQ(State(0), T(L"IDS_UpgradeOK"));
+    EXPECT_EQ(drv::Text(Item(IDC_SENDER_TIP)), T(L"IDS_IDD1100_RestartTip"));
     ExpectActionEnded();
   }
 
