@@ -773,7 +773,8 @@ int CPanflashMain::OnStepEnd(int, int, HRESULT, int, int) {
 void CPanflashMain::OnCancel() {
   // Idle, Cancel has nothing to stop; the window ends only with the host, never by Escape.
   if (m_bIdle) return;
-  MsgBox(this, Translate(L"IDS_IDD1000_NoCancel"), Translate(L"IDS_MsgBox_Title"), 64, 0, 5, nullptr, nullptr);
+  // Told without a loop of its own: the running job goes on while the notice is open.
+  MsgNotice(this, Translate(L"IDS_IDD1000_NoCancel"), Translate(L"IDS_MsgBox_Title"), 64);
 }
 
 BOOL CPanflashMain::PreTranslateMessage(MSG* msg) {

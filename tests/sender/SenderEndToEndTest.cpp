@@ -1,5 +1,6 @@
 // End to end on the default fleet: detect, upgrade one Dovra card, then the whole cascade, through the page.
 #include "SenderPageFixture.h"
+#include "mfc/MessageBoxDlg.h"
 #include "devices/fiber/PanflashFiberTab.h"
 #include "devices/funcards/PanflashFunCardTab.h"
 #include "devices/modules/PanflashModuleTab.h"
@@ -108,6 +109,32 @@ TEST_F(SenderEndToEnd, WhileACardIsWrittenNoOtherActionTalksToTheDevicesAndItsRe
   EXPECT_TRUE(Upgraded(1));
   ExpectActionEnded();
   EXPECT_TRUE(drv::Enabled(drv::Item(*m_main, IDC_MAIN_DETECT)));
+}
+
+// A refusal told during a write (Escape on the busy window) has no loop of its own: the write runs to its end while
+// the notice stays open, unanswered.
+TEST_F(SenderEndToEnd, ANoticeDuringAWriteLetsTheWriteGoOn) {
+  Open(vyx::DefaultFleet());
+  vyx::sim::SetRate(0, 1, 65536);
+  constexpr size_t kFleetFpga = 524288;
+  const std::wstring pack = SavePack("Dovra-2.01.fw", {{4, Tagged(5000, kArmV), 1},
+                                                       {3, Tagged(kFleetFpga, kFpga1V), 1}});
+  bool pressed = false;
+  const int hook = pf::AddPeekHook([&] {
+    if (pressed || !vyx::sim::IsJobRunning()) return;
+    pressed = true;
+    ::SendMessageW(m_main->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  UpgradeRow(1, pack);
+  pf::RemovePeekHook(hook);
+  ASSERT_TRUE(pressed);
+  ASSERT_NE(pf::OpenNoticeBox(), nullptr) << "the notice is still open";
+  EXPECT_EQ(pf::OpenNoticeBox()->Text(), g_LibTranslate.TranslateString(L"IDS_IDD1000_NoCancel"));
+  EXPECT_EQ(State(1), L"OK") << "the write ended without waiting for the notice";
+  EXPECT_TRUE(Upgraded(1));
+  ExpectActionEnded();
+  ASSERT_TRUE(drv::Click(*pf::OpenNoticeBox(), IDOK));
+  EXPECT_EQ(pf::OpenNoticeBox(), nullptr);
 }
 
 TEST_F(SenderEndToEnd, ADeviceThatDoesNotAnswerSaysSoAtDetection) {
