@@ -277,10 +277,35 @@ void CPanflashSenderTab::FillBoardVersions(int row, CArray<CString>* out, int* c
   }
 }
 
+namespace {
+
+// The board names that are words, shown in the window's language; the interface names (HDMI1, SDI2 ...) stay.
+struct SBoardWord {
+  const wchar_t* name;
+  const wchar_t* key;
+};
+constexpr SBoardWord kBoardWords[] = {
+    {L"Main", L"IDS_Board_Main"},          {L"Front", L"IDS_Board_Front"},
+    {L"Back", L"IDS_Board_Back"},          {L"Network", L"IDS_Board_Network"},
+    {L"Receiver", L"IDS_Board_Receiver"},  {L"Fiber1", L"IDS_Board_Fiber1"},
+    {L"Fiber2", L"IDS_Board_Fiber2"},      {L"OutputBoard1", L"IDS_Board_Output1"},
+    {L"OutputBoard2", L"IDS_Board_Output2"}, {L"OutputBoard3", L"IDS_Board_Output3"},
+    {L"OutputBoard4", L"IDS_Board_Output4"},
+};
+
+CString ShownBoardName(const CString& name) {
+  CString shown;
+  for (const SBoardWord& w : kBoardWords)
+    if (name == w.name && g_LibTranslate.Lookup(w.key, shown)) return shown;
+  return name;
+}
+
+}  // namespace
+
 void CPanflashSenderTab::ShowBoardRows(const CArray<CString>& texts, int count) {
   m_Boards.DeleteAllItems();
   for (int i = 0; i < count && 3 * i + 2 < texts.GetSize(); ++i) {
-    const int row = m_Boards.InsertItem(i, texts[3 * i]);
+    const int row = m_Boards.InsertItem(i, ShownBoardName(texts[3 * i]));
     m_Boards.SetItemText(row, 1, texts[3 * i + 1]);
     m_Boards.SetItemText(row, 2, texts[3 * i + 2]);
   }
