@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -131,7 +132,31 @@ HRESULT SendCardInfoReset(IReceiverChannel* channel) {
   return hr;
 }
 
-CPanflashMain::CPanflashMain(CWnd* parent) : CDialog(IDD_PANFLASH_MAIN, parent) {}
+namespace {
+
+// The processor record before any detection fills it: three devices in mode 2, outputs of 1280 x 512 and
+// 512 x 1280 at ratio 1, both values 255, flag bit 0 set.
+SDeviceInfo DefaultProcessorRecord() {
+  SDeviceInfo r;
+  r.clear();
+  r.set32(SDeviceInfo::kProcDeviceCount, 3);
+  r.set32(SDeviceInfo::kProcMode, 2);
+  r.set32(SDeviceInfo::kProcWidth1, 1280);
+  r.set32(SDeviceInfo::kProcHeight1, 512);
+  r.set32(SDeviceInfo::kProcWidth2, 512);
+  r.set32(SDeviceInfo::kProcHeight2, 1280);
+  r.set32(SDeviceInfo::kProcRatio1, std::bit_cast<uint32_t>(1.0f));
+  r.set32(SDeviceInfo::kProcRatio2, std::bit_cast<uint32_t>(1.0f));
+  r.set32(SDeviceInfo::kProcValue1, 255);
+  r.set32(SDeviceInfo::kProcValue2, 255);
+  r.set32(SDeviceInfo::kProcFlags, 1);
+  return r;
+}
+
+}  // namespace
+
+CPanflashMain::CPanflashMain(CWnd* parent)
+    : CDialog(IDD_PANFLASH_MAIN, parent), m_ProcessorRecord(DefaultProcessorRecord()) {}
 
 CPanflashMain::~CPanflashMain() { DestroyPages(); }
 
@@ -478,9 +503,14 @@ void CPanflashMain::DetectSenders() {
       } else if (category == DC_LEGACY && devices && devices->GetLegacyInfoTable()) {
         ILegacyInfoTable* table = devices->GetLegacyInfoTable();
         if (const SLegacyDeviceInfo* record = table->GetRecord(m_SenderIndex)) m_LegacyRecord = *record;
+        // Older cascades reach their receiving cards through the first card only.
+        m_bOnlyFirstSender = count > 1 ? 1 : 0;
         for (int i = 0; i < count; ++i) {
           const SLegacyDeviceInfo* r = table->GetRecord(static_cast<uint16_t>(i));
-          if (r && r->u32(SLegacyDeviceInfo::kDeviceType) == kLegacyTypeNeedingSource) m_bNeedSignalSource = 1;
+          if (!r || r->u32(SLegacyDeviceInfo::kDeviceType) != kLegacyTypeNeedingSource) continue;
+          // Some cards behind it need a video source, unless the card carries its own.
+          m_bNeedSignalSource = 1;
+          if (r->u8(SLegacyDeviceInfo::kRcvFlags) & SLegacyDeviceInfo::kOwnSource) m_bOwnSignalSource = 1;
         }
       }
     }

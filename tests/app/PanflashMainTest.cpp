@@ -22,6 +22,8 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+
+#include <bit>
 #include <unistd.h>
 
 #include <cstdio>
@@ -255,6 +257,50 @@ TEST_F(PanflashMain, SeveralSendersAreListedWithTheirPositionAndReachEveryPage) 
   drv::SelectTab(Item(IDC_MAIN_TAB), 1);
   EXPECT_FALSE(drv::Visible(combo));
   EXPECT_FALSE(drv::Visible(Item(IDC_MAIN_SINGLE_DEVICE)));
+}
+
+// What the sender detection tells the receiving-card page: an older cascade reaches its cards through its first
+// card only; an older card of type 3 means some cards need a video source, unless it carries its own.
+TEST_F(PanflashMain, TheSenderDetectionSetsTheReceivingCardsFlags) {
+  struct SCase {
+    std::vector<uint32_t> types;
+    bool ownSource;
+    bool onlyFirst, needsSource, hasOwn;
+  };
+  for (const SCase& c : {SCase{{10}, false, false, false, false}, SCase{{10, 10}, false, true, false, false},
+                         SCase{{3, 3}, false, true, true, false}, SCase{{3}, true, false, true, true}}) {
+    vyx::FleetBuilder b;
+    b.SenderLink(1, "usb");
+    for (uint32_t type : c.types) {
+      b.LegacySender(type);
+      b.Device().versionText = "Old";
+      b.Legacy().ownSignalSource = c.ownSource && type == 3;
+    }
+    CPanflashMain& main = Detected(CONNECTION_SENDERCARD, b.Build());
+    EXPECT_EQ(main.OnlyFirstSenderReachesReceivers(), c.onlyFirst) << c.types.size();
+    EXPECT_EQ(main.NeedsSignalSource(), c.needsSource) << c.types.size();
+    EXPECT_EQ(main.HasOwnSignalSource(), c.hasOwn) << c.types.size();
+    Close();
+  }
+  // Single-board cards of category 2 reach their cards through each of them.
+  EXPECT_FALSE(Detected(CONNECTION_SENDERCARD, Senders(2)).OnlyFirstSenderReachesReceivers());
+}
+
+TEST_F(PanflashMain, TheProcessorRecordStartsFromItsDefaults) {
+  CPanflashMain& main = Open(CONNECTION_NETCARD, vyx::SimFleet{});
+  const SDeviceInfo& r = main.GetProcessorRecord();
+  EXPECT_EQ(r.u32(SDeviceInfo::kProcDeviceCount), 3u);
+  EXPECT_EQ(r.u32(SDeviceInfo::kProcMode), 2u);
+  EXPECT_EQ(r.u32(SDeviceInfo::kProcWidth1), 1280u);
+  EXPECT_EQ(r.u32(SDeviceInfo::kProcHeight1), 512u);
+  EXPECT_EQ(r.u32(SDeviceInfo::kProcWidth2), 512u);
+  EXPECT_EQ(r.u32(SDeviceInfo::kProcHeight2), 1280u);
+  EXPECT_EQ(std::bit_cast<float>(r.u32(SDeviceInfo::kProcRatio1)), 1.0f);
+  EXPECT_EQ(std::bit_cast<float>(r.u32(SDeviceInfo::kProcRatio2)), 1.0f);
+  EXPECT_EQ(r.u32(SDeviceInfo::kProcValue1), 255u);
+  EXPECT_EQ(r.u32(SDeviceInfo::kProcValue2), 255u);
+  EXPECT_EQ(r.u32(SDeviceInfo::kProcFlags) & 1u, 1u);
+  EXPECT_EQ(r.u32(SDeviceInfo::kModelId), 0u) << "the rest is zero";
 }
 
 TEST_F(PanflashMain, NoSenderShowsTheNoticeAndADetectionInsideAPagesWorkLeavesTheWindowBusy) {
