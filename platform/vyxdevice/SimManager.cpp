@@ -41,6 +41,19 @@ uint32_t Crc32Of(const BYTE* data, size_t length) {
   return static_cast<uint32_t>(crc);
 }
 
+}  // namespace vyx::detail
+
+namespace vyx {
+
+SimStoredImage SimStoredImage::Of(const uint8_t* data, uint32_t length, uint32_t crc) {
+  return SimStoredImage{crc, length,
+                        std::make_shared<const std::vector<uint8_t>>(data, data + (data ? length : 0))};
+}
+
+}  // namespace vyx
+
+namespace vyx::detail {
+
 namespace {
 
 // The version text a card reports now: its stored text with "%v" and "%f" filled from its programs.
@@ -417,6 +430,7 @@ struct LinkObjects {
           if (all || i == dev) {
             if (!l->devices[i].online) return ERR_WRITE;
             apply(l->devices[i]);
+            o.m.Touch(FleetPart::Device, o.link, static_cast<int>(i));
           }
       }
       return o.m.Commit(o.link, std::move(before), S_OK);
@@ -546,11 +560,10 @@ void SimManager::EnsureLoaded() {
   if (!m_loaded) sim::LoadStartupFleet();
 }
 
-void SimManager::Install(const SimFleet& fleet, const std::string& path, const Json::Value& doc) {
+void SimManager::Install(SimFleet fleet, FleetFile file) {
   m_loaded = true;
-  m_fleet = fleet;
-  m_path = path;
-  m_doc = doc;
+  m_fleet = std::move(fleet);
+  m_file = std::move(file);
   m_faults.clear();
   m_jobs.clear();
   m_followUps.clear();
@@ -679,19 +692,18 @@ bool SimManager::Changed(int link) {
   return Persist();
 }
 
-bool SimManager::Persist() {
-  if (m_path.empty()) return true;
-  Json::Value doc = m_doc;
-  MergeJson(doc, FleetToJsonValue(m_fleet));
-  // Atomic replacement: a crash leaves either the old or the new file, never half of one.
-  if (!pf::ReplaceFileContents(m_path, FleetDocumentText(doc) + "\n")) return false;
-  m_doc = std::move(doc);
-  return true;
+// Atomic replacement: a process killed at any moment leaves either the old or the new file, never half of one.
+bool SimManager::Persist() { return m_file.WriteBack(m_fleet); }
+
+void SimManager::Touch(FleetPart part, int link, int index) { m_file.Touch(FleetEntry{part, link, index}); }
+
+void SimManager::Touch(const std::vector<FleetEntry>& entries) {
+  for (const FleetEntry& e : entries) m_file.Touch(e);
 }
 
 std::optional<SimLink> SimManager::Before(int link) {
   SimLink* l = LinkAt(link);
-  if (m_path.empty() || !l) return std::nullopt;
+  if (!m_file.Kept() || !l) return std::nullopt;
   return *l;
 }
 
