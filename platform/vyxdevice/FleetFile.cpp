@@ -384,7 +384,9 @@ bool FleetFile::WriteBack(const SimFleet& fleet) {
             [](const Edit& a, const Edit& b) { return a.start != b.start ? a.start < b.start : a.limit < b.limit; });
   size_t grown = m_text.size();
   for (const Edit& e : edits) grown += e.text.size();
-  std::string next;
+  // The new text goes to the buffer the last one left (its pages are already the process's).
+  std::string& next = m_spare;
+  next.clear();
   next.reserve(grown);
   size_t at = 0;
   for (const Edit& e : edits) {
@@ -394,7 +396,7 @@ bool FleetFile::WriteBack(const SimFleet& fleet) {
     at = e.limit;
   }
   next.append(m_text, at, npos);
-  if (!pf::ReplaceFileContents(m_path, next)) return false;
+  if (!pf::ReplaceFileContents(m_path, next, pf::Durability::Renamed)) return false;
   // Every position moves by what the edits before it added or took away: a start by the edits that end at or
   // before it, a limit by those that begin before it (the edits are in order and apart).
   std::vector<ptrdiff_t> sums(edits.size() + 1, 0);
@@ -412,7 +414,7 @@ bool FleetFile::WriteBack(const SimFleet& fleet) {
     s.start = moved(s.start, false);
     s.limit = moved(s.limit, true);
   });
-  m_text = std::move(next);
+  m_text.swap(next);
   m_touched.clear();
   return true;
 }

@@ -57,6 +57,7 @@ class FleetFile {
 
   std::string m_path;
   std::string m_text;
+  std::string m_spare;  // the text before the last write-back, its buffer reused by the next one
   Span m_fleet;
   std::vector<LinkSpans> m_links;
   std::set<FleetEntry> m_touched;

@@ -594,7 +594,11 @@ SimLink* SimManager::LinkAt(int link) {
   return link >= 0 && link < static_cast<int>(m_fleet.links.size()) ? &m_fleet.links[link] : nullptr;
 }
 
-LinkSnapshot& SimManager::Snapshot(int link) { return m_links.at(static_cast<size_t>(link))->snapshot; }
+LinkSnapshot& SimManager::Snapshot(int link) {
+  LinkSnapshot& s = m_links.at(static_cast<size_t>(link))->snapshot;
+  if (!s.filled) RefreshLink(link);
+  return s;
+}
 
 namespace {
 
@@ -610,7 +614,8 @@ void Resize(std::vector<std::unique_ptr<T>>& v, size_t n) {
 void SimManager::RefreshLink(int index) {
   SimLink* l = LinkAt(index);
   if (!l) return;
-  LinkSnapshot& s = Snapshot(index);
+  LinkSnapshot& s = m_links.at(static_cast<size_t>(index))->snapshot;
+  s.filled = true;
   if (l->playBox) {
     Resize(s.info, 1);
     FillPlayBoxInfo(*l->playBox, *s.info[0]);
@@ -684,7 +689,8 @@ void SimManager::RefreshLink(int index) {
 }
 
 void SimManager::RefreshAll() {
-  for (size_t i = 0; i < m_links.size(); ++i) RefreshLink(static_cast<int>(i));
+  for (auto& link : m_links) link->snapshot.filled = false;
+  if (int link = CurrentLink(); link >= 0) RefreshLink(link);
 }
 
 bool SimManager::Changed(int link) {

@@ -24,6 +24,7 @@ struct ModularBoardSnapshot {
 };
 
 struct LinkSnapshot {
+  bool filled = false;  // records are filled when the link is first used after a re-read, not for every link
   std::vector<std::unique_ptr<SDeviceInfo>> info;
   std::vector<std::unique_ptr<SLegacyDeviceInfo>> legacy;
   std::vector<std::unique_ptr<SModularIdentity>> identity;
@@ -134,8 +135,10 @@ class SimManager final : public IDeviceManager {
   // Used by the per-link objects.
   int CurrentLink() const;
   SimLink* LinkAt(int link);
+  // The link's records, filled now when they were not since the last re-read.
   LinkSnapshot& Snapshot(int link);
   void RefreshLink(int link);
+  // A re-read of every link: the current one now, the others when they are next used.
   void RefreshAll();
   // Live state changed: persist (file fleets) and refresh when records are live. False when the fleet file
   // could not be written.
