@@ -8,11 +8,11 @@
 #include "win32/FileApi.h"
 #include "win32/Module.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace vyx::sim {
 
@@ -37,6 +37,8 @@ bool LoadFleetFile(const std::string& path, std::string* error) {
   SimFleet fleet;
   if (!file.Load(path, fleet, error)) return false;
   M().Install(std::move(fleet), std::move(file));
+  // The parsed document and the fleet before were many small blocks: their pages go back to the system.
+  malloc_trim(0);
   StartupProblem().clear();
   pf::RemoveStaleTemporaries(path);
   return true;

@@ -33,6 +33,9 @@ class RcvPageTest : public SenderPageTest {
   }
   CPanflashRcvTab& OpenRcv(const vyx::SimFleet& fleet, ICardflashCallbacker* callbacker) {
     vyx::sim::InstallFleet(fleet);
+    return OpenRcvOnTheInstalledFleet(callbacker);
+  }
+  CPanflashRcvTab& OpenRcvOnTheInstalledFleet(ICardflashCallbacker* callbacker) {
     m_main = std::make_unique<CPanflashMain>(&m_host);
     m_main->SetCallbacker(callbacker);
     EXPECT_TRUE(m_main->Create(IDD_PANFLASH_MAIN, &m_host));
@@ -111,6 +114,31 @@ TEST_F(RcvPageTest, DetectsUpgradesFromAPresetPackAndFromAFileReadsBackAndSendsT
   ASSERT_TRUE(drv::Click(page, IDC_RCV_UPGRADE));
   EXPECT_EQ(Messages(), std::vector<std::wstring>{T(L"IDS_IDD1100_RateErrorContinue")});
   EXPECT_TRUE(drv::Enabled(drv::Item(page, IDC_RCV_UPGRADE)));
+}
+
+TEST_F(RcvPageTest, AnUpgradeTheFleetFileCannotKeepShowsAsFailedAndTheCardKeepsItsVersion) {
+  std::filesystem::create_directory(m_dir + "/fleet");
+  Write("fleet/devices.json", vyx::FleetToJson(vyx::DefaultFleet()));
+  std::string error;
+  ASSERT_TRUE(vyx::sim::LoadFleetFile(m_dir + "/fleet/devices.json", &error)) << error;
+  CPanflashRcvTab& page = OpenRcvOnTheInstalledFleet(&m_callbacker);
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_DETECT));
+  ASSERT_EQ(page.GetCardCount(), 5);
+  ASSERT_TRUE(drv::ToggleCheck(RcvList(), 0));
+  const SimVersion before = Card(0).ver;
+  std::filesystem::remove_all(m_dir + "/fleet");  // the devices' store can no longer be written
+  drv::AnswerPopupMenu(ID_RCV_FILE_PRESET);
+  drv::AnswerDialog(IDD_RCV_PACK, [](CDialog& d) {
+    auto& dialog = static_cast<CRcvUpgradePackDlg&>(d);
+    CTreeCtrl* tree = static_cast<CTreeCtrl*>(dialog.GetDlgItem(IDC_PACK_TREE));
+    tree->SelectItem(tree->GetChildItem(tree->GetRootItem()));
+    dialog.OnBnClickedOk();
+  });
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_UPGRADE));
+  EXPECT_NE(RcvState(0), T(L"IDS_IDD1100_UpgradeSuccess"));
+  EXPECT_EQ(Card(0).ver, before);
+  EXPECT_FALSE(page.IsRunning());
+  EXPECT_EQ(m_main->m_bIdle, 1);
 }
 
 TEST_F(RcvPageTest, NoSendingDeviceLeavesAnEmptyListAndDetectEnabled) {

@@ -548,8 +548,9 @@ TEST_F(KindWrites, AWriteTheFleetFileCannotKeepIsNotTakenByAnyKindOfDevice) {
     std::filesystem::remove_all(m_dir + "/fleet");  // nothing can be written beside the file any more
     EXPECT_EQ(w.write(m), w.unkept);
     EXPECT_EQ(FleetToJson(sim::Fleet()), state) << "the devices are as they were";
-    if (std::string(w.name).find("network") != std::string::npos)
+    if (std::string(w.name).find("network") != std::string::npos) {
       EXPECT_TRUE(BoxReportsAFailure(m)) << "the box's program reports that it failed";
+    }
   }
 }
 
@@ -562,7 +563,9 @@ TEST_F(KindWrites, AFileTheWriterWroteStaysTheWritersTextOfTheFleetAfterEveryKin
     EXPECT_EQ(w.write(m), S_OK);
     EXPECT_NE(FleetToJson(sim::Fleet()), state) << "the write changed the devices";
     EXPECT_EQ(Read("fleet/devices.json"), FleetToJson(sim::Fleet()) + "\n");
-    if (std::string(w.name).find("network") != std::string::npos) EXPECT_FALSE(BoxReportsAFailure(m));
+    if (std::string(w.name).find("network") != std::string::npos) {
+      EXPECT_FALSE(BoxReportsAFailure(m));
+    }
   }
 }
 
