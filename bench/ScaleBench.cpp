@@ -1,13 +1,13 @@
 // What the tool costs as the work grows to the largest fleet the hardware allows and beyond: each figure of a
 // large case against its small reference, both timed in turn in every round, each case in a fresh process; the
 // summary gives the median of the rounds' ratios. The window figures need a screen (run under xvfb-run).
+#include "app/PanflashMain.h"
+#include "app/resource.h"
 #include "core/LibTranslate.h"
-#include "core/PanflashMain.h"
-#include "core/resource.h"
-#include "devices/PanflashRcvTab.h"
-#include "devices/RcvPageTables.h"
-#include "devices/RcvUpgradePackDlg.h"
-#include "devices/resource.h"
+#include "devices/receivers/PanflashRcvTab.h"
+#include "devices/receivers/RcvPageTables.h"
+#include "devices/receivers/RcvUpgradePackDlg.h"
+#include "devices/receivers/resource.h"
 #include "display/Display.h"
 #include "display/UserInput.h"
 #include "display/View.h"

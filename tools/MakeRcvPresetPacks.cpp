@@ -3,7 +3,7 @@
 // and English descriptions; the first pack of each kind carries an attached document.
 // Usage: MakeRcvPresetPacks <program folder>
 #include "core/PackFormat.h"
-#include "devices/RcvPageTables.h"
+#include "devices/receivers/RcvPageTables.h"
 #include "packs/RcvFileFwPack.h"
 #include "vyxdevice/SimFleet.h"
 #include "vyxdevice/VersionTag.h"
