@@ -1,6 +1,8 @@
 // What the tool costs as the work grows to the largest fleet the hardware allows and beyond: each figure of a
 // large case against its small reference, both timed in turn in every round, each case in a fresh process; the
 // summary gives the median of the rounds' ratios. The window figures need a screen (run under xvfb-run).
+#include "BenchFigures.h"
+#include "BenchWindow.h"
 #include "app/PanflashMain.h"
 #include "app/resource.h"
 #include "core/LibTranslate.h"
@@ -14,7 +16,6 @@
 #include "mfc/TestDriver.h"
 #include "mfc/UiDriver.h"
 #include "sender/PanflashSenderTab.h"
-#include "sender/UpgradePackTreeNode.h"
 #include "sender/resource.h"
 #include "vyxdevice/SimControl.h"
 #include "vyxdevice/SimFleet.h"
@@ -23,7 +24,6 @@
 #include "win32/MessageQueue.h"
 #include "win32/Module.h"
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,40 +44,13 @@ namespace fs = std::filesystem;
 namespace drv = pf::test;
 using Clock = std::chrono::steady_clock;
 
-constexpr UINT kHostTemplate = 0x7E06;
-const pf::DialogTemplateRegistration kHost{
-    {kHostTemplate, L"host", 688, 361, L"MS Shell Dlg", 9, WS_POPUP | WS_CAPTION, {}}};
-
-class CSenderMode : public ICardflashCallbacker {
- public:
-  int IsPlayBoxMode() override { return 0; }
-  void NotifyPlayBoxMode(int) override {}
-  int IsSenderCardMode() override { return 1; }
-  void NotifySenderCardMode(int) override {}
-};
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-double RssMiB() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-  return 0;
-}
-
-double CpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
+using bench::Click;
+using bench::CpuSeconds;
+using bench::CSenderMode;
+using bench::kHostTemplate;
+using bench::Median;
+using bench::Ms;
+using bench::RssMiB;
 
 // --- The fleets.
 
@@ -260,17 +233,10 @@ int FirstFrameCase(const std::string& file) {
   return 0;
 }
 
-void ClickAt(const RECT& r) {
-  const POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  pf::display::Router().MouseDown(p);
-  pf::display::Router().MouseUp(p);
-  drv::Pump();
-}
-
 // Clicks a control of the real window and waits for the frame that shows what the click did: milliseconds.
 double ClickAndShow(HWND control) {
   const auto t0 = Clock::now();
-  ClickAt(pf::display::ViewRect(control));
+  Click(pf::display::ViewRect(control));
   const uint64_t frames = pf::display::FrameCount();
   while (pf::display::FrameCount() == frames) pf::WaitForMessage(1);
   return Ms(Clock::now() - t0);
@@ -284,7 +250,7 @@ bool OpenWindow(Program& p) {
   }
   p.Open();
   while (pf::display::FrameCount() == 0) pf::WaitForMessage(1);
-  ClickAt(pf::display::TabItemRect(drv::Item(*p.main, IDC_MAIN_TAB), 1));
+  Click(pf::display::TabItemRect(drv::Item(*p.main, IDC_MAIN_TAB), 1));
   return true;
 }
 
@@ -297,15 +263,15 @@ int SenderCase(const std::string& file) {
   CPanflashSenderTab& page = p.Sender();
   const HWND list = drv::Item(page, IDC_SENDER_LIST);
   if (drv::ListRows(list) != 1) return 1;
-  ClickAt(pf::display::ListCheckBoxRect(list, 0));
+  Click(pf::display::ListCheckBoxRect(list, 0));
   // The pack menu, then its ready pack.
   bool inHook = false;
   const int hook = pf::AddPeekHook([&] {
     if (inHook || !pf::display::Router().Tracking()) return;
     inHook = true;
     const auto& menus = pf::display::Router().Menus();
-    if (menus.size() == 1) ClickAt(pf::display::PopupItemRect(menus[0].menu, menus[0].rect, 1));
-    else if (menus.size() == 2) ClickAt(pf::display::PopupItemRect(menus[1].menu, menus[1].rect, 0));
+    if (menus.size() == 1) Click(pf::display::PopupItemRect(menus[0].menu, menus[0].rect, 1));
+    else if (menus.size() == 2) Click(pf::display::PopupItemRect(menus[1].menu, menus[1].rect, 0));
     inHook = false;
   });
   const double ms = ClickAndShow(drv::Item(page, IDC_SENDER_UPGRADE));

@@ -51,6 +51,16 @@ class RcvPageTest : public SenderPageTest {
     EXPECT_TRUE(drv::Visible(Rcv().GetSafeHwnd()));
     EXPECT_TRUE(drv::Enabled(drv::Item(Rcv(), IDC_RCV_DETECT)));
   }
+  // The next Upgrade takes the first pack of the preset dialog's first group.
+  static void AnswerFirstPresetPack() {
+    drv::AnswerPopupMenu(ID_RCV_FILE_PRESET);
+    drv::AnswerDialog(IDD_RCV_PACK, [](CDialog& d) {
+      auto& dialog = static_cast<CRcvUpgradePackDlg&>(d);
+      CTreeCtrl* tree = static_cast<CTreeCtrl*>(dialog.GetDlgItem(IDC_PACK_TREE));
+      tree->SelectItem(tree->GetChildItem(tree->GetRootItem()));
+      dialog.OnBnClickedOk();
+    });
+  }
   CPanflashRcvTab& Rcv() const { return *m_main->GetRcvTab(); }
   HWND RcvList() const { return drv::Item(Rcv(), IDC_RCV_LIST); }
   std::wstring RcvState(int row) const { return drv::ListText(RcvList(), row, Rcv().ColumnOf(RC_STATE)); }
@@ -128,13 +138,7 @@ TEST_F(RcvPageTest, AnUpgradeTheFleetFileCannotKeepShowsAsFailedAndTheCardKeepsI
   ASSERT_TRUE(drv::ToggleCheck(RcvList(), 0));
   const SimVersion before = Card(0).ver;
   std::filesystem::remove_all(m_dir + "/fleet");  // the devices' store can no longer be written
-  drv::AnswerPopupMenu(ID_RCV_FILE_PRESET);
-  drv::AnswerDialog(IDD_RCV_PACK, [](CDialog& d) {
-    auto& dialog = static_cast<CRcvUpgradePackDlg&>(d);
-    CTreeCtrl* tree = static_cast<CTreeCtrl*>(dialog.GetDlgItem(IDC_PACK_TREE));
-    tree->SelectItem(tree->GetChildItem(tree->GetRootItem()));
-    dialog.OnBnClickedOk();
-  });
+  AnswerFirstPresetPack();
   ASSERT_TRUE(drv::Click(page, IDC_RCV_UPGRADE));
   EXPECT_NE(RcvState(0), T(L"IDS_IDD1100_UpgradeSuccess"));
   EXPECT_EQ(Card(0).ver, before);
@@ -266,13 +270,7 @@ TEST_F(RcvPageTest, EveryModeDetectsUpgradesFromAPresetAndAFileReadsBackAndSends
     EXPECT_EQ(m_main->m_bIdle, 1);
 
     ASSERT_TRUE(drv::ToggleCheck(RcvList(), 0));
-    drv::AnswerPopupMenu(ID_RCV_FILE_PRESET);
-    drv::AnswerDialog(IDD_RCV_PACK, [](CDialog& d) {
-      auto& dialog = static_cast<CRcvUpgradePackDlg&>(d);
-      CTreeCtrl* tree = static_cast<CTreeCtrl*>(dialog.GetDlgItem(IDC_PACK_TREE));
-      tree->SelectItem(tree->GetChildItem(tree->GetRootItem()));
-      dialog.OnBnClickedOk();
-    });
+    AnswerFirstPresetPack();
     ASSERT_TRUE(drv::Click(page, IDC_RCV_UPGRADE));
     EXPECT_EQ(card(0), (SimVersion{8, 1, 0}));
     EXPECT_EQ(RcvState(0), T(L"IDS_IDD1100_UpgradeSuccess"));
