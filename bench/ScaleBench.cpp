@@ -101,8 +101,18 @@ std::string FleetFile(size_t bytes) {
     for (int r = 0; r < 8; ++r) d.receivers.push_back(card);
     filler.devices.push_back(d);
   }
+  if (bytes == 0) return vyx::FleetToJson(fleet) + "\n";
   const size_t linkBytes = vyx::FleetToJson(vyx::SimFleet{.links = {filler}}).size();
-  while (bytes > 0 && (fleet.links.size() - 1) * linkBytes < bytes) fleet.links.push_back(filler);
+  const size_t deviceBytes = linkBytes / filler.devices.size();
+  size_t size = vyx::FleetToJson(fleet).size();
+  while (size + linkBytes <= bytes) {
+    fleet.links.push_back(filler);
+    size += linkBytes;
+  }
+  if (size + deviceBytes <= bytes) {
+    filler.devices.resize((bytes - size) / deviceBytes);
+    fleet.links.push_back(filler);
+  }
   return vyx::FleetToJson(fleet) + "\n";
 }
 
