@@ -1,4 +1,4 @@
-// Whole-file reads and all-or-nothing writes through POSIX calls, every result checked.
+// Whole-file reads and all-or-nothing writes through the platform's file layer, every result checked.
 #include "core/PackFile.h"
 
 #include "core/PackFormat.h"
@@ -11,10 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -30,12 +28,6 @@ class CFd {
     if (m_fd >= 0) ::close(m_fd);
   }
   int get() const { return m_fd; }
-  // Closes now and reports whether the close succeeded (a delayed write error shows up here).
-  bool Close() {
-    int fd = m_fd;
-    m_fd = -1;
-    return fd < 0 || ::close(fd) == 0;
-  }
 
  private:
   int m_fd;
@@ -49,22 +41,6 @@ SFileIdentity IdentityOf(const struct stat& st) {
   id.mtimeSec = static_cast<int64_t>(st.st_mtim.tv_sec);
   id.mtimeNsec = static_cast<int64_t>(st.st_mtim.tv_nsec);
   return id;
-}
-
-bool WriteAll(int fd, const BYTE* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size > (1u << 30) ? (1u << 30) : size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-std::string TempNameBeside(const std::string& target) {
-  static std::atomic<unsigned> counter{0};
-  return pf::TemporaryBeside(target, std::to_string(counter++));
 }
 
 // Large buffers come straight from the system in huge-page-aligned regions: a fresh buffer's page faults, not the
@@ -91,10 +67,10 @@ EFileRead ReadWholeFile(LPCWSTR path, SFileBytes& out, SFileIdentity* identity, 
   out.Reset();
   if (crc) crc->value = 0;
   if (!path || !*path) return EFileRead::OpenFailed;
-  CFd fd(::open(pf::ToFsPath(path).c_str(), O_RDONLY | O_CLOEXEC));
+  CFd fd(pf::OpenRegularFile(pf::ToFsPath(path), O_RDONLY));
   if (fd.get() < 0) return EFileRead::OpenFailed;
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return EFileRead::ReadFailed;
+  if (::fstat(fd.get(), &st) != 0) return EFileRead::ReadFailed;
   if (static_cast<uint64_t>(st.st_size) > SIZE_MAX / 2) return EFileRead::NoMemory;
   size_t size = static_cast<size_t>(st.st_size);
   std::shared_ptr<BYTE> data = AllocateFileBuffer(size);
@@ -138,32 +114,5 @@ bool GetFileIdentity(LPCWSTR path, SFileIdentity& identity) {
 
 bool WriteFileAtomically(LPCWSTR path, const BYTE* data, size_t size) {
   if (!path || !*path || (!data && size)) return false;
-  std::string target = pf::ToFsPath(path);
-  mode_t mode = 0666;
-  bool keepMode = false;
-  struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) {
-      CFd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
-      return fd.get() >= 0 && WriteAll(fd.get(), data, size) && fd.Close();
-    }
-    // Replace the file a link points to, not the link.
-    if (char* real = ::realpath(target.c_str(), nullptr)) {
-      target = real;
-      std::free(real);
-    }
-    mode = st.st_mode & 07777;
-    keepMode = true;
-  }
-  pf::RemoveStaleTemporaries(target);
-  std::string temp = TempNameBeside(target);
-  CFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (fd.get() < 0) return false;
-  bool ok = (!keepMode || ::fchmod(fd.get(), mode) == 0) && WriteAll(fd.get(), data, size) && ::fsync(fd.get()) == 0 &&
-            fd.Close() && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    fd.Close();
-    ::unlink(temp.c_str());
-  }
-  return ok;
+  return pf::ReplaceFileContents(pf::ToFsPath(path), std::string_view(reinterpret_cast<const char*>(data), size));
 }

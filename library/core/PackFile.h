@@ -44,6 +44,6 @@ std::shared_ptr<const BYTE> CopyOfBytes(const BYTE* data, size_t length);
 // The identity of the file now; false when it cannot be examined.
 bool GetFileIdentity(LPCWSTR path, SFileIdentity& identity);
 // Replaces the file with exactly these bytes: they go to a temporary file beside it, which is renamed over it
-// only when every write, the flush and the close succeeded; on failure the old file is left as it was. A target
-// that exists and is not a regular file (a device) is written in place and never replaced.
+// only when every write, the flush and the close succeeded; on failure the old file is left as it was. A link
+// under the name is replaced, never written through; any other target that is not a regular file is refused.
 bool WriteFileAtomically(LPCWSTR path, const BYTE* data, size_t size);

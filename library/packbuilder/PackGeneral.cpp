@@ -5,6 +5,7 @@
 #include "mfc/FileDialog.h"
 #include "packbuilder/resource.h"
 #include "widgix/Widgix.h"
+#include "win32/FileApi.h"
 #include "win32/Module.h"
 
 #include <cstdio>
@@ -21,7 +22,7 @@ constexpr int kDetailFields[] = {IDC_GENERAL_COMPILER,    IDC_GENERAL_TESTER,   
 CString Tr(const wchar_t* key) { return g_LibTranslate.TranslateString(key); }
 
 bool CanOpenForReading(const CString& path) {
-  FILE* f = std::fopen(pf::ToFsPath(path.str()).c_str(), "rb");
+  FILE* f = pf::OpenRegularFileStream(pf::ToFsPath(path.str()));
   if (!f) return false;
   std::fclose(f);
   return true;

@@ -13,7 +13,8 @@ class CRcvFileFwPack : public CModelFileFwPack {
   // entry of the pack's own type under the path itself, every other entry's as "<path less .fw>_<Name>.fw" with
   // its type, the extra bytes grown by its AppendLength, three marker bytes at 8 to 6 bytes before the end of
   // the program's whole KiB and AppendLength bytes of 0xFF after the program. FALSE with status 4 for a program
-  // without room for the markers, with status 3 when no copy could be written. The header keeps the type and
+  // without room for the markers or a copy whose extra bytes would pass the header's 16 bits, with status 3 when
+  // no copy could be written. The header keeps the type and
   // extra bytes of the last copy written.
   BOOL Save(LPCWSTR path) override;
   void GetModelName(CString* out) override;

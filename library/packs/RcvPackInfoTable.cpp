@@ -41,11 +41,13 @@ bool ReadCard(CXMLHelper& xml, CXmlNode* card, SRcvPackInfo& info) {
       if (xml.GetChildValue(item, L"RealLength", real) >= 0 && xml.GetChildValue(item, L"FileLength", file) >= 0)
         info.Lengths.Add({static_cast<WORD>(real), static_cast<WORD>(file)});
     });
+    // The filler of a copy is counted in its header's 16-bit extra-byte field: a longer or negative one cannot
+    // be stated there and is refused with the entry.
     ForEachItem(xml, converts, convertCount, [&](CXmlNode* item) {
       int convertType = 0, append = 0;
       CString name;
       if (xml.GetChildValue(item, L"Type", convertType) >= 0 && xml.GetChildValue(item, L"Name", name) >= 0 &&
-          xml.GetChildValue(item, L"AppendLength", append) >= 0)
+          xml.GetChildValue(item, L"AppendLength", append) >= 0 && append >= 0 && append <= kMaxAppendLength)
         info.ConvertInfos.Add({static_cast<BYTE>(convertType), name, append});
     });
   }

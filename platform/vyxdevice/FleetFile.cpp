@@ -8,9 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace vyx::detail {
 
@@ -281,21 +279,11 @@ class Differ {
   std::vector<Edit>& m_edits;
 };
 
-bool ReadWholeFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return false;
-  text = std::move(bytes).str();
-  return true;
-}
-
 }  // namespace
 
 bool FleetFile::Load(const std::string& path, SimFleet& fleet, std::string* error) {
   std::string text;
-  if (!ReadWholeFile(path, text)) {
+  if (!pf::ReadRegularFile(path, text)) {
     if (error) *error = "cannot be read";
     return false;
   }

@@ -15,8 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include <string>
 
 namespace {
 
@@ -94,16 +93,15 @@ void CRcvUpgradePackDlg::OnTvnSelchangedTree(NMHDR*, LRESULT* result) {
   if (m_Pack.OpenPack(base + L".fw") && m_Pack.Load(base + L".fw")) ExtractAttachedDocument();
   if (view) view->ShowWindow(m_strDocument.IsEmpty() ? SW_HIDE : SW_SHOW);
 
-  std::ifstream in(NativePath(base + m_strSuffix + L".txt"), std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!pf::ReadRegularFile(NativePath(base + m_strSuffix + L".txt"), text)) {
     SetDlgItemText(IDC_PACK_DESCRIPTION, Text(L"IDS_IDD1100_NoDescription"));
     return;
   }
-  std::string joined, line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    joined += line;
-  }
+  // The lines joined, each without its line end.
+  std::string joined;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] != '\n' && !(text[i] == '\r' && (i + 1 == text.size() || text[i + 1] == '\n'))) joined += text[i];
   SetDlgItemText(IDC_PACK_DESCRIPTION, CString(pf::ToWide(joined, CP_ACP).c_str()));
 }
 
