@@ -243,7 +243,7 @@ bool ReadRegularFile(const std::string& fsPath, std::string& bytes) {
   return true;
 }
 
-bool ReplaceFileContents(const std::string& fsPath, std::string_view bytes) {
+bool ReplaceFileContents(const std::string& fsPath, std::string_view bytes, Durability durability) {
   struct stat old {};
   mode_t mode = 0644;
   if (lstat(fsPath.c_str(), &old) == 0) {
@@ -264,7 +264,7 @@ bool ReplaceFileContents(const std::string& fsPath, std::string_view bytes) {
     if (n <= 0) ok = false;
     else done += static_cast<size_t>(n);
   }
-  ok = ok && fsync(fd) == 0;
+  ok = ok && (durability == Durability::Renamed || fsync(fd) == 0);
   int saved = errno;
   ok = close(fd) == 0 && ok;
   if (ok && rename(tmp.c_str(), fsPath.c_str()) == 0) return true;

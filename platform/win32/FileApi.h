@@ -59,7 +59,10 @@ bool ReadRegularFile(const std::string& fsPath, std::string& bytes);
 // file keeps the old one's permissions (0644 for a new file or one that replaces a link). `fsPath` is a
 // file-system path. errno on failure.
 // Temporaries a writer killed before its rename left behind are removed by the next save of that file.
-bool ReplaceFileContents(const std::string& fsPath, std::string_view bytes);
+// `Renamed` leaves out the flush to the disk: a process killed at any moment still leaves the old file or the new
+// one whole, but a power loss soon after may not (for files rewritten too often to wait for the disk each time).
+enum class Durability { Synced, Renamed };
+bool ReplaceFileContents(const std::string& fsPath, std::string_view bytes, Durability durability = Durability::Synced);
 // The name of a new temporary file beside `fsPath` (".<name>.tmp-<pid>-" + `suffix`), which marks it as this
 // tool's own and names the process that writes it.
 std::string TemporaryBeside(const std::string& fsPath, const std::string& suffix = "XXXXXX");

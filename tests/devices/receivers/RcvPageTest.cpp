@@ -36,6 +36,9 @@ class RcvPageTest : public SenderPageTest {
   }
   CPanflashRcvTab& OpenRcv(const vyx::SimFleet& fleet, ICardflashCallbacker* callbacker) {
     vyx::sim::InstallFleet(fleet);
+    return OpenRcvOnTheInstalledFleet(callbacker);
+  }
+  CPanflashRcvTab& OpenRcvOnTheInstalledFleet(ICardflashCallbacker* callbacker) {
     m_main = std::make_unique<CPanflashMain>(&m_host);
     m_main->SetCallbacker(callbacker);
     EXPECT_TRUE(m_main->Create(IDD_PANFLASH_MAIN, &m_host));
@@ -49,6 +52,16 @@ class RcvPageTest : public SenderPageTest {
       drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), tab);
     EXPECT_TRUE(drv::Visible(Rcv().GetSafeHwnd()));
     EXPECT_TRUE(drv::Enabled(drv::Item(Rcv(), IDC_RCV_DETECT)));
+  }
+  // The next Upgrade takes the first pack of the preset dialog's first group.
+  static void AnswerFirstPresetPack() {
+    drv::AnswerPopupMenu(ID_RCV_FILE_PRESET);
+    drv::AnswerDialog(IDD_RCV_PACK, [](CDialog& d) {
+      auto& dialog = static_cast<CRcvUpgradePackDlg&>(d);
+      CTreeCtrl* tree = static_cast<CTreeCtrl*>(dialog.GetDlgItem(IDC_PACK_TREE));
+      tree->SelectItem(tree->GetChildItem(tree->GetRootItem()));
+      dialog.OnBnClickedOk();
+    });
   }
   CPanflashRcvTab& Rcv() const { return *m_main->GetRcvTab(); }
   HWND RcvList() const { return drv::Item(Rcv(), IDC_RCV_LIST); }
@@ -117,6 +130,25 @@ TEST_F(RcvPageTest, DetectsUpgradesFromAPresetPackAndFromAFileReadsBackAndSendsT
   ASSERT_TRUE(drv::Click(page, IDC_RCV_UPGRADE));
   EXPECT_EQ(Messages(), std::vector<std::wstring>{T(L"IDS_IDD1100_RateErrorContinue")});
   EXPECT_TRUE(drv::Enabled(drv::Item(page, IDC_RCV_UPGRADE)));
+}
+
+TEST_F(RcvPageTest, AnUpgradeTheFleetFileCannotKeepShowsAsFailedAndTheCardKeepsItsVersion) {
+  std::filesystem::create_directory(m_dir + "/fleet");
+  Write("fleet/devices.json", vyx::FleetToJson(vyx::DefaultFleet()));
+  std::string error;
+  ASSERT_TRUE(vyx::sim::LoadFleetFile(m_dir + "/fleet/devices.json", &error)) << error;
+  CPanflashRcvTab& page = OpenRcvOnTheInstalledFleet(&m_callbacker);
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_DETECT));
+  ASSERT_EQ(page.GetCardCount(), 5);
+  ASSERT_TRUE(drv::ToggleCheck(RcvList(), 0));
+  const SimVersion before = Card(0).ver;
+  std::filesystem::remove_all(m_dir + "/fleet");  // the devices' store can no longer be written
+  AnswerFirstPresetPack();
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_UPGRADE));
+  EXPECT_NE(RcvState(0), T(L"IDS_IDD1100_UpgradeSuccess"));
+  EXPECT_EQ(Card(0).ver, before);
+  EXPECT_FALSE(page.IsRunning());
+  EXPECT_EQ(m_main->m_bIdle, 1);
 }
 
 TEST_F(RcvPageTest, NoSendingDeviceLeavesAnEmptyListAndDetectEnabled) {
@@ -337,13 +369,7 @@ TEST_F(RcvPageTest, EveryModeDetectsUpgradesFromAPresetAndAFileReadsBackAndSends
     EXPECT_EQ(m_main->m_bIdle, 1);
 
     ASSERT_TRUE(drv::ToggleCheck(RcvList(), 0));
-    drv::AnswerPopupMenu(ID_RCV_FILE_PRESET);
-    drv::AnswerDialog(IDD_RCV_PACK, [](CDialog& d) {
-      auto& dialog = static_cast<CRcvUpgradePackDlg&>(d);
-      CTreeCtrl* tree = static_cast<CTreeCtrl*>(dialog.GetDlgItem(IDC_PACK_TREE));
-      tree->SelectItem(tree->GetChildItem(tree->GetRootItem()));
-      dialog.OnBnClickedOk();
-    });
+    AnswerFirstPresetPack();
     ASSERT_TRUE(drv::Click(page, IDC_RCV_UPGRADE));
     EXPECT_EQ(card(0), (SimVersion{8, 1, 0}));
     EXPECT_EQ(RcvState(0), T(L"IDS_IDD1100_UpgradeSuccess"));
