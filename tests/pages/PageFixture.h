@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +40,22 @@ inline void UseEnglishTexts() {
   const std::wstring lang =
       pf::FromFsPath(std::string(PANFLASH_SOURCE_DIR) + "/resources/Language/Hw/Upgrade/Multi_eng.ini");
   g_LibTranslate.SetLangPath(lang.c_str(), lang.c_str());
+}
+#endif
+
+#ifdef PANFLASH_PROGRAM_DIR
+// A sample fleet and a sample program as the build put them into the program folder.
+inline vyx::SimFleet SampleFleet(const std::string& name) {
+  std::ifstream in(std::string(PANFLASH_PROGRAM_DIR) + "/SampleFleets/" + name + ".json");
+  std::stringstream text;
+  text << in.rdbuf();
+  vyx::SimFleet fleet;
+  std::string error;
+  EXPECT_TRUE(vyx::ParseFleetJson(text.str(), fleet, &error)) << name << ": " << error;
+  return fleet;
+}
+inline std::wstring SampleProgram(const std::string& name) {
+  return pf::FromFsPath(std::string(PANFLASH_PROGRAM_DIR) + "/" + name);
 }
 #endif
 

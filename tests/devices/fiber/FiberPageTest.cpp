@@ -114,6 +114,35 @@ TEST_F(FiberPageTest, ADamagedPackOrOneOfAnotherKindOrModelIsRefusedSayingWhatWa
   }
 }
 
+// Each sample pack the build puts beside the tool is what the transceivers of its fleet take.
+TEST_F(FiberPageTest, EachSamplePackUpgradesTheTransceiversOfItsFleet) {
+  const struct {
+    vyx::SimFleet fleet;
+    const char* pack;
+    vyx::SimVersion version;
+  } cases[] = {{vyx::DefaultFleet(), "Fiber-DrumoMoxVay_V2.02.fw", {2, 2, 0}},
+               {page_test::SampleFleet("FiberTransceivers"), "Fiber-DrumoLatZel_V3.03.fw", {3, 3, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pack);
+    vyx::sim::InstallFleet(c.fleet);
+    drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), 1);
+    ASSERT_TRUE(drv::Click(*m_main, IDC_MAIN_DETECT));
+    drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), kFiberTab);
+    HWND list = drv::Item(Fiber(), IDC_FIBER_LIST);
+    drv::AdvanceTime(200);  // past the detection's debounce
+    ASSERT_TRUE(drv::Click(Fiber(), IDC_FIBER_DETECT));
+    ASSERT_GE(drv::ListRows(list), 1);
+    ASSERT_TRUE(drv::ToggleCheck(list, 0));
+    drv::AnswerFileDialog(page_test::SampleProgram(c.pack));
+    ASSERT_TRUE(drv::Click(Fiber(), IDC_FIBER_UPGRADE));
+    for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << c.pack << ": " << std::string(m.text.begin(), m.text.end());
+    EXPECT_EQ(drv::ListText(list, 0, 2), T(L"IDS_UpgradeOK")) << c.pack;
+    const auto& t = vyx::sim::Fleet().links[0].devices[0].fiber[0];
+    EXPECT_EQ(t.ver, c.version) << c.pack;
+    for (const auto& sub : t.subBoards) EXPECT_EQ(sub.ver, c.version) << c.pack << " slot " << int(sub.slot);
+  }
+}
+
 TEST_F(FiberPageTest, TheErrorRateDialogListsThePortsOfTheModel) {
   drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), kFiberTab);
   HWND list = drv::Item(Fiber(), IDC_FIBER_LIST);

@@ -5,6 +5,7 @@
 #include "devices/funcards/resource.h"
 #include "packs/DeviceFwPacks.h"
 #include "vyxdevice/SimFleet.h"
+#include "win32/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,27 @@ TEST_F(FunCardPageTest, ADamagedPackOrOneOfAnotherKindIsRefusedSayingWhatWasWron
     EXPECT_TRUE(vyx::sim::Jobs().empty()) << f.name;
     EXPECT_EQ(m_main->m_bIdle, 1);
   }
+}
+
+// Each sample pack the build puts beside the tool is what its card of the sample fleet takes.
+TEST_F(FunCardPageTest, EachSamplePackUpgradesItsCardOfTheSampleFleet) {
+  vyx::sim::InstallFleet(page_test::SampleFleet("FunctionCards"));
+  drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), kFunCardTab);
+  HWND list = drv::Item(FunCards(), IDC_FUNCARD_LIST);
+  const char* packs[] = {"FunCard_V1.06.fw", "FunCard-ParamFlag_V1.06.fw", "FunCard-Short_V1.06.fw"};
+  for (int card = 0; card < 3; ++card) {
+    ASSERT_TRUE(drv::Click(FunCards(), IDC_FUNCARD_DETECT));
+    ASSERT_EQ(drv::ListRows(list), 3);
+    ASSERT_TRUE(drv::ToggleCheck(list, card));
+    drv::AnswerFileDialog(page_test::SampleProgram(packs[card]));
+    ASSERT_TRUE(drv::Click(FunCards(), IDC_FUNCARD_UPGRADE));
+    for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << packs[card] << ": " << pf::FromWide(m.text);
+    EXPECT_EQ(drv::ListText(list, card, 2), T(L"IDS_UpgradeOK")) << packs[card];
+    EXPECT_EQ(vyx::sim::Fleet().links[0].devices[0].funCards[card].fpgaVer, (vyx::SimVersion{1, 6, 0})) << card;
+  }
+  // The short record reports no ARM version; the two full ones took theirs.
+  EXPECT_EQ(vyx::sim::Fleet().links[0].devices[0].funCards[0].armVer, (vyx::SimVersion{1, 6, 0}));
+  EXPECT_EQ(vyx::sim::Fleet().links[0].devices[0].funCards[1].armVer, (vyx::SimVersion{1, 6, 0}));
 }
 
 TEST_F(FunCardPageTest, NothingFoundSaysWhatToCheck) {

@@ -73,6 +73,19 @@ TEST_F(ModulePageTest, OneCardUpgradeWritesItsModulesAndShowsTheirResultsOnItsRo
   EXPECT_EQ(drv::ListText(list, 4, 3), L"1.02 ");
 }
 
+// The sample program the build puts beside the tool is what the modules of the sample fleet take.
+TEST_F(ModulePageTest, TheSampleProgramUpgradesTheModulesOfTheSampleFleet) {
+  vyx::sim::InstallFleet(page_test::SampleFleet("LedModules"));
+  ASSERT_TRUE(drv::Click(Page(), IDC_MODULE_DETECT));
+  AnswerCard(L"1");
+  drv::AnswerMessageBox(IDYES);
+  drv::AnswerFileDialog(page_test::SampleProgram("LedModule_V1.03.bin"));
+  ASSERT_TRUE(drv::Click(Page(), IDC_MODULE_UPGRADE_ONE));
+  ASSERT_TRUE(drv::Click(Page(), IDC_MODULE_DETECT));
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(drv::ListText(list, row, 3), L"1.03 ") << row;
+  EXPECT_EQ(drv::ListText(list, 4, 3), L"1.02 ") << "the second card was not chosen";
+}
+
 TEST_F(ModulePageTest, NothingFoundSaysWhatToCheckAndLeavesTheUpgradeButtonsOff) {
   HWND one = drv::Item(Page(), IDC_MODULE_UPGRADE_ONE), all = drv::Item(Page(), IDC_MODULE_UPGRADE_ALL);
   EXPECT_FALSE(drv::Enabled(one)) << "nothing detected yet";

@@ -125,6 +125,17 @@ TEST_F(PlayBoxPage, TheBuiltInBoxIsDetectedAndUpgradedFromAProgramFile) {
   for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text, CP_UTF8);
 }
 
+// The sample program the build puts beside the tool is what the built-in fleet's USB box takes.
+TEST_F(PlayBoxPage, TheSampleProgramUpgradesTheBuiltInBox) {
+  Open(vyx::DefaultFleet());
+  drv::AnswerFileDialog(page_test::SampleProgram("PlayBox-rendoTiv_V1.03.hex"));
+  ASSERT_TRUE(drv::Click(Page(), IDC_BOX_UPGRADE));
+  EXPECT_EQ(Page().GetRecord().status, TS_SUCCESS);
+  ASSERT_TRUE(drv::Click(Page(), IDC_BOX_DETECT));
+  EXPECT_EQ(drv::ListText(Item(IDC_BOX_LIST), 0, 0), L"Box" + T(L"IDS_IDD1300_USB") + L" 1.03");
+  for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text, CP_UTF8);
+}
+
 TEST_F(PlayBoxPage, NothingFoundSaysWhatToCheckAndLeavesUpgradeOff) {
   vyx::FleetBuilder b;
   b.PlayBoxLink("127.0.0.1", "rendoTiv", "Box");

@@ -262,6 +262,36 @@ TEST_F(RcvPageTest, EveryFileTheCardsCannotTakeIsRefusedSayingWhatWasWrong) {
   }
 }
 
+// The sample fleet's cards each carry add-on firmware of another kind; each takes the sample file of its kind, and
+// the LCD panel takes the sample program, logo and font.
+TEST_F(RcvPageTest, TheSampleAddonAndLcdFilesAreTakenByTheSampleFleetsCards) {
+  CPanflashRcvTab& page = OpenRcv(page_test::SampleFleet("ReceiverAddons"), &m_callbacker);
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_DETECT));
+  ASSERT_EQ(page.GetCardCount(), 5);
+  const char* addons[] = {"RcvAddon-Grivo.bin", "RcvAddon-DaskoLodRiaArm.bin", "RcvAddon-Marvane.bin",
+                          "RcvAddon-SecondArm.bin", "RcvAddon-DaskoFovArm.bin"};
+  for (int row = 0; row < 5; ++row) {
+    for (int other = 0; other < 5; ++other)
+      if (drv::ListChecked(RcvList(), other)) ASSERT_TRUE(drv::ToggleCheck(RcvList(), other));
+    ASSERT_TRUE(drv::ToggleCheck(RcvList(), row));
+    ASSERT_TRUE(drv::Enabled(drv::Item(page, IDC_RCV_ADDON))) << addons[row];
+    drv::ClearMessageBoxes();
+    drv::AnswerFileDialog(page_test::SampleProgram(addons[row]));
+    ASSERT_TRUE(drv::Click(page, IDC_RCV_ADDON));
+    EXPECT_TRUE(Messages().empty()) << addons[row];
+    EXPECT_EQ(RcvState(row), T(L"IDS_IDD1100_UpgradeComplete")) << addons[row];
+  }
+  for (const auto& [button, file] : {std::pair{IDC_RCV_LCD_PROGRAM, "RcvLcd-Program.bin"},
+                                     std::pair{IDC_RCV_LCD_LOGO, "RcvLcd-Logo.bin"},
+                                     std::pair{IDC_RCV_LCD_FONT, "RcvLcd-Font.bin"}}) {
+    drv::ClearMessageBoxes();
+    drv::AnswerFileDialog(page_test::SampleProgram(file));
+    ASSERT_TRUE(drv::Click(page, button));
+    EXPECT_TRUE(Messages().empty()) << file;
+    EXPECT_NE(RcvState(0), T(L"IDS_IDD1100_InvalidFile")) << file << " fits the panel's rule";
+  }
+}
+
 TEST_F(RcvPageTest, FontsWithNoCardThatTakesThemSayItAtOnceAndChangeNoSelection) {
   CPanflashRcvTab& page = OpenRcv();
   ASSERT_TRUE(drv::Click(page, IDC_RCV_DETECT));
