@@ -18,6 +18,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -136,34 +137,108 @@ bool GetFileIdentity(LPCWSTR path, SFileIdentity& identity) {
   return true;
 }
 
-bool WriteFileAtomically(LPCWSTR path, const BYTE* data, size_t size) {
-  if (!path || !*path || (!data && size)) return false;
-  std::string target = pf::ToFsPath(path);
+namespace {
+
+// A regular target about to be replaced: its real path (a link is followed) and the rights the new file keeps.
+struct SReplacedFile {
+  std::string target;
   mode_t mode = 0666;
   bool keepMode = false;
+};
+
+// False when the target exists and is not a regular file.
+bool ResolveTarget(LPCWSTR path, SReplacedFile& out) {
+  out.target = pf::ToFsPath(path);
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) {
-      CFd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
-      return fd.get() >= 0 && WriteAll(fd.get(), data, size) && fd.Close();
-    }
-    // Replace the file a link points to, not the link.
-    if (char* real = ::realpath(target.c_str(), nullptr)) {
-      target = real;
-      std::free(real);
-    }
-    mode = st.st_mode & 07777;
-    keepMode = true;
+  if (::stat(out.target.c_str(), &st) != 0) return true;
+  if (!S_ISREG(st.st_mode)) return false;
+  // Replace the file a link points to, not the link.
+  if (char* real = ::realpath(out.target.c_str(), nullptr)) {
+    out.target = real;
+    std::free(real);
   }
-  pf::RemoveStaleTemporaries(target);
-  std::string temp = TempNameBeside(target);
-  CFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (fd.get() < 0) return false;
-  bool ok = (!keepMode || ::fchmod(fd.get(), mode) == 0) && WriteAll(fd.get(), data, size) && ::fsync(fd.get()) == 0 &&
-            fd.Close() && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    fd.Close();
-    ::unlink(temp.c_str());
-  }
-  return ok;
+  out.mode = st.st_mode & 07777;
+  out.keepMode = true;
+  return true;
 }
+
+// Writes the bytes to a new temporary beside the target, flushed and closed; its name, or empty on failure (when
+// nothing is left behind).
+std::string WriteTemporary(const SReplacedFile& file, const BYTE* data, size_t size) {
+  pf::RemoveStaleTemporaries(file.target);
+  std::string temp = TempNameBeside(file.target);
+  CFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (fd.get() < 0) return {};
+  bool ok = (!file.keepMode || ::fchmod(fd.get(), file.mode) == 0) && WriteAll(fd.get(), data, size) &&
+            ::fsync(fd.get()) == 0 && fd.Close();
+  if (ok) return temp;
+  fd.Close();
+  ::unlink(temp.c_str());
+  return {};
+}
+
+void (*g_groupStepHook)(int) = nullptr;
+
+void GroupStep(int step) {
+  if (g_groupStepHook) g_groupStepHook(step);
+}
+
+}  // namespace
+
+bool WriteFileAtomically(LPCWSTR path, const BYTE* data, size_t size) {
+  if (!path || !*path || (!data && size)) return false;
+  SReplacedFile file;
+  if (!ResolveTarget(path, file)) {
+    CFd fd(::open(pf::ToFsPath(path).c_str(), O_WRONLY | O_CLOEXEC));
+    return fd.get() >= 0 && WriteAll(fd.get(), data, size) && fd.Close();
+  }
+  const std::string temp = WriteTemporary(file, data, size);
+  if (temp.empty()) return false;
+  if (::rename(temp.c_str(), file.target.c_str()) == 0) return true;
+  ::unlink(temp.c_str());
+  return false;
+}
+
+int WriteFilesTogether(std::span<const SFileWrite> files, int last) {
+  const int count = static_cast<int>(files.size());
+  std::vector<SReplacedFile> targets(files.size());
+  std::vector<std::string> temps(files.size());
+  auto dropTemps = [&] {
+    for (const std::string& temp : temps)
+      if (!temp.empty()) ::unlink(temp.c_str());
+  };
+  for (int i = 0; i < count; ++i) {
+    const SFileWrite& f = files[static_cast<size_t>(i)];
+    const size_t at = static_cast<size_t>(i);
+    if (!f.path || !*f.path || (!f.data && f.size) || !ResolveTarget(f.path, targets[at]) ||
+        (temps[at] = WriteTemporary(targets[at], f.data, f.size)).empty()) {
+      dropTemps();
+      return i;
+    }
+  }
+  int step = 0;
+  if (last >= 0 && last < count) {
+    GroupStep(step++);
+    const std::string& target = targets[static_cast<size_t>(last)].target;
+    if (::unlink(target.c_str()) != 0 && errno != ENOENT) {
+      dropTemps();
+      return last;
+    }
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < count; ++i) {
+      if ((i == last) != (pass == 1)) continue;
+      const size_t at = static_cast<size_t>(i);
+      GroupStep(step++);
+      if (::rename(temps[at].c_str(), targets[at].target.c_str()) != 0) {
+        dropTemps();
+        return i;
+      }
+      temps[at].clear();
+    }
+  }
+  GroupStep(step);
+  return -1;
+}
+
+void SetFileGroupStepHookForTest(void (*hook)(int step)) { g_groupStepHook = hook; }

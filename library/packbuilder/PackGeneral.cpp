@@ -3,11 +3,12 @@
 
 #include "core/LibTranslate.h"
 #include "mfc/FileDialog.h"
+#include "packbuilder/PackAssembly.h"
 #include "packbuilder/resource.h"
 #include "widgix/Widgix.h"
 #include "win32/Module.h"
 
-#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -20,12 +21,8 @@ constexpr int kDetailFields[] = {IDC_GENERAL_COMPILER,    IDC_GENERAL_TESTER,   
 
 CString Tr(const wchar_t* key) { return g_LibTranslate.TranslateString(key); }
 
-bool CanOpenForReading(const CString& path) {
-  FILE* f = std::fopen(pf::ToFsPath(path.str()).c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
-}
+// Looked at without opening it, so that a named pipe never blocks the page.
+bool CanOpenForReading(const CString& path) { return ::access(pf::ToFsPath(path.str()).c_str(), R_OK) == 0; }
 
 }  // namespace
 
@@ -176,6 +173,9 @@ void CPackGeneral::OnBnClickedLoadFile() {
   const CString path = dialog.GetPathName();
   if (path.IsEmpty()) {
     m_strStatus = Tr(L"IDS_IDD2200_NoLoad");
+  } else if (const EPackInput fault = CheckPackInputFile(path, false); fault != EPackInput::Ok) {
+    MsgBox(this, PackInputMessage(fault, path), Tr(L"IDS_MsgBox_Title"), MB_ICONINFORMATION);
+    return;
   } else if (!CanOpenForReading(path)) {
     MsgBox(this, Tr(L"IDS_IDD2200_LoadFailed"), Tr(L"IDS_MsgBox_Title"), MB_ICONINFORMATION);
     return;

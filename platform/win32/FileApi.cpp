@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -160,17 +161,32 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
 
 namespace pf {
 
+namespace {
+
+// A file name may hold 255 bytes; a temporary's name keeps room for ".", ".tmp-", the process id and its suffix
+// and cuts a longer name (between characters), so that every name the file system takes can be written.
+constexpr size_t kNameMax = 255;
+constexpr size_t kTemporaryRoom = 40;
+
+std::string TemporaryPrefix(const std::string& name) {
+  size_t keep = std::min(name.size(), kNameMax - kTemporaryRoom);
+  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return "." + name.substr(0, keep) + ".tmp-";
+}
+
+}  // namespace
+
 std::string TemporaryBeside(const std::string& fsPath, const std::string& suffix) {
   size_t slash = fsPath.rfind('/');
   std::string dir = slash == std::string::npos ? std::string() : fsPath.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? fsPath : fsPath.substr(slash + 1);
-  return dir + "." + name + ".tmp-" + std::to_string(::getpid()) + "-" + suffix;
+  return dir + TemporaryPrefix(name) + std::to_string(::getpid()) + "-" + suffix;
 }
 
 void RemoveStaleTemporaries(const std::string& fsPath) {
   size_t slash = fsPath.rfind('/');
   std::string dir = slash == std::string::npos ? std::string(".") : fsPath.substr(0, slash + 1);
-  std::string prefix = "." + (slash == std::string::npos ? fsPath : fsPath.substr(slash + 1)) + ".tmp-";
+  std::string prefix = TemporaryPrefix(slash == std::string::npos ? fsPath : fsPath.substr(slash + 1));
   std::error_code ec;
   std::filesystem::directory_iterator it(dir, ec), end;
   for (; !ec && it != end; it.increment(ec)) {

@@ -49,8 +49,8 @@ namespace pf {
 // file keeps the old one's permissions (0644 for a new file). `fsPath` is a file-system path. errno on failure.
 // Temporaries a writer killed before its rename left behind are removed by the next save of that file.
 bool ReplaceFileContents(const std::string& fsPath, std::string_view bytes);
-// The name of a new temporary file beside `fsPath` (".<name>.tmp-<pid>-" + `suffix`), which marks it as this
-// tool's own and names the process that writes it.
+// The name of a new temporary file beside `fsPath` (".<name>.tmp-<pid>-" + `suffix`, a long name cut so that
+// the whole fits in 255 bytes), which marks it as this tool's own and names the process that writes it.
 std::string TemporaryBeside(const std::string& fsPath, const std::string& suffix = "XXXXXX");
 // Removes the temporaries of `fsPath` whose writing process is gone.
 void RemoveStaleTemporaries(const std::string& fsPath);
