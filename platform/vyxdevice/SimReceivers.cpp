@@ -283,6 +283,8 @@ HRESULT StartProgramJob(SimReceiverOp op, int sender, int port, uint16_t cardPos
     if (!known) return Log(call, ERR_ERASE);
   }
   const bool sdram = op == SimReceiverOp::SdramWrite;
+  // The second model (flags 3) programs its flash from the job itself: no broadcast checks it, no commit follows.
+  const bool selfBurning = flags == 3;
   const SimStoredImage image = ImageOf(data, call.length);
   for (const CardRef& t : targets) {
     SimReceiverCard* c = CardOf(*l, t);
@@ -293,8 +295,13 @@ HRESULT StartProgramJob(SimReceiverOp op, int sender, int port, uint16_t cardPos
     c->confirmed = false;
     c->completeAtMs = -1;
     if (!sdram) c->images[address] = image;
+    if (selfBurning) {
+      c->burning = std::move(c->received);
+      c->received.reset();
+      Confirm(link, t.first, *c);
+    }
   }
-  if (!sdram) M().Changed(link);
+  if (!sdram || selfBurning) M().Changed(link);
   return Log(call, M().EndedJob(S_OK));
 }
 
