@@ -118,14 +118,15 @@ void CheckBoxGlyph(const RECT& box, bool checked, bool enabled) {
   if (checked) CheckMark(box, enabled ? kText : kGrayText);
 }
 
-void ScrollBar(const RECT& area, int first, int visible, int total) {
-  if (total <= visible || visible <= 0) return;
-  RECT track{area.right, area.top, area.right + kScrollBarWidth, area.bottom};
-  Fill(track, kScrollTrack);
-  const int h = area.bottom - area.top;
-  int thumbH = std::max(12, h * visible / total);
-  int thumbTop = area.top + (h - thumbH) * first / std::max(1, total - visible);
-  Fill(RECT{track.left + 3, thumbTop, track.right - 3, thumbTop + thumbH}, kScrollThumb);
+void ScrollBar(const ScrollBarParts& p) {
+  if (IsEmptyRect(p.bar)) return;
+  Fill(p.bar, kScrollTrack);
+  Fill(RECT{p.thumb.left + 3, p.thumb.top + 1, p.thumb.right - 3, p.thumb.bottom - 1}, kScrollThumb);
+  const ImU32 arrow = IM_COL32(96, 96, 96, 255);
+  const float cx = (p.bar.left + p.bar.right) / 2.0f;
+  const float upY = (p.up.top + p.up.bottom) / 2.0f, downY = (p.down.top + p.down.bottom) / 2.0f;
+  g_dl->AddTriangleFilled(ImVec2(cx - 3.5f, upY + 2), ImVec2(cx + 3.5f, upY + 2), ImVec2(cx, upY - 2), arrow);
+  Triangle(cx, downY + 0.5f, 3.5f, true, arrow);
 }
 
 bool HasFocus(HWND h) { return GetFocusWindow() == h; }
@@ -212,7 +213,7 @@ void DrawStatic(HWND h) {
   if (cc.backSet && cc.bkMode == OPAQUE) Fill(r, Col(cc.back));
   const DWORD align = s->style & 0x3;
   ImU32 col = !IsReachable(h) ? kGrayText : cc.textSet ? Col(cc.text) : kText;
-  TextWrapped(r, StripMnemonic(s->text), col, align == SS_CENTER ? Align::Center : align == SS_RIGHT ? Align::Right : Align::Left);
+  TextWrapped(r, StripMnemonic(TextAsShown(s->text)), col, align == SS_CENTER ? Align::Center : align == SS_RIGHT ? Align::Right : Align::Left);
 }
 
 void DrawEdit(HWND h) {
@@ -228,7 +229,7 @@ void DrawEdit(HWND h) {
   if (cc.backSet && cc.bkMode == OPAQUE) back = Col(cc.back);
   Fill(r, back);
   Border(r, !enabled ? kDisabledBorder : focus ? kAccent : kEditBorder);
-  std::wstring shown = s->text;
+  std::wstring shown = TextAsShown(s->text);
   if (s->style & ES_PASSWORD) shown.assign(s->text.size(), L'\u25CF');
   ImU32 col = !enabled ? kGrayText : cc.textSet ? Col(cc.text) : kText;
   RECT inner = Inset(r, 2);
@@ -236,18 +237,24 @@ void DrawEdit(HWND h) {
   if (s->style & ES_MULTILINE) {
     TextWrapped(RECT{inner.left + 1, inner.top + 1, inner.right - 1, inner.bottom}, shown, col, Align::Left);
   } else {
-    // The end of the text (where typing goes) stays in view.
-    int w = MeasureText(shown);
-    int room = inner.right - inner.left - 4;
-    int shift = focus && w > room ? w - room : 0;
-    const DWORD align = s->style & 0x3;
-    Align a = align == ES_CENTER ? Align::Center : align == ES_RIGHT ? Align::Right : Align::Left;
-    RECT line{inner.left - shift, inner.top, inner.right, inner.bottom};
-    TextIn(line, shown, col, shift ? Align::Left : a, 2);
-    if (focus && enabled && !readOnly) {
-      int x = a == Align::Left || shift ? line.left + 2 + w : a == Align::Right ? inner.right - 2 : (inner.left + inner.right + w) / 2;
-      int cy = (inner.top + inner.bottom) / 2;
-      int half = static_cast<int>(FontSize()) / 2 + 1;
+    const int x0 = EditTextOrigin(h);
+    const size_t lo = std::min({s->selAnchor, s->selCaret, shown.size()});
+    const size_t hi = std::min(std::max(s->selAnchor, s->selCaret), shown.size());
+    const int cy = (inner.top + inner.bottom) / 2;
+    const int half = static_cast<int>(FontSize()) / 2 + 1;
+    const RECT line{x0, inner.top, inner.right + 4096, inner.bottom};
+    TextIn(line, shown, col);
+    if (focus && lo < hi) {
+      // The selected part drawn again in white on the selection colour.
+      const int a = x0 + MeasureText(shown.substr(0, lo)), b = x0 + MeasureText(shown.substr(0, hi));
+      const RECT sel{a, cy - half, b, cy + half + 1};
+      Fill(sel, kSelection);
+      PushClip(sel);
+      TextIn(line, shown, kWhite);
+      PopClip();
+    }
+    if (focus && enabled && !readOnly && lo == hi) {
+      const int x = x0 + MeasureText(shown.substr(0, std::min(s->selCaret, shown.size())));
       VLine(std::min<LONG>(x, inner.right - 1), cy - half, cy + half, kText);
     }
   }
@@ -262,7 +269,7 @@ void DrawCombo(HWND h, const InputRouter& input) {
   const bool hot = enabled && (input.Hot() == h || open);
   Fill(box, !enabled ? IM_COL32(204, 204, 204, 255) : hot ? kHotFace : kButtonFace);
   Border(box, !enabled ? IM_COL32(191, 191, 191, 255) : hot || HasFocus(h) ? kAccent : kButtonBorder);
-  std::wstring text = s->curSel >= 0 && s->curSel < static_cast<int>(s->strings.size()) ? s->strings[s->curSel] : s->text;
+  std::wstring text = TextAsShown(s->curSel >= 0 && s->curSel < static_cast<int>(s->strings.size()) ? s->strings[s->curSel] : s->text);
   RECT textRect{box.left + 2, box.top + 2, box.right - 18, box.bottom - 2};
   PushClip(textRect);
   TextIn(textRect, text, enabled ? kText : kGrayText, Align::Left, 2);
@@ -277,16 +284,20 @@ void DrawComboDrop(HWND h) {
   RECT drop = ComboDropRect(h);
   Fill(drop, kWhite);
   Border(drop, IM_COL32(100, 100, 100, 255));
+  const ScrollBarParts bar = ComboDropScrollBar(h);
+  const int right = IsEmptyRect(bar.bar) ? drop.right - 1 : bar.bar.left;
   PushClip(Inset(drop, 1));
   const int n = static_cast<int>(s->strings.size());
   for (int i = v.scrollRow; i < n; ++i) {
     int top = drop.top + 1 + (i - v.scrollRow) * kComboItemHeight;
     if (top >= drop.bottom) break;
-    RECT item{drop.left + 1, top, drop.right - 1, top + kComboItemHeight};
+    RECT item{drop.left + 1, top, right, top + kComboItemHeight};
     const bool hot = i == v.hotItem;
     if (hot) Fill(item, kSelection);
-    TextIn(item, s->strings[static_cast<size_t>(i)], hot ? kWhite : kText, Align::Left, 3);
+    TextIn(item, FitText(TextAsShown(s->strings[static_cast<size_t>(i)]), right - item.left - 6), hot ? kWhite : kText,
+           Align::Left, 3);
   }
+  ScrollBar(bar);
   PopClip();
 }
 
@@ -296,24 +307,16 @@ void DrawListBox(HWND h) {
   const bool enabled = IsReachable(h);
   Fill(r, enabled ? kWhite : kFace);
   Border(r, enabled ? (HasFocus(h) ? kAccent : IM_COL32(130, 135, 144, 255)) : kDisabledBorder);
-  ClampListScroll(h);
-  s = S(h);
-  const ViewState& v = ViewOf(h);
-  RECT inner = Inset(r, 1);
-  const int visible = std::max(1, static_cast<int>(inner.bottom - inner.top) / kListBoxItemHeight);
+  const int first = FirstRowInView(h);
   const int n = static_cast<int>(s->strings.size());
-  RECT rows = inner;
-  if (n > visible) rows.right -= kScrollBarWidth;
-  PushClip(inner);
-  for (int i = v.scrollRow; i < n && i < v.scrollRow + visible + 1; ++i) {
-    RECT item{rows.left, rows.top + (i - v.scrollRow) * kListBoxItemHeight, rows.right,
-              rows.top + (i - v.scrollRow + 1) * kListBoxItemHeight};
+  PushClip(Inset(r, 1));
+  for (int i = first; i < n && i <= first + RowsInView(h); ++i) {
+    const RECT item = ListBoxItemRect(h, i);
     const bool sel = i == s->curSel;
     if (sel) Fill(item, HasFocus(h) ? kSelection : kSelectionInactive);
-    TextIn(item, s->strings[static_cast<size_t>(i)], sel && HasFocus(h) ? kWhite : enabled ? kText : kGrayText,
-           Align::Left, 2);
+    TextIn(item, ListBoxShownText(h, i), sel && HasFocus(h) ? kWhite : enabled ? kText : kGrayText, Align::Left, 2);
   }
-  ScrollBar(rows, v.scrollRow, visible, n);
+  ScrollBar(ScrollBarOfView(h));
   PopClip();
 }
 
@@ -323,7 +326,6 @@ void DrawListView(HWND h) {
   const bool focus = HasFocus(h);
   Fill(r, kWhite);
   Border(r, focus ? kAccent : IM_COL32(130, 135, 144, 255));
-  ClampListScroll(h);
   const WindowState* s = S(h);
   const DWORD ex = s->listExStyle;
   const bool fullRow = (ex & LVS_EX_FULLROWSELECT) != 0;
@@ -341,17 +343,17 @@ void DrawListView(HWND h) {
       VLine(cell.right - 1, cell.top + 2, cell.bottom - 2, kHeaderLine);
       const int fmt = s->columns[c].format & 0x3;
       PushClip(RECT{cell.left, cell.top, cell.right - 1, cell.bottom});
-      TextIn(cell, FitText(s->columns[c].text, cell.right - cell.left - 12), kText,
+      TextIn(cell, FitText(s->columns[c].text, cell.right - cell.left - kCellPadding), kText,
              fmt == LVCFMT_RIGHT ? Align::Right : fmt == LVCFMT_CENTER ? Align::Center : Align::Left, 6);
       PopClip();
     }
   }
   PushClip(rows);
-  const ViewState& v = ViewOf(h);
+  const int first = FirstRowInView(h);
   const int visible = ListVisibleRows(h);
   const int count = static_cast<int>(s->items.size());
   const int columns = std::max<int>(1, static_cast<int>(spans.size()));
-  for (int row = v.scrollRow; row < count && row <= v.scrollRow + visible; ++row) {
+  for (int row = first; row < count && row <= first + visible; ++row) {
     for (int c = 0; c < columns; ++c) {
       CellColors colors = QueryListCellColors(h, row, c);
       s = S(h);  // the parent's answer may have changed the list
@@ -376,10 +378,9 @@ void DrawListView(HWND h) {
       } else if (back != kWhite) {
         Fill(cell, back);  // the list is already white under its rows
       }
-      const std::wstring t = static_cast<size_t>(c) < item.texts.size() ? item.texts[static_cast<size_t>(c)] : std::wstring();
       const int fmt = static_cast<size_t>(c) < s->columns.size() ? s->columns[static_cast<size_t>(c)].format & 0x3 : 0;
       PushClip(RECT{textLeft, cell.top, cell.right - 2, cell.bottom});
-      TextIn(RECT{textLeft, cell.top, cell.right, cell.bottom}, FitText(t, cell.right - textLeft - 12), text,
+      TextIn(RECT{textLeft, cell.top, cell.right, cell.bottom}, ListCellShownText(h, row, c), text,
              fmt == LVCFMT_RIGHT ? Align::Right : fmt == LVCFMT_CENTER ? Align::Center : Align::Left, 6);
       PopClip();
     }
@@ -397,7 +398,7 @@ void DrawListView(HWND h) {
     for (const auto& sp : spans) VLine(sp.first + sp.second - 1, rows.top, rows.bottom, kGrid);
   }
   PopClip();
-  if (s) ScrollBar(rows, v.scrollRow, visible, static_cast<int>(s->items.size()));
+  if (s) ScrollBar(ScrollBarOfView(h));
   PopClip();
 }
 
@@ -408,8 +409,12 @@ void DrawTab(HWND h) {
   Fill(body, kWhite);
   Border(body, IM_COL32(217, 217, 217, 255));
   const bool enabled = IsReachable(h);
+  RECT left{}, right{};
+  TabArrowRects(h, &left, &right);
+  PushClip(RECT{r.left, r.top, IsEmptyRect(left) ? r.right : left.left, body.top + 1});
   for (int i = 0; i < static_cast<int>(s->tabs.size()); ++i) {
     RECT t = TabItemRect(h, i);
+    if (IsEmptyRect(t)) continue;
     const bool cur = i == s->curSel;
     if (cur) t = RECT{t.left - 2, t.top, t.right + 2, t.bottom + 1};
     else t = RECT{t.left, t.top + 2, t.right, t.bottom};
@@ -420,6 +425,21 @@ void DrawTab(HWND h) {
     TextIn(t, StripMnemonic(s->tabs[static_cast<size_t>(i)].text), enabled ? kText : kGrayText, Align::Center);
     if (cur && HasFocus(h)) FocusMark(Inset(t, 3));
   }
+  PopClip();
+  if (!IsEmptyRect(right)) {
+    // The row's arrows, each grayed at its end of the row.
+    const int first = ViewOf(h).firstTab;
+    const bool canLeft = enabled && first > 0, canRight = enabled && first < LastFirstTab(h);
+    for (const RECT& a : {left, right}) {
+      Fill(a, kButtonFace);
+      Border(a, kButtonBorder);
+    }
+    const float cy = (left.top + left.bottom) / 2.0f;
+    const float lx = (left.left + left.right) / 2.0f, rx = (right.left + right.right) / 2.0f;
+    g_dl->AddTriangleFilled(ImVec2(lx + 2, cy - 4), ImVec2(lx + 2, cy + 4), ImVec2(lx - 2, cy),
+                            canLeft ? kText : kGrayText);
+    Triangle(rx, cy, 4.0f, false, canRight ? kText : kGrayText);
+  }
 }
 
 void DrawTree(HWND h) {
@@ -428,12 +448,11 @@ void DrawTree(HWND h) {
   const bool focus = HasFocus(h);
   Fill(r, kWhite);
   Border(r, focus ? kAccent : IM_COL32(130, 135, 144, 255));
-  ClampListScroll(h);
   const WindowState* s = S(h);
   auto rows = TreeRows(h);
   const bool buttons = (s->style & TVS_HASBUTTONS) != 0;
   PushClip(Inset(r, 1));
-  for (int i = ViewOf(h).scrollRow; i < static_cast<int>(rows.size()); ++i) {
+  for (int i = FirstRowInView(h); i < static_cast<int>(rows.size()); ++i) {
     RECT row = TreeRowRect(h, i);
     if (row.top >= r.bottom) break;
     const TreeRow& tr = rows[static_cast<size_t>(i)];
@@ -454,9 +473,7 @@ void DrawTree(HWND h) {
     if (sel) Fill(textRect, focus ? kSelection : kSelectionInactive);
     TextIn(textRect, item->text, !enabled ? kGrayText : sel && focus ? kWhite : kText, Align::Left, 3);
   }
-  const int visible = std::max(1, static_cast<int>(r.bottom - r.top - 2) / kTreeRowHeight);
-  ScrollBar(RECT{r.left, r.top + 1, r.right - 1 - kScrollBarWidth, r.bottom - 1}, ViewOf(h).scrollRow, visible,
-            static_cast<int>(rows.size()));
+  ScrollBar(ScrollBarOfView(h));
   PopClip();
 }
 
@@ -625,20 +642,6 @@ std::string Utf8(const std::wstring& text) {
 
 int MeasureText(const std::wstring& text) { return TextWidth(text); }
 
-// The text cut to fit `room` pixels, ending with "…" when it was cut.
-std::wstring FitText(const std::wstring& text, int room) {
-  if (text.empty() || MeasureText(text) <= room) return text;
-  static const std::wstring kEllipsis = L"\u2026";
-  size_t lo = 0, hi = text.size();  // the longest prefix that fits with the mark lies in [lo, hi)
-  while (lo + 1 < hi) {
-    const size_t mid = (lo + hi) / 2;
-    if (MeasureText(text.substr(0, mid) + kEllipsis) <= room) lo = mid;
-    else hi = mid;
-  }
-  if (lo > 0 && text[lo - 1] >= 0xD800 && text[lo - 1] < 0xDC00) --lo;  // never half a surrogate pair
-  return text.substr(0, lo) + kEllipsis;
-}
-
 void DrawView(const InputRouter& input) {
   g_dl = ImGui::GetBackgroundDrawList();
   auto frames = Frames();
@@ -653,6 +656,12 @@ void DrawView(const InputRouter& input) {
   g_dl = ImGui::GetForegroundDrawList();
   if (HWND combo = input.DroppedCombo(); combo && S(combo)) DrawComboDrop(combo);
   for (const OpenMenu& m : input.Menus()) DrawPopup(m);
+  if (const Tooltip tip = input.CurrentTooltip(); !tip.text.empty()) {
+    g_dl->AddRectFilled(Add(TL(tip.rect), 2, 2), Add(BR(tip.rect), 2, 2), kShadow);
+    Fill(tip.rect, kWhite);
+    Border(tip.rect, IM_COL32(118, 118, 118, 255));
+    TextIn(tip.rect, tip.text, kText, Align::Left, kTooltipPadding);
+  }
   g_dl = nullptr;
 }
 

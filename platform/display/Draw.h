@@ -10,8 +10,6 @@ namespace pf::display {
 void DrawView(const InputRouter& input);
 // Width of a text as the layout measures it (the display installs the font's own measure).
 int MeasureText(const std::wstring& text);
-// The text cut to fit `room` pixels, ending with "…" when it was cut (list cells and headers).
-std::wstring FitText(const std::wstring& text, int room);
 // UTF-8 of wide text (fast, no code-page machinery: drawing converts every text every frame).
 std::string Utf8(const std::wstring& text);
 

@@ -5,6 +5,7 @@
 #include "display/Screen.h"
 #include "display/TreeWatch.h"
 #include "display/UserInput.h"
+#include "mfc/Clipboard.h"
 #include "mfc/Dialog.h"
 #include "mfc/UiDriver.h"
 #include "mfc/Wnd.h"
@@ -80,6 +81,16 @@ class ScreenDriver final : public DisplayDriver {
       if (const char* d = std::getenv("PANFLASH_SCREENSHOT_DELAY_MS"); d && *d) m_autoDelay = std::strtoul(d, nullptr, 10);
     }
     m_hook = AddPeekHook([this] { Poll(); }, true);  // handlers run from input pump again
+    // Edits cut, copy and paste through the window system's clipboard.
+    SetClipboardProvider(ClipboardProvider{[](const std::wstring& text) { SDL_SetClipboardText(Utf8(text).c_str()); },
+                                           [] {
+                                             std::wstring text;
+                                             if (char* t = SDL_GetClipboardText()) {
+                                               text = WideOfUtf8(t);
+                                               SDL_free(t);
+                                             }
+                                             return text;
+                                           }});
     SetScreenDpi(96);
     int unitX = 0, unitY = 0;
     DialogBaseUnits(font, &unitX, &unitY);
@@ -90,6 +101,11 @@ class ScreenDriver final : public DisplayDriver {
   void Close() {
     if (m_hook) RemovePeekHook(m_hook);
     m_hook = 0;
+    SetClipboardProvider(ClipboardProvider{});
+    for (SDL_Cursor*& c : m_cursors) {
+      if (c) SDL_FreeCursor(c);
+      c = nullptr;
+    }
     SetTextMeasure(nullptr);
     SetDialogBaseUnits(6, 13);
     Router().Reset();
@@ -223,12 +239,27 @@ class ScreenDriver final : public DisplayDriver {
         break;
       }
       case SDL_KEYDOWN:
-        if (UINT vk = VirtualKey(e.key.keysym.sym)) in.KeyDown(vk, (e.key.keysym.mod & KMOD_SHIFT) != 0);
+        if (UINT vk = VirtualKey(e.key.keysym.sym))
+          in.KeyDown(vk, (e.key.keysym.mod & KMOD_SHIFT) != 0, (e.key.keysym.mod & KMOD_CTRL) != 0);
         break;
       case SDL_TEXTINPUT: in.Text(WideOfUtf8(e.text.text)); break;
       default: break;
     }
     --m_handling;
+    UpdateCursor();
+  }
+
+  // The pointer's shape over what it rests on: a text beam over edits, a sizing arrow over header dividers.
+  void UpdateCursor() {
+    const Cursor want = Router().CurrentCursor();
+    if (want == m_cursorShown) return;
+    m_cursorShown = want;
+    const SDL_SystemCursor id = want == Cursor::IBeam    ? SDL_SYSTEM_CURSOR_IBEAM
+                                : want == Cursor::SizeWE ? SDL_SYSTEM_CURSOR_SIZEWE
+                                                         : SDL_SYSTEM_CURSOR_ARROW;
+    SDL_Cursor*& c = m_cursors[static_cast<int>(want)];
+    if (!c) c = SDL_CreateSystemCursor(id);
+    if (c) SDL_SetCursor(c);
   }
 
   void Frame() {
@@ -278,6 +309,8 @@ class ScreenDriver final : public DisplayDriver {
 
   Screen m_screen;
   int m_hook = 0;
+  Cursor m_cursorShown = Cursor::Arrow;
+  SDL_Cursor* m_cursors[3] = {};
   Uint32 m_lastFrame = 0;
   int64_t m_lastFrameLayer = 0;
   Uint32 m_lastPoll = 0;

@@ -52,6 +52,8 @@ void Window(Fnv& f, HWND h) {
   f.Value(s->check);
   f.Value(s->curSel);
   f.Value(s->topIndex);
+  f.Value(s->selAnchor);
+  f.Value(s->selCaret);
   f.Value(s->listExStyle);
   f.Value(s->strings.size());
   for (const auto& t : s->strings) f.Text(t);

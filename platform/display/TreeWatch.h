@@ -1,5 +1,5 @@
 // What the display watches to know that the window tree changed since the last frame: a signature of everything
-// drawn from the tree (texts, cells, checks, positions, styles, menus, focus) and the layer's redraw requests.
+// drawn from the tree (texts, selections, cells, checks, positions, styles, menus, focus) and the layer's redraw requests.
 #pragma once
 #include <cstdint>
 

@@ -5,6 +5,7 @@
 #include "mfc/Wnd.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace pf::display {
 
@@ -41,6 +42,11 @@ void CollectTabStops(HWND parent, std::vector<HWND>& out) {
   }
 }
 
+// A tab chosen by the user, with the row scrolled to show it.
+void SelectTabInView(HWND tab, int index) {
+  if (pf::input::SelectTab(tab, index) && ::IsWindow(tab)) ClampTabScroll(tab);
+}
+
 bool IsItemEnabled(const MenuItemState& it) { return !(it.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR)); }
 
 }  // namespace
@@ -57,6 +63,11 @@ void InputRouter::Reset() {
   m_tracking = false;
   m_trackResult = 0;
   m_pressed = m_dropped = m_hot = nullptr;
+  m_editDrag = nullptr;
+  m_columnDrag = ColumnDrag{};
+  m_thumbDrag = ThumbDrag{};
+  m_mouse = POINT{-1, -1};
+  m_tipHidden = true;
 }
 
 // Menus
@@ -170,6 +181,7 @@ bool InputRouter::ComboMouseDown(POINT p) {
     m_dropped = nullptr;
     return false;
   }
+  if (ComboDropScrollMouseDown(combo, p)) return true;  // the list stays open while it is scrolled
   int item = ComboItemAt(combo, p);
   CloseCombo();
   if (item >= 0) pf::input::SelectComboItem(combo, item);
@@ -180,6 +192,7 @@ bool InputRouter::ComboMouseDown(POINT p) {
 // Mouse
 
 void InputRouter::MouseDown(POINT p, Mouse button, int clicks) {
+  m_tipHidden = true;
   if (MenuMouseDown(p)) return;
   if (ComboMouseDown(p)) return;
   HWND top = InputTop();
@@ -207,13 +220,25 @@ void InputRouter::ControlMouseDown(HWND target, POINT p, Mouse button, int click
   const WindowState* s = S(target);
   if (!s) return;
   const bool left = button == Mouse::Left;
+  if (left && ScrollBarMouseDown(target, p)) return;
   switch (s->kind) {
     case WndClass::Button:
       if (left && IsPushLike(*s)) m_pressed = target;  // clicked on release over the same button
       return;
-    case WndClass::Edit:
-      if (left) pf::input::SetFocus(target);
+    case WndClass::Edit: {
+      if (!left) return;
+      if (s->style & ES_MULTILINE) {
+        pf::input::SetFocus(target);
+        return;
+      }
+      const auto at = [target, x = static_cast<int>(p.x)] { return EditCharAt(target, x); };
+      if (clicks == 2) {
+        pf::input::DoubleClickEdit(target, at);
+      } else if (pf::input::PressEdit(target, at)) {
+        m_editDrag = target;  // the selection follows the mouse until the button goes up
+      }
       return;
+    }
     case WndClass::Static:
       if (left) pf::NotifyParentCommand(target, 0 /* STN_CLICKED */);
       return;
@@ -225,7 +250,8 @@ void InputRouter::ControlMouseDown(HWND target, POINT p, Mouse button, int click
         ViewState& v = ViewOf(target);
         v.dropped = true;
         v.hotItem = S(target)->curSel;
-        v.scrollRow = std::clamp(S(target)->curSel - 11, 0, std::max(0, static_cast<int>(S(target)->strings.size()) - 12));
+        v.scrollRow = std::clamp(S(target)->curSel - (kComboDropRows - 1), 0,
+                                 std::max(0, static_cast<int>(S(target)->strings.size()) - kComboDropRows));
       }
       return;
     case WndClass::ListBox: {
@@ -237,6 +263,14 @@ void InputRouter::ControlMouseDown(HWND target, POINT p, Mouse button, int click
       return;
     }
     case WndClass::ListView: {
+      if (const int divider = ListDividerAt(target, p); left && divider >= 0) {
+        if (clicks == 2) {
+          pf::input::FitListColumn(target, divider);
+        } else {
+          m_columnDrag = ColumnDrag{target, divider, static_cast<int>(p.x), s->columns[static_cast<size_t>(divider)].width};
+        }
+        return;
+      }
       int column = -1;
       int row = ListRowAt(target, p, &column);
       if (left && row >= 0 && Contains(ListCheckBoxRect(target, row), p)) {
@@ -249,8 +283,9 @@ void InputRouter::ControlMouseDown(HWND target, POINT p, Mouse button, int click
       return;
     }
     case WndClass::Tab: {
+      if (left && TabArrowMouseDown(target, p)) return;
       int i = TabAt(target, p);
-      if (left && i >= 0) pf::input::SelectTab(target, i);
+      if (left && i >= 0) SelectTabInView(target, i);
       return;
     }
     case WndClass::Tree: {
@@ -299,6 +334,9 @@ void InputRouter::ControlMouseDown(HWND target, POINT p, Mouse button, int click
 
 void InputRouter::MouseUp(POINT p, Mouse button) {
   if (button != Mouse::Left) return;
+  m_editDrag = nullptr;
+  m_columnDrag = ColumnDrag{};
+  m_thumbDrag = ThumbDrag{};
   HWND pressed = m_pressed;
   m_pressed = nullptr;
   if (!pressed || !::IsWindow(pressed)) return;
@@ -307,6 +345,19 @@ void InputRouter::MouseUp(POINT p, Mouse button) {
 }
 
 void InputRouter::MouseMove(POINT p) {
+  if (p.x != m_mouse.x || p.y != m_mouse.y) m_tipHidden = false;
+  m_mouse = p;
+  if (m_editDrag) {
+    if (::IsWindow(m_editDrag)) pf::input::DragEdit(m_editDrag, EditCharAt(m_editDrag, p.x));
+    return;
+  }
+  if (m_columnDrag.list) {
+    if (::IsWindow(m_columnDrag.list))
+      pf::input::ResizeListColumn(m_columnDrag.list, m_columnDrag.column,
+                                  std::max(0, m_columnDrag.startWidth + static_cast<int>(p.x) - m_columnDrag.startX));
+    return;
+  }
+  if (m_thumbDrag.view) return DragThumb(p);
   for (size_t level = m_menus.size(); level-- > 0;) {
     OpenMenu& m = m_menus[level];
     if (!Contains(m.rect, p)) continue;
@@ -333,10 +384,11 @@ void InputRouter::MouseMove(POINT p) {
 }
 
 void InputRouter::Wheel(POINT p, int notches) {
+  m_tipHidden = true;
   if (m_dropped) {
     ViewState& v = ViewOf(m_dropped);
     const int n = static_cast<int>(S(m_dropped)->strings.size());
-    v.scrollRow = std::clamp(v.scrollRow - notches * 3, 0, std::max(0, n - 12));
+    v.scrollRow = std::clamp(v.scrollRow - notches * 3, 0, std::max(0, n - kComboDropRows));
     return;
   }
   if (!m_menus.empty()) return;
@@ -346,8 +398,7 @@ void InputRouter::Wheel(POINT p, int notches) {
   const WindowState* s = S(target);
   if (!s) return;
   if (s->kind == WndClass::ListView || s->kind == WndClass::ListBox || s->kind == WndClass::Tree) {
-    ViewOf(target).scrollRow -= notches * 3;
-    ClampListScroll(target);
+    pf::input::ScrollTo(target, FirstRowInView(target) - notches * 3);
   } else if (s->kind == WndClass::DateTime && IsReachable(target)) {
     std::vector<DateField> fields;
     FormatDateTime(s->time, s->timeFormat, &fields);
@@ -383,10 +434,31 @@ void InputRouter::MoveFocus(bool backwards) {
   if (at == stops.end()) next = backwards ? stops.size() - 1 : 0;
   else if (backwards) next = (static_cast<size_t>(at - stops.begin()) + stops.size() - 1) % stops.size();
   else next = (static_cast<size_t>(at - stops.begin()) + 1) % stops.size();
-  pf::input::SetFocus(stops[next]);
+  pf::input::TabFocus(stops[next]);
 }
 
-void InputRouter::KeyDown(UINT vk, bool shift) {
+void InputRouter::NextTab(bool backwards) {
+  // The first tab control of the top window a user can reach, as the platform's dialogs switch pages.
+  HWND top = InputTop();
+  if (!top || !::IsWindowEnabled(top)) return;
+  std::function<HWND(HWND)> find = [&](HWND parent) -> HWND {
+    const WindowState* p = S(parent);
+    for (HWND c : p ? p->children : std::vector<HWND>{}) {
+      const WindowState* cs = S(c);
+      if (!cs || !cs->IsVisible() || !cs->IsEnabled()) continue;
+      if (cs->kind == WndClass::Tab && !cs->tabs.empty()) return c;
+      if (HWND inner = find(c)) return inner;
+    }
+    return nullptr;
+  };
+  HWND tab = find(top);
+  if (!tab) return;
+  const int n = static_cast<int>(S(tab)->tabs.size());
+  SelectTabInView(tab, ((S(tab)->curSel < 0 ? 0 : S(tab)->curSel) + (backwards ? n - 1 : 1)) % n);
+}
+
+void InputRouter::KeyDown(UINT vk, bool shift, bool ctrl) {
+  m_tipHidden = true;
   if (!m_menus.empty() || m_barIndex >= 0) {
     if (vk == VK_ESCAPE) CloseMenus();
     if (vk == VK_RETURN && !m_menus.empty() && m_menus.back().hot >= 0)
@@ -406,7 +478,10 @@ void InputRouter::KeyDown(UINT vk, bool shift) {
     HWND combo = m_dropped;
     ViewState& v = ViewOf(combo);
     const int n = static_cast<int>(S(combo)->strings.size());
-    if (vk == kVkUp || vk == kVkDown) v.hotItem = std::clamp(v.hotItem + (vk == kVkUp ? -1 : 1), 0, n - 1);
+    if (vk == kVkUp || vk == kVkDown) {
+      v.hotItem = std::clamp(v.hotItem + (vk == kVkUp ? -1 : 1), 0, n - 1);
+      v.scrollRow = std::clamp(v.scrollRow, v.hotItem - (kComboDropRows - 1), v.hotItem);
+    }
     if (vk == VK_RETURN || vk == VK_ESCAPE) {
       int pick = v.hotItem;
       CloseCombo();
@@ -415,8 +490,9 @@ void InputRouter::KeyDown(UINT vk, bool shift) {
     return;
   }
   HWND target = KeyTarget();
-  if (target && IsReachable(target)) pf::input::KeyDown(target, vk);
-  if (vk == VK_TAB) return MoveFocus(shift);
+  const UINT modifiers = (shift ? pf::input::kShift : 0) | (ctrl ? pf::input::kCtrl : 0);
+  if (target && IsReachable(target)) pf::input::KeyDown(target, vk, modifiers);
+  if (vk == VK_TAB) return ctrl ? NextTab(shift) : MoveFocus(shift);
   if (!target || !IsReachable(target)) return;
   if (!::IsWindow(target) || GetFocusWindow() != target) return;
   const WindowState* s = S(target);
@@ -449,11 +525,8 @@ void InputRouter::KeyDown(UINT vk, bool shift) {
         list->SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
         if (::IsWindow(target)) list->SetItemState(next, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         if (::IsWindow(target)) {
-          ViewState& v = ViewOf(target);
-          const int visible = ListVisibleRows(target);
-          if (next < v.scrollRow) v.scrollRow = next;
-          if (next >= v.scrollRow + visible) v.scrollRow = next - visible + 1;
-          ClampListScroll(target);
+          const int first = FirstRowInView(target), visible = ListVisibleRows(target);
+          pf::input::ScrollTo(target, std::clamp(first, next - visible + 1, next));
         }
       }
       break;
@@ -461,13 +534,14 @@ void InputRouter::KeyDown(UINT vk, bool shift) {
     case WndClass::Tab:
       if ((vk == kVkLeft || vk == kVkRight) && !s->tabs.empty()) {
         int next = std::clamp(s->curSel + (vk == kVkLeft ? -1 : 1), 0, static_cast<int>(s->tabs.size()) - 1);
-        if (next != s->curSel) pf::input::SelectTab(target, next);
+        if (next != s->curSel) SelectTabInView(target, next);
       }
       break;
     case WndClass::ListBox:
       if ((vk == kVkUp || vk == kVkDown) && !s->strings.empty()) {
         int next = std::clamp(s->curSel + (vk == kVkUp ? -1 : 1), 0, static_cast<int>(s->strings.size()) - 1);
-        if (next != s->curSel) pf::input::SelectListBoxItem(target, next);
+        if (next != s->curSel && pf::input::SelectListBoxItem(target, next) && ::IsWindow(target))
+          pf::input::ScrollTo(target, std::clamp(FirstRowInView(target), next - RowsInView(target) + 1, next));
       }
       break;
     case WndClass::Tree: {
@@ -477,7 +551,8 @@ void InputRouter::KeyDown(UINT vk, bool shift) {
         if (rows[static_cast<size_t>(i)].item == s->treeSelection) at = i;
       if ((vk == kVkUp || vk == kVkDown) && !rows.empty()) {
         int next = std::clamp(at < 0 ? 0 : at + (vk == kVkUp ? -1 : 1), 0, static_cast<int>(rows.size()) - 1);
-        if (next != at) pf::input::SelectTreeItem(target, rows[static_cast<size_t>(next)].item);
+        if (next != at && pf::input::SelectTreeItem(target, rows[static_cast<size_t>(next)].item) && ::IsWindow(target))
+          pf::input::ScrollTo(target, std::clamp(FirstRowInView(target), next - RowsInView(target) + 1, next));
       } else if ((vk == kVkLeft || vk == kVkRight) && at >= 0 && rows[static_cast<size_t>(at)].hasChildren) {
         const TreeItem* item = s->FindTreeItem(rows[static_cast<size_t>(at)].item);
         if (item && item->expanded == (vk == kVkLeft))
@@ -511,6 +586,96 @@ void InputRouter::Text(const std::wstring& chars) {
     if (!target || !IsReachable(target)) return;
     pf::input::TypeChar(target, ch);
   }
+}
+
+// Scroll bars and the tab row's arrows
+
+bool InputRouter::ScrollBarMouseDown(HWND view, POINT p) {
+  const WindowState* s = S(view);
+  if (!s || (s->kind != WndClass::ListView && s->kind != WndClass::ListBox && s->kind != WndClass::Tree)) return false;
+  const ScrollBarParts bar = ScrollBarOfView(view);
+  if (!Contains(bar.bar, p)) return false;
+  const int first = FirstRowInView(view), page = std::max(1, RowsInView(view) - 1);
+  if (Contains(bar.thumb, p)) {
+    m_thumbDrag = ThumbDrag{view, static_cast<int>(p.y - bar.thumb.top)};
+  } else {
+    const int step = Contains(bar.up, p) ? -1 : Contains(bar.down, p) ? 1 : p.y < bar.thumb.top ? -page : page;
+    pf::input::ScrollTo(view, first + step);
+  }
+  return true;
+}
+
+bool InputRouter::ComboDropScrollMouseDown(HWND combo, POINT p) {
+  const ScrollBarParts bar = ComboDropScrollBar(combo);
+  if (!Contains(bar.bar, p)) return false;
+  ViewState& v = ViewOf(combo);
+  const int n = static_cast<int>(S(combo)->strings.size());
+  if (Contains(bar.thumb, p)) {
+    m_thumbDrag = ThumbDrag{combo, static_cast<int>(p.y - bar.thumb.top)};
+    return true;
+  }
+  const int step = Contains(bar.up, p) ? -1 : Contains(bar.down, p) ? 1 : p.y < bar.thumb.top ? -(kComboDropRows - 1)
+                                                                                               : kComboDropRows - 1;
+  v.scrollRow = std::clamp(v.scrollRow + step, 0, std::max(0, n - kComboDropRows));
+  return true;
+}
+
+void InputRouter::DragThumb(POINT p) {
+  HWND view = m_thumbDrag.view;
+  if (!::IsWindow(view)) {
+    m_thumbDrag = ThumbDrag{};
+    return;
+  }
+  if (view == m_dropped) {
+    const int n = static_cast<int>(S(view)->strings.size());
+    ViewOf(view).scrollRow = ScrollRowAtThumb(ComboDropScrollBar(view), kComboDropRows, n, p.y, m_thumbDrag.grab);
+    return;
+  }
+  pf::input::ScrollTo(view, ScrollRowAtThumb(ScrollBarOfView(view), RowsInView(view), RowCount(view), p.y,
+                                              m_thumbDrag.grab));
+}
+
+bool InputRouter::TabArrowMouseDown(HWND tab, POINT p) {
+  RECT left{}, right{};
+  TabArrowRects(tab, &left, &right);
+  if (!Contains(left, p) && !Contains(right, p)) return false;
+  ViewState& v = ViewOf(tab);
+  v.firstTab = std::clamp(v.firstTab + (Contains(left, p) ? -1 : 1), 0, LastFirstTab(tab));
+  return true;
+}
+
+// Tooltip and pointer
+
+Tooltip InputRouter::CurrentTooltip() const {
+  Tooltip tip;
+  if (m_tipHidden || !m_menus.empty() || m_dropped || m_editDrag || m_columnDrag.list || m_thumbDrag.view) return tip;
+  RECT cell{};
+  tip.text = CutTextAt(m_mouse, &cell);
+  if (tip.text.empty()) return tip;
+  const SIZE view = ViewSize();
+  const int w = std::min<int>(TextWidth(tip.text) + 2 * kTooltipPadding + 2, std::max<int>(view.cx, 1));
+  const int h = kListRowHeight + 2;
+  // Below the pointer, kept inside the view; above it when there is no room below.
+  RECT r{m_mouse.x + 2, m_mouse.y + 20, m_mouse.x + 2 + w, m_mouse.y + 20 + h};
+  if (r.right > view.cx) r = Offset(r, view.cx - r.right, 0);
+  if (r.left < 0) r = Offset(r, -r.left, 0);
+  if (r.bottom > view.cy) r = Offset(r, 0, std::min<LONG>(cell.top, m_mouse.y) - 2 - r.bottom);
+  tip.rect = r;
+  return tip;
+}
+
+Cursor InputRouter::CurrentCursor() const {
+  if (m_columnDrag.list) return Cursor::SizeWE;
+  if (m_editDrag) return Cursor::IBeam;
+  if (!m_menus.empty() || m_dropped) return Cursor::Arrow;
+  HWND top = InputTop();
+  if (!top || !::IsWindowEnabled(top) || !Contains(FrameOf(top).client, m_mouse)) return Cursor::Arrow;
+  HWND target = ChildAt(top, m_mouse);
+  const WindowState* s = S(target);
+  if (!s || !IsReachable(target)) return Cursor::Arrow;
+  if (s->kind == WndClass::Edit) return Cursor::IBeam;
+  if (s->kind == WndClass::ListView && ListDividerAt(target, m_mouse) >= 0) return Cursor::SizeWE;
+  return Cursor::Arrow;
 }
 
 void InputRouter::CloseRequested() {

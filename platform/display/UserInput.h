@@ -8,10 +8,18 @@
 
 namespace pf::display {
 
-constexpr UINT kVkPrior = 0x21, kVkNext = 0x22, kVkEnd = 0x23, kVkHome = 0x24;
-constexpr UINT kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28;
+constexpr UINT kVkPrior = VK_PRIOR, kVkNext = VK_NEXT, kVkEnd = VK_END, kVkHome = VK_HOME;
+constexpr UINT kVkLeft = VK_LEFT, kVkUp = VK_UP, kVkRight = VK_RIGHT, kVkDown = VK_DOWN;
+constexpr int kTooltipPadding = 4;
 
 enum class Mouse { Left, Right };
+enum class Cursor { Arrow, IBeam, SizeWE };
+
+// The whole text of what the mouse rests on when it is cut, in a box near the pointer.
+struct Tooltip {
+  std::wstring text;
+  RECT rect{};
+};
 
 struct OpenMenu {
   HMENU menu = nullptr;
@@ -26,8 +34,9 @@ class InputRouter {
   void MouseUp(POINT p, Mouse button = Mouse::Left);
   void MouseMove(POINT p);
   void Wheel(POINT p, int notches);  // positive: away from the user (scroll up)
-  // A key pressed; Tab moves the focus through the enabled controls of the top window (Shift+Tab backwards).
-  void KeyDown(UINT vk, bool shift = false);
+  // A key pressed; Tab moves the focus through the enabled controls of the top window (Shift+Tab backwards),
+  // Ctrl+Tab the top window's tabs.
+  void KeyDown(UINT vk, bool shift = false, bool ctrl = false);
   void Text(const std::wstring& chars);
   // The real window's close box.
   void CloseRequested();
@@ -43,6 +52,9 @@ class InputRouter {
   HWND Pressed() const { return m_pressed; }
   HWND DroppedCombo() const { return m_dropped; }
   HWND Hot() const { return m_hot; }
+  // The tooltip over a cut text under the resting mouse (an empty text: none), and the pointer's shape there.
+  Tooltip CurrentTooltip() const;
+  Cursor CurrentCursor() const;
   // Forgets everything about windows (between tests, or when the tree was torn down).
   void Reset();
 
@@ -55,8 +67,25 @@ class InputRouter {
   bool ComboMouseDown(POINT p);
   void CloseCombo();
   void ControlMouseDown(HWND target, POINT p, Mouse button, int clicks);
+  bool ScrollBarMouseDown(HWND view, POINT p);
+  bool ComboDropScrollMouseDown(HWND combo, POINT p);
+  void DragThumb(POINT p);
+  bool TabArrowMouseDown(HWND tab, POINT p);
   HWND KeyTarget() const;
   void MoveFocus(bool backwards);
+  void NextTab(bool backwards);
+
+  // A drag in progress: an edit's selection, a header divider, a scroll bar's thumb (of a view or the open drop-down).
+  struct ColumnDrag {
+    HWND list = nullptr;
+    int column = -1;
+    int startX = 0;
+    int startWidth = 0;
+  };
+  struct ThumbDrag {
+    HWND view = nullptr;
+    int grab = 0;
+  };
 
   std::vector<OpenMenu> m_menus;
   int m_barIndex = -1;  // the menu-bar item whose popup is open, or -1 for a context menu
@@ -66,6 +95,11 @@ class InputRouter {
   HWND m_pressed = nullptr;
   HWND m_dropped = nullptr;
   HWND m_hot = nullptr;
+  HWND m_editDrag = nullptr;
+  ColumnDrag m_columnDrag;
+  ThumbDrag m_thumbDrag;
+  POINT m_mouse{-1, -1};
+  bool m_tipHidden = true;  // after a press, a key or the wheel until the mouse moves again
 };
 
 // The controls Tab visits in the top window `top`, in order.

@@ -2,18 +2,12 @@
 #include "display/View.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 
 namespace pf::display {
 
 namespace {
-
-constexpr DWORD kNoColumnHeader = 0x4000;  // LVS_NOCOLUMNHEADER
-
-TextMeasure& Measure() {
-  static TextMeasure m;
-  return m;
-}
 
 std::unordered_map<HWND, ViewState>& Views() {
   static std::unordered_map<HWND, ViewState> v;
@@ -29,13 +23,21 @@ int Width(const RECT& r) { return r.right - r.left; }
 
 }  // namespace
 
-void SetTextMeasure(TextMeasure measure) { Measure() = std::move(measure); }
+void SetTextMeasure(TextMeasure measure) { pf::SetTextMeasure(std::move(measure)); }
 
-int TextWidth(const std::wstring& text) {
-  if (Measure()) return Measure()(text);
-  int w = 0;
-  for (wchar_t c : text) w += c < 0x80 ? 7 : 13;
-  return w;
+int TextWidth(const std::wstring& text) { return pf::MeasureText(text); }
+
+std::wstring FitText(const std::wstring& text, int room) {
+  if (text.empty() || TextWidth(text) <= room) return text;
+  static const std::wstring kEllipsis = L"\u2026";
+  size_t lo = 0, hi = text.size();  // the longest prefix that fits with the mark lies in [lo, hi)
+  while (lo + 1 < hi) {
+    const size_t mid = (lo + hi) / 2;
+    if (TextWidth(text.substr(0, mid) + kEllipsis) <= room) lo = mid;
+    else hi = mid;
+  }
+  if (lo > 0 && text[lo - 1] >= 0xD800 && text[lo - 1] < 0xDC00) --lo;  // never half a surrogate pair
+  return text.substr(0, lo) + kEllipsis;
 }
 
 std::wstring StripMnemonic(const std::wstring& text) {
@@ -158,11 +160,54 @@ HWND ChildAt(HWND top, POINT viewPt) {
   return nullptr;
 }
 
+// Scroll bars
+
+ScrollBarParts ScrollBarOf(const RECT& area, int first, int visible, int total) {
+  ScrollBarParts p;
+  if (total <= visible || visible <= 0 || IsEmptyRect(area)) return p;
+  p.bar = RECT{area.right, area.top, area.right + kScrollBarWidth, area.bottom};
+  const int arrow = std::min(kScrollBarWidth, Height(area) / 3);
+  p.up = RECT{p.bar.left, p.bar.top, p.bar.right, p.bar.top + arrow};
+  p.down = RECT{p.bar.left, p.bar.bottom - arrow, p.bar.right, p.bar.bottom};
+  p.track = RECT{p.bar.left, p.up.bottom, p.bar.right, p.down.top};
+  const int h = Height(p.track);
+  const int thumbH = std::min(h, std::max(12, h * visible / total));
+  const int thumbTop = p.track.top + (h - thumbH) * std::clamp(first, 0, total - visible) / std::max(1, total - visible);
+  p.thumb = RECT{p.track.left, thumbTop, p.track.right, thumbTop + thumbH};
+  return p;
+}
+
+int ScrollRowAtThumb(const ScrollBarParts& bar, int visible, int total, int y, int grab) {
+  const int travel = Height(bar.track) - Height(bar.thumb);
+  if (travel <= 0 || total <= visible) return 0;
+  const int top = std::clamp(y - grab - static_cast<int>(bar.track.top), 0, travel);
+  return (top * (total - visible) + travel / 2) / travel;
+}
+
+namespace {
+
+// The rows of a list box or tree: inside its border, beside its scroll bar when the rows do not fit.
+RECT PlainRowsRect(HWND view) {
+  RECT r = ViewRect(view);
+  RECT rows{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+  if (RowCount(view) > RowsInView(view)) rows.right -= kScrollBarWidth;
+  return rows;
+}
+
+}  // namespace
+
+ScrollBarParts ScrollBarOfView(HWND view) {
+  const WindowState* s = S(view);
+  if (!s) return ScrollBarParts{};
+  const RECT rows = s->kind == WndClass::ListView ? ListRowsRect(view) : PlainRowsRect(view);
+  return ScrollBarOf(rows, FirstRowInView(view), RowsInView(view), RowCount(view));
+}
+
 // List control
 
 RECT ListHeaderRect(HWND list) {
   const WindowState* s = S(list);
-  if (!s || (s->style & kNoColumnHeader)) return RECT{};
+  if (!s || (s->style & LVS_NOCOLUMNHEADER)) return RECT{};
   RECT r = ViewRect(list);
   return RECT{r.left + 1, r.top + 1, r.right - 1, r.top + 1 + kListHeaderHeight};
 }
@@ -171,12 +216,11 @@ RECT ListRowsRect(HWND list) {
   RECT r = ViewRect(list);
   RECT h = ListHeaderRect(list);
   RECT rows{r.left + 1, IsEmptyRect(h) ? r.top + 1 : h.bottom, r.right - 1, r.bottom - 1};
-  const WindowState* s = S(list);
-  if (s && static_cast<int>(s->items.size()) * kListRowHeight > Height(rows)) rows.right -= kScrollBarWidth;
+  if (RowCount(list) > RowsInView(list)) rows.right -= kScrollBarWidth;
   return rows;
 }
 
-int ListVisibleRows(HWND list) { return std::max(1, Height(ListRowsRect(list)) / kListRowHeight); }
+int ListVisibleRows(HWND list) { return RowsInView(list); }
 
 std::vector<std::pair<int, int>> ListColumnSpans(HWND list) {
   std::vector<std::pair<int, int>> spans;
@@ -193,9 +237,8 @@ std::vector<std::pair<int, int>> ListColumnSpans(HWND list) {
 RECT ListCellRect(HWND list, int row, int column) {
   const WindowState* s = S(list);
   if (!s) return RECT{};
-  const ViewState& v = ViewOf(list);
   RECT rows = ListRowsRect(list);
-  int top = rows.top + (row - v.scrollRow) * kListRowHeight;
+  int top = rows.top + (row - FirstRowInView(list)) * kListRowHeight;
   auto spans = ListColumnSpans(list);
   int left = rows.left, width = Width(rows);
   if (column >= 0 && column < static_cast<int>(spans.size())) left = spans[column].first, width = spans[column].second;
@@ -205,11 +248,27 @@ RECT ListCellRect(HWND list, int row, int column) {
 RECT ListCheckBoxRect(HWND list, int row) {
   const WindowState* s = S(list);
   if (!s || !(s->listExStyle & LVS_EX_CHECKBOXES)) return RECT{};
-  const ViewState& v = ViewOf(list);
-  if (row < v.scrollRow || row >= v.scrollRow + ListVisibleRows(list)) return RECT{};
+  const int first = FirstRowInView(list);
+  if (row < first || row >= first + ListVisibleRows(list)) return RECT{};
   RECT cell = ListCellRect(list, row, 0);
   int y = cell.top + (kListRowHeight - kCheckBoxSize) / 2;
   return RECT{cell.left + 4, y, cell.left + 4 + kCheckBoxSize, y + kCheckBoxSize};
+}
+
+RECT ListCellTextRect(HWND list, int row, int column) {
+  RECT cell = ListCellRect(list, row, column);
+  const WindowState* s = S(list);
+  if (s && column == 0 && (s->listExStyle & LVS_EX_CHECKBOXES)) cell.left += kStateImageRoom;
+  return cell;
+}
+
+std::wstring ListCellShownText(HWND list, int row, int column) {
+  const WindowState* s = S(list);
+  if (!s || row < 0 || row >= static_cast<int>(s->items.size())) return std::wstring();
+  const auto& texts = s->items[static_cast<size_t>(row)].texts;
+  if (column < 0 || column >= static_cast<int>(texts.size())) return std::wstring();
+  const RECT r = ListCellTextRect(list, row, column);
+  return FitText(TextAsShown(texts[static_cast<size_t>(column)]), Width(r) - kCellPadding);
 }
 
 int ListRowAt(HWND list, POINT viewPt, int* column) {
@@ -217,7 +276,7 @@ int ListRowAt(HWND list, POINT viewPt, int* column) {
   if (!s) return -1;
   RECT rows = ListRowsRect(list);
   if (!Contains(rows, viewPt)) return -1;
-  int row = ViewOf(list).scrollRow + (viewPt.y - rows.top) / kListRowHeight;
+  int row = FirstRowInView(list) + (viewPt.y - rows.top) / kListRowHeight;
   if (row < 0 || row >= static_cast<int>(s->items.size())) return -1;
   if (column) {
     *column = -1;
@@ -228,44 +287,97 @@ int ListRowAt(HWND list, POINT viewPt, int* column) {
   return row;
 }
 
-void ClampListScroll(HWND list) {
-  const WindowState* s = S(list);
-  if (!s) return;
-  ViewState& v = ViewOf(list);
-  int rows = 0, visible = 1;
-  if (s->kind == WndClass::ListView) {
-    rows = static_cast<int>(s->items.size());
-    visible = ListVisibleRows(list);
-    // The program scrolls too (EnsureVisible): the view follows each change of its top row.
-    if (s->topIndex != v.seenTop) {
-      v.seenTop = s->topIndex;
-      v.scrollRow = s->topIndex;
-    }
-  } else if (s->kind == WndClass::ListBox) {
-    rows = static_cast<int>(s->strings.size());
-    visible = std::max(1, (Height(ViewRect(list)) - 2) / kListBoxItemHeight);
-  } else if (s->kind == WndClass::Tree) {
-    rows = static_cast<int>(TreeRows(list).size());
-    visible = std::max(1, (Height(ViewRect(list)) - 2) / kTreeRowHeight);
+int ListDividerAt(HWND list, POINT viewPt) {
+  constexpr int kGrip = 4;
+  RECT header = ListHeaderRect(list);
+  if (IsEmptyRect(header) || viewPt.y < header.top || viewPt.y >= header.bottom) return -1;
+  int best = -1, bestDistance = kGrip + 1;
+  const auto spans = ListColumnSpans(list);
+  for (size_t i = 0; i < spans.size(); ++i) {
+    const int edge = spans[i].first + spans[i].second;
+    if (edge > header.right + kGrip) break;
+    const int d = std::abs(static_cast<int>(viewPt.x) - edge);
+    if (d <= bestDistance) best = static_cast<int>(i), bestDistance = d;  // the later of two close dividers
   }
-  v.scrollRow = std::clamp(v.scrollRow, 0, std::max(0, rows - visible));
+  return best;
 }
 
 // Tab control
 
+namespace {
+
+int TabWidth(const WindowState& s, int i) { return TextWidth(StripMnemonic(s.tabs[static_cast<size_t>(i)].text)) + 16; }
+
+// The part of the row tabs are shown in: all of it, or the part left of the arrows when they do not all fit.
+int TabRowRight(HWND tab, const WindowState& s) {
+  const RECT r = ViewRect(tab);
+  int total = 0;
+  for (int i = 0; i < static_cast<int>(s.tabs.size()); ++i) total += TabWidth(s, i);
+  return total <= Width(r) - 4 ? r.right - 2 : r.right - 2 * kTabArrowWidth - 2;
+}
+
+}  // namespace
+
+int LastFirstTab(HWND tab) {
+  const WindowState* s = S(tab);
+  if (!s || s->tabs.empty()) return 0;
+  const int room = TabRowRight(tab, *s) - (ViewRect(tab).left + 2);
+  int first = static_cast<int>(s->tabs.size()) - 1;
+  for (int used = TabWidth(*s, first); first > 0 && used + TabWidth(*s, first - 1) <= room; --first)
+    used += TabWidth(*s, first - 1);
+  return first;
+}
+
+void ClampTabScroll(HWND tab) {
+  const WindowState* s = S(tab);
+  if (!s) return;
+  ViewState& v = ViewOf(tab);
+  const int n = static_cast<int>(s->tabs.size());
+  if (s->curSel != v.seenTab && s->curSel >= 0 && s->curSel < n) {
+    // The row follows the current tab: scrolled just far enough to show it whole.
+    v.seenTab = s->curSel;
+    const int right = TabRowRight(tab, *s);
+    if (s->curSel < v.firstTab) v.firstTab = s->curSel;
+    for (;;) {
+      int x = ViewRect(tab).left + 2;
+      for (int i = v.firstTab; i <= s->curSel; ++i) x += TabWidth(*s, i);
+      if (x <= right || v.firstTab >= s->curSel) break;
+      ++v.firstTab;
+    }
+  }
+  v.firstTab = std::clamp(v.firstTab, 0, LastFirstTab(tab));
+}
+
 RECT TabItemRect(HWND tab, int index) {
   const WindowState* s = S(tab);
   if (!s || index < 0 || index >= static_cast<int>(s->tabs.size())) return RECT{};
+  ClampTabScroll(tab);
+  const int first = ViewOf(tab).firstTab;
+  if (index < first) return RECT{};
   RECT r = ViewRect(tab);
   int x = r.left + 2;
-  for (int i = 0; i < index; ++i) x += TextWidth(StripMnemonic(s->tabs[i].text)) + 16;
-  int w = TextWidth(StripMnemonic(s->tabs[index].text)) + 16;
-  return RECT{x, r.top, x + w, r.top + kTabHeight};
+  for (int i = first; i < index; ++i) x += TabWidth(*s, i);
+  if (x >= TabRowRight(tab, *s)) return RECT{};
+  return RECT{x, r.top, x + TabWidth(*s, index), r.top + kTabHeight};
+}
+
+void TabArrowRects(HWND tab, RECT* left, RECT* right) {
+  RECT l{}, rr{};
+  const WindowState* s = S(tab);
+  if (s) {
+    const RECT r = ViewRect(tab);
+    if (TabRowRight(tab, *s) < r.right - 2) {
+      rr = RECT{r.right - kTabArrowWidth, r.top + 2, r.right, r.top + kTabHeight - 1};
+      l = RECT{rr.left - kTabArrowWidth, rr.top, rr.left, rr.bottom};
+    }
+  }
+  if (left) *left = l;
+  if (right) *right = rr;
 }
 
 int TabAt(HWND tab, POINT viewPt) {
   const WindowState* s = S(tab);
-  if (!s) return -1;
+  if (!s || viewPt.x >= TabRowRight(tab, *s)) return -1;
   for (int i = 0; i < static_cast<int>(s->tabs.size()); ++i)
     if (Contains(TabItemRect(tab, i), viewPt)) return i;
   return -1;
@@ -290,7 +402,7 @@ std::vector<TreeRow> TreeRows(HWND tree) {
 
 RECT TreeRowRect(HWND tree, int visibleIndex) {
   RECT r = ViewRect(tree);
-  int top = r.top + 1 + (visibleIndex - ViewOf(tree).scrollRow) * kTreeRowHeight;
+  int top = r.top + 1 + (visibleIndex - FirstRowInView(tree)) * kTreeRowHeight;
   return RECT{r.left + 1, top, r.right - 1, top + kTreeRowHeight};
 }
 
@@ -315,7 +427,7 @@ RECT ComboBoxRect(HWND combo) {
 RECT ComboDropRect(HWND combo) {
   const WindowState* s = S(combo);
   RECT box = ComboBoxRect(combo);
-  int n = s ? std::clamp(static_cast<int>(s->strings.size()), 1, 12) : 1;
+  int n = s ? std::clamp(static_cast<int>(s->strings.size()), 1, kComboDropRows) : 1;
   int h = n * kComboItemHeight + 2;
   RECT drop{box.left, box.bottom, box.right, box.bottom + h};
   SIZE view = ViewSize();
@@ -331,12 +443,110 @@ int ComboItemAt(HWND combo, POINT viewPt) {
   return i >= 0 && i < static_cast<int>(s->strings.size()) ? i : -1;
 }
 
+ScrollBarParts ComboDropScrollBar(HWND combo) {
+  const WindowState* s = S(combo);
+  if (!s) return ScrollBarParts{};
+  RECT drop = ComboDropRect(combo);
+  return ScrollBarOf(RECT{drop.left + 1, drop.top + 1, drop.right - 1 - kScrollBarWidth, drop.bottom - 1},
+                     ViewOf(combo).scrollRow, kComboDropRows, static_cast<int>(s->strings.size()));
+}
+
 int ListBoxItemAt(HWND listBox, POINT viewPt) {
   const WindowState* s = S(listBox);
-  RECT r = ViewRect(listBox);
-  if (!s || !Contains(r, viewPt)) return -1;
-  int i = ViewOf(listBox).scrollRow + (viewPt.y - r.top - 1) / kListBoxItemHeight;
+  RECT rows = PlainRowsRect(listBox);
+  if (!s || !Contains(rows, viewPt)) return -1;
+  int i = FirstRowInView(listBox) + (viewPt.y - rows.top) / kListBoxItemHeight;
   return i >= 0 && i < static_cast<int>(s->strings.size()) ? i : -1;
+}
+
+RECT ListBoxItemRect(HWND listBox, int index) {
+  RECT rows = PlainRowsRect(listBox);
+  const int top = rows.top + (index - FirstRowInView(listBox)) * kListBoxItemHeight;
+  return RECT{rows.left, top, rows.right, top + kListBoxItemHeight};
+}
+
+std::wstring ListBoxShownText(HWND listBox, int index) {
+  const WindowState* s = S(listBox);
+  if (!s || index < 0 || index >= static_cast<int>(s->strings.size())) return std::wstring();
+  return FitText(TextAsShown(s->strings[static_cast<size_t>(index)]), Width(ListBoxItemRect(listBox, index)) - 4);
+}
+
+std::wstring CutTextAt(POINT viewPt, RECT* where) {
+  HWND top = InputTop();
+  HWND h = top && Contains(FrameOf(top).client, viewPt) ? ChildAt(top, viewPt) : nullptr;
+  const WindowState* s = S(h);
+  if (!s) return std::wstring();
+  if (s->kind == WndClass::ListView) {
+    int column = -1;
+    const int row = ListRowAt(h, viewPt, &column);
+    if (row < 0 || column < 0) return std::wstring();
+    const auto& texts = s->items[static_cast<size_t>(row)].texts;
+    if (column >= static_cast<int>(texts.size())) return std::wstring();
+    const std::wstring whole = TextAsShown(texts[static_cast<size_t>(column)]);
+    if (ListCellShownText(h, row, column) == whole) return std::wstring();
+    if (where) *where = ListCellRect(h, row, column);
+    return whole;
+  }
+  if (s->kind == WndClass::ListBox) {
+    const int i = ListBoxItemAt(h, viewPt);
+    if (i < 0) return std::wstring();
+    const std::wstring whole = TextAsShown(s->strings[static_cast<size_t>(i)]);
+    if (ListBoxShownText(h, i) == whole) return std::wstring();
+    if (where) *where = ListBoxItemRect(h, i);
+    return whole;
+  }
+  return std::wstring();
+}
+
+// Edit
+
+namespace {
+
+std::wstring EditShownText(const WindowState& s) {
+  return (s.style & ES_PASSWORD) ? std::wstring(s.text.size(), L'\u25CF') : TextAsShown(s.text);
+}
+
+}  // namespace
+
+int EditTextOrigin(HWND edit) {
+  const WindowState* s = S(edit);
+  if (!s) return 0;
+  const RECT r = ViewRect(edit);
+  const int left = r.left + 4, room = Width(r) - 8;
+  const std::wstring shown = EditShownText(*s);
+  const int w = TextWidth(shown);
+  ViewState& v = ViewOf(edit);
+  if (w <= room) {
+    v.editShift = 0;
+    const DWORD align = s->style & 0x3;
+    if (align == ES_CENTER) return r.left + (Width(r) - w) / 2;
+    if (align == ES_RIGHT) return r.right - 4 - w;
+    return left;
+  }
+  if (GetFocusWindow() == edit) {
+    // The caret stays in view, and no room is left empty after the end of the text.
+    const int caret = TextWidth(shown.substr(0, std::min(s->selCaret, shown.size())));
+    if (caret - v.editShift > room) v.editShift = caret - room;
+    if (caret < v.editShift) v.editShift = caret;
+    v.editShift = std::clamp(v.editShift, 0, w - room);
+  } else {
+    v.editShift = 0;
+  }
+  return left - v.editShift;
+}
+
+size_t EditCharAt(HWND edit, int viewX) {
+  const WindowState* s = S(edit);
+  if (!s) return 0;
+  const std::wstring shown = EditShownText(*s);
+  const int x = viewX - EditTextOrigin(edit);
+  size_t best = 0;
+  int bestDistance = std::abs(x);
+  for (size_t i = 1; i <= shown.size(); ++i) {
+    const int d = std::abs(TextWidth(shown.substr(0, i)) - x);
+    if (d < bestDistance) best = i, bestDistance = d;
+  }
+  return best;
 }
 
 // Date-time picker

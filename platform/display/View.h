@@ -14,33 +14,40 @@ namespace pf::display {
 constexpr int kMenuBarHeight = 20;
 constexpr int kCaptionHeight = 24;  // frames of dialogs drawn inside the view (the main one uses the real window's)
 constexpr int kFrameBorder = 1;
-constexpr int kListHeaderHeight = 24;  // as the layer lays out list controls
-constexpr int kListRowHeight = 19;
+using pf::kListBoxItemHeight;
+using pf::kListHeaderHeight;
+using pf::kListRowHeight;
+using pf::kScrollBarWidth;
+using pf::kTreeRowHeight;
 constexpr int kCheckBoxSize = 13;
 constexpr int kTabHeight = 22;
-constexpr int kTreeRowHeight = 18;
+constexpr int kTabArrowWidth = 17;  // each of the two scroll arrows of a tab row that does not fit
 constexpr int kTreeIndent = 19;
 constexpr int kComboBoxHeight = 21;
 constexpr int kComboItemHeight = 17;
-constexpr int kListBoxItemHeight = 16;
-constexpr int kScrollBarWidth = 16;
+constexpr int kComboDropRows = 12;
 constexpr int kMenuItemHeight = 22;
 
-// Width of a text in the dialog font; the display installs the real measure, headless a fixed approximation is used.
+// Width of a text in the dialog font (the layer's measure: the display installs its font's, headless a fixed one).
 using TextMeasure = std::function<int(const std::wstring&)>;
 void SetTextMeasure(TextMeasure measure);
 int TextWidth(const std::wstring& text);
+// The text cut to fit `room` pixels, ending with "…" when it was cut (list cells, list-box items, headers).
+std::wstring FitText(const std::wstring& text, int room);
 
 // The text a control shows: "&File" -> "File", "&&" -> "&".
 std::wstring StripMnemonic(const std::wstring& text);
 
-// What the display keeps about a window that the tree does not: scrolling, an open drop-down, the edited date field.
+// What the display keeps about a window that the tree does not: an open drop-down, the edited date field, how far
+// an edit's text and a row of tabs are scrolled.
 struct ViewState {
-  int scrollRow = 0;      // list control, list box, tree: first visible row
-  int seenTop = 0;        // list control: the program's top row the view last followed
+  int scrollRow = 0;      // combo box drop-down: first visible item
   bool dropped = false;   // combo box: its list is open
   int hotItem = -1;       // combo box drop-down: item under the mouse
   int dateField = -1;     // date-time picker: selected field
+  int editShift = 0;      // edit: pixels its text is scrolled left to keep the caret in view
+  int firstTab = 0;       // tab control: the first tab shown when they do not all fit
+  int seenTab = -1;       // tab control: the current tab the row last scrolled to
 };
 ViewState& ViewOf(HWND hwnd);
 void ForgetViews();
@@ -72,6 +79,17 @@ std::vector<HWND> PaintOrder(HWND parent);
 // The deepest shown window under a view point inside `top`, skipping group boxes and plain statics.
 HWND ChildAt(HWND top, POINT viewPt);
 
+// A vertical scroll bar beside rows: its arrows, the track between them and the thumb on it.
+struct ScrollBarParts {
+  RECT bar{}, up{}, down{}, track{}, thumb{};
+};
+// The bar at the right of `area` (outside it) for `total` rows of which `visible` show from `first`; empty when all fit.
+ScrollBarParts ScrollBarOf(const RECT& area, int first, int visible, int total);
+// The first row a press at `y` on the thumb's track shows while the thumb is dragged (grab: where on the thumb).
+int ScrollRowAtThumb(const ScrollBarParts& bar, int visible, int total, int y, int grab);
+// The scroll bar of a list control, list box or tree as it is drawn.
+ScrollBarParts ScrollBarOfView(HWND view);
+
 // Parts of controls, in view pixels.
 RECT ListHeaderRect(HWND list);
 RECT ListRowsRect(HWND list);  // the area rows scroll in
@@ -82,10 +100,32 @@ RECT ListCheckBoxRect(HWND list, int row);  // empty when the row is scrolled aw
 RECT ListCellRect(HWND list, int row, int column);
 // Row under a view point, and the sub-item, or -1.
 int ListRowAt(HWND list, POINT viewPt, int* column = nullptr);
-void ClampListScroll(HWND list);
+// The column whose right divider in the header lies within a few pixels of the point, or -1.
+int ListDividerAt(HWND list, POINT viewPt);
+// Where a cell's text goes (after the check box of the first column), and the text as it fits there.
+RECT ListCellTextRect(HWND list, int row, int column);
+std::wstring ListCellShownText(HWND list, int row, int column);
 
-RECT TabItemRect(HWND tab, int index);
+RECT ListBoxItemRect(HWND listBox, int index);
+std::wstring ListBoxShownText(HWND listBox, int index);
+
+// The whole text of a cut list cell or list-box item under a view point (empty when nothing there is cut), and the
+// rectangle it was cut in.
+std::wstring CutTextAt(POINT viewPt, RECT* where = nullptr);
+
+RECT TabItemRect(HWND tab, int index);  // empty when the tab is scrolled out of the row
 int TabAt(HWND tab, POINT viewPt);
+// The two arrows that scroll a row of tabs that does not fit (both empty when it fits).
+void TabArrowRects(HWND tab, RECT* left, RECT* right);
+// Keeps the row's first tab in range and scrolls it to a current tab that changed.
+void ClampTabScroll(HWND tab);
+// The first tab that can lead the row with the row still full to its end.
+int LastFirstTab(HWND tab);
+
+// An edit's single line: where the text starts (scrolled to keep the caret in view) and the character nearest a
+// view x.
+int EditTextOrigin(HWND edit);
+size_t EditCharAt(HWND edit, int viewX);
 
 // The tree's shown items in display order with their depth.
 struct TreeRow {
@@ -100,6 +140,7 @@ RECT TreeButtonRect(HWND tree, int visibleIndex, int depth);
 RECT ComboBoxRect(HWND combo);   // the closed box
 RECT ComboDropRect(HWND combo);  // the open list
 int ComboItemAt(HWND combo, POINT viewPt);
+ScrollBarParts ComboDropScrollBar(HWND combo);  // the open list's bar when it holds more than it shows
 int ListBoxItemAt(HWND listBox, POINT viewPt);
 
 // Date-time picker: the formatted text and the character span of each field.

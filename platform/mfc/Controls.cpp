@@ -4,6 +4,7 @@
 #include "mfc/LayerInternal.h"
 
 #include <algorithm>
+#include <functional>
 
 using pf::detail::MutableState;
 
@@ -20,12 +21,16 @@ int ClientWidth(const pf::WindowState& s) {
   return std::max(w, 0);
 }
 
+int RowsArea(const pf::WindowState& s) {
+  const int header = s.kind == pf::WndClass::ListView && !(s.style & LVS_NOCOLUMNHEADER) ? pf::kListHeaderHeight : 0;
+  return s.rect.bottom - s.rect.top - 2 - header;
+}
+
 // A list shows its vertical scroll bar when its rows do not fit under the header.
 void UpdateListScroll(HWND h) {
   auto* s = MutableState(h);
   if (!s) return;
-  const int room = s->rect.bottom - s->rect.top - CListCtrl::kHeaderHeight - 4;
-  const bool need = static_cast<int>(s->items.size()) * CListCtrl::kRowHeight > room;
+  const bool need = static_cast<int>(s->items.size()) * pf::kListRowHeight > RowsArea(*s);
   if (need)
     s->style |= WS_VSCROLL;
   else
@@ -33,10 +38,12 @@ void UpdateListScroll(HWND h) {
   s->dirty = true;
 }
 
-int TextWidth(const std::wstring& text) {
-  int w = 0;
-  for (wchar_t c : text) w += c > 0x2E80 ? 13 : 7;
-  return w + 12;
+// A header or cell text with its margins.
+int TextWidth(const std::wstring& text) { return pf::MeasureText(text) + pf::kCellPadding; }
+
+std::function<int(const std::wstring&)>& Measure() {
+  static std::function<int(const std::wstring&)> m;
+  return m;
 }
 
 pf::TreeItem* FindTree(pf::WindowState* s, HTREEITEM h) {
@@ -106,9 +113,84 @@ BOOL ChangeListItemState(HWND list, int row, UINT state, UINT mask) {
   return TRUE;
 }
 
+void SetColumnWidthByUser(HWND list, int column, int width) {
+  auto* s = MutableState(list);
+  if (!s || column < 0 || column >= static_cast<int>(s->columns.size())) return;
+  const int last = static_cast<int>(s->columns.size()) - 1;
+  int total = 0;
+  for (const auto& c : s->columns) total += c.width;
+  const bool lastFills = total >= ClientWidth(*s);
+  s->columns[static_cast<size_t>(column)].width = std::max(width, 0);
+  s->dirty = true;
+  if (column != last && lastFills) static_cast<CListCtrl*>(CWnd::FromHandle(list))->SetColumnWidth(last, LVSCW_AUTOSIZE_USEHEADER);
+}
+
+int FittedColumnWidth(HWND list, int column) {
+  const auto* s = GetWindowState(list);
+  if (!s || column < 0 || column >= static_cast<int>(s->columns.size())) return 0;
+  int width = TextWidth(s->columns[static_cast<size_t>(column)].text);
+  const int room = column == 0 && (s->listExStyle & LVS_EX_CHECKBOXES) ? pf::kStateImageRoom : 0;
+  for (const auto& item : s->items)
+    if (column < static_cast<int>(item.texts.size()))
+      width = std::max(width, TextWidth(item.texts[static_cast<size_t>(column)]) + room);
+  return width;
+}
+
 }  // namespace pf::detail
 
 namespace pf {
+
+void SetTextMeasure(std::function<int(const std::wstring&)> measure) { Measure() = std::move(measure); }
+
+int MeasureText(const std::wstring& text) {
+  if (Measure()) return Measure()(text);
+  int w = 0;
+  for (wchar_t c : text) w += c < 0x80 ? 7 : 13;
+  return w;
+}
+
+std::wstring TextAsShown(const std::wstring& text) {
+  if (text.size() < 2 || text[0] != L'\\' || text[1] == L'\\') return text;
+  if (std::any_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x20; })) return text;
+  std::wstring shown = text;
+  std::replace(shown.begin(), shown.end(), L'\\', L'/');
+  return shown;
+}
+
+int RowsInView(HWND view) {
+  const auto* s = GetWindowState(view);
+  if (!s) return 1;
+  const int row = s->kind == WndClass::ListView ? kListRowHeight : s->kind == WndClass::Tree ? kTreeRowHeight
+                                                                                              : kListBoxItemHeight;
+  return std::max(1, RowsArea(*s) / row);
+}
+
+int RowCount(HWND view) {
+  const auto* s = GetWindowState(view);
+  if (!s) return 0;
+  switch (s->kind) {
+    case WndClass::ListView: return static_cast<int>(s->items.size());
+    case WndClass::ListBox:
+    case WndClass::ComboBox: return static_cast<int>(s->strings.size());
+    case WndClass::Tree: {
+      int n = 0;
+      for (const TreeItem& t : s->treeItems) {
+        bool shown = true;
+        for (const TreeItem* p = s->FindTreeItem(t.parent); p && shown; p = s->FindTreeItem(p->parent))
+          shown = p->expanded;
+        n += shown ? 1 : 0;
+      }
+      return n;
+    }
+    default: return 0;
+  }
+}
+
+int FirstRowInView(HWND view) {
+  const auto* s = GetWindowState(view);
+  if (!s) return 0;
+  return std::clamp(s->topIndex, 0, std::max(0, RowCount(view) - RowsInView(view)));
+}
 
 CellColors QueryListCellColors(HWND list, int row, int subItem) {
   CellColors c;
@@ -145,19 +227,6 @@ CellColors QueryListCellColors(HWND list, int row, int subItem) {
 int CButton::GetCheck() const { return static_cast<int>(::SendMessageW(m_hWnd, BM_GETCHECK, 0, 0)); }
 void CButton::SetCheck(int check) { ::SendMessageW(m_hWnd, BM_SETCHECK, static_cast<WPARAM>(check), 0); }
 
-// CEdit
-
-void CEdit::SetLimitText(UINT max) {
-  if (auto* s = State()) s->textLimit = max;
-}
-
-UINT CEdit::GetLimitText() const {
-  auto* s = State();
-  return s ? (s->textLimit ? s->textLimit : 30000u) : 0u;
-}
-
-BOOL CEdit::SetReadOnly(BOOL readOnly) { return ModifyStyle(readOnly ? 0 : ES_READONLY, readOnly ? ES_READONLY : 0) || TRUE; }
-
 // CComboBox and CListBox share their item lists.
 
 namespace {
@@ -189,6 +258,7 @@ void Reset(pf::WindowState* s) {
   s->strings.clear();
   s->stringData.clear();
   s->curSel = -1;
+  s->topIndex = 0;
   s->dirty = true;
 }
 
@@ -370,6 +440,7 @@ BOOL CListCtrl::SetColumnWidth(int column, int width) {
       if (column < static_cast<int>(item.texts.size()))
         width = std::max(width, TextWidth(item.texts[static_cast<size_t>(column)]));
     if (width == 0) width = TextWidth(c.text);
+    if (column == 0 && (s->listExStyle & LVS_EX_CHECKBOXES)) width += pf::kStateImageRoom;
   }
   c.width = std::max(width, 0);
   s->dirty = true;
@@ -395,6 +466,7 @@ int CListCtrl::InsertItem(UINT mask, int item, LPCWSTR text, UINT state, UINT st
   if (mask & LVIF_PARAM) row.data = static_cast<DWORD_PTR>(param);
   if ((s->listExStyle & LVS_EX_CHECKBOXES) && !(row.state & LVIS_STATEIMAGEMASK)) row.state |= INDEXTOSTATEIMAGEMASK(1);
   s->items.insert(s->items.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
+  s->lastAppended = at + 1 == s->items.size() ? static_cast<int>(at) : -1;
   UpdateListScroll(m_hWnd);
   return static_cast<int>(at);
 }
@@ -421,6 +493,7 @@ BOOL CListCtrl::DeleteItem(int item) {
   if (!ValidRow(s, item)) return FALSE;
   s->items.erase(s->items.begin() + item);
   s->topIndex = std::clamp(s->topIndex, 0, std::max(static_cast<int>(s->items.size()) - 1, 0));
+  s->lastAppended = -1;
   UpdateListScroll(m_hWnd);
   return TRUE;
 }
@@ -430,6 +503,7 @@ BOOL CListCtrl::DeleteAllItems() {
   if (!s) return FALSE;
   s->items.clear();
   s->topIndex = 0;
+  s->lastAppended = -1;
   UpdateListScroll(m_hWnd);
   return TRUE;
 }
@@ -518,22 +592,22 @@ int CListCtrl::GetSelectionMark() const { return GetNextItem(-1, LVNI_FOCUSED); 
 BOOL CListCtrl::EnsureVisible(int item, BOOL) {
   auto* s = State();
   if (!ValidRow(s, item)) return FALSE;
+  // A list being filled row by row keeps its first rows in view: the user reads it from the top.
+  if (item == s->lastAppended && item + 1 == static_cast<int>(s->items.size())) return TRUE;
   const int perPage = std::max(GetCountPerPage(), 1);
-  if (item < s->topIndex) s->topIndex = item;
-  if (item >= s->topIndex + perPage) s->topIndex = item - perPage + 1;
+  const int top = pf::FirstRowInView(m_hWnd);
+  if (item < top) s->topIndex = item;
+  else if (item >= top + perPage) s->topIndex = item - perPage + 1;
+  else s->topIndex = top;
   s->dirty = true;
   return TRUE;
 }
 
-int CListCtrl::GetTopIndex() const {
-  auto* s = State();
-  return s ? s->topIndex : 0;
-}
+int CListCtrl::GetTopIndex() const { return pf::FirstRowInView(m_hWnd); }
 
 int CListCtrl::GetCountPerPage() const {
   auto* s = State();
-  if (!s) return 0;
-  return std::max((s->rect.bottom - s->rect.top - kHeaderHeight - 4) / kRowHeight, 0);
+  return s ? std::max(RowsArea(*s) / kRowHeight, 0) : 0;
 }
 
 // CTabCtrl
@@ -676,6 +750,7 @@ BOOL CTreeCtrl::DeleteAllItems() {
   s->treeItems.clear();
   s->treeRoots.clear();
   s->treeSelection = nullptr;
+  s->topIndex = 0;
   s->dirty = true;
   return TRUE;
 }

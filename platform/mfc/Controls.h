@@ -22,7 +22,10 @@ class CEdit : public CWnd {
   void LimitText(int max = 0) { SetLimitText(static_cast<UINT>(max)); }
   UINT GetLimitText() const;
   BOOL SetReadOnly(BOOL readOnly = TRUE);
-  void SetSel(int, int, BOOL = FALSE) {}
+  // Selects from start to end (-1: the end of the text); a start of -1 drops the selection.
+  void SetSel(int start, int end, BOOL noScroll = FALSE);
+  void GetSel(int& start, int& end) const;
+  void ReplaceSel(LPCWSTR text, BOOL canUndo = FALSE);
 };
 
 class CComboBox : public CWnd {
@@ -63,8 +66,8 @@ class CHeaderCtrl : public CWnd {
 // Report view. Rows are a fixed 19 pixels under a 24-pixel header; a list whose rows do not fit shows WS_VSCROLL.
 class CListCtrl : public CWnd {
  public:
-  static constexpr int kHeaderHeight = 24;
-  static constexpr int kRowHeight = 19;
+  static constexpr int kHeaderHeight = pf::kListHeaderHeight;
+  static constexpr int kRowHeight = pf::kListRowHeight;
 
   DWORD SetExtendedStyle(DWORD exStyle);
   DWORD GetExtendedStyle() const;

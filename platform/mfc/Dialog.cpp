@@ -67,6 +67,19 @@ HWND DefaultButton(HWND dialog) {
   return nullptr;
 }
 
+// Where a dialog's focus starts: its first writable edit for a modal dialog, else its first tab stop.
+HWND FirstFocus(HWND dialog, bool preferEdit) {
+  HWND first = nullptr;
+  for (HWND c : pf::GetWindowState(dialog)->children) {
+    const auto* s = pf::GetWindowState(c);
+    if (!(s->style & WS_TABSTOP) || !s->IsVisible() || !s->IsEnabled()) continue;
+    if (!preferEdit) return c;
+    if (s->kind == pf::WndClass::Edit && !(s->style & ES_READONLY)) return c;
+    if (!first) first = c;
+  }
+  return first;
+}
+
 std::string DialogName(UINT id) { return "modal dialog " + std::to_string(id); }
 
 }  // namespace
@@ -153,18 +166,17 @@ BOOL CDialog::CreateFromTemplate(HWND parent, bool modal) {
   LRESULT setFocus = SendMessage(WM_INITDIALOG, 0, 0);
   if (!::IsWindow(h)) return FALSE;
   // A top-level dialog takes the focus from whatever had it behind it (its owner is disabled now); a page keeps the
-  // focus where it is unless nothing has it. A focus the dialog set itself inside it stays.
+  // focus where it is unless nothing has it. A focus the dialog set itself inside it stays. A modal dialog puts it in
+  // its first field a user can type into, else on its first tab stop.
   const HWND focus = pf::GetFocusWindow();
   const bool keepFocus = p ? focus != nullptr : IsDescendantOrSelf(focus, h);
-  if (setFocus && !keepFocus) {
-    for (HWND c : pf::GetWindowState(h)->children) {
-      const auto* cs3 = pf::GetWindowState(c);
-      if ((cs3->style & WS_TABSTOP) && cs3->IsVisible() && cs3->IsEnabled()) {
-        CWnd::FromHandle(c)->SetFocus();
-        break;
-      }
+  if (setFocus && !keepFocus)
+    if (HWND first = FirstFocus(h, modal)) {
+      CWnd::FromHandle(first)->SetFocus();
+      // The dialog manager selects the whole text of an edit it puts the focus in: typing replaces it.
+      if (pf::GetWindowState(first) && pf::GetWindowState(first)->kind == pf::WndClass::Edit)
+        ::SendMessageW(first, EM_SETSEL, 0, -1);
     }
-  }
   return TRUE;
 }
 
@@ -182,6 +194,7 @@ INT_PTR CDialog::DoModal() {
   if (!owner)
     if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd) owner = TopLevelOf(app->m_pMainWnd->GetSafeHwnd());
   const BOOL ownerWasDisabled = owner ? ::EnableWindow(owner, FALSE) : FALSE;
+  const HWND focusBefore = pf::GetFocusWindow();
   m_endRequested = false;
   m_modalResult = -1;
   m_inModalLoop = true;
@@ -229,6 +242,9 @@ INT_PTR CDialog::DoModal() {
   if (display) display->ModalEnded(self);
   restoreOwner();
   if (::IsWindow(self)) DestroyWindow();
+  // The focus goes back where it was before the dialog, unless something behind it took it meanwhile.
+  const HWND focusNow = pf::GetFocusWindow();
+  if ((!focusNow || !::IsWindow(focusNow)) && pf::IsReachable(focusBefore)) CWnd::FromHandle(focusBefore)->SetFocus();
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -95,18 +96,15 @@ pf::DialogTemplate FileTemplate(bool open) {
   return t;
 }
 
-// The folder of the last path chosen in this run (file-system form); a later dialog starts there.
-std::string& LastFolder() {
-  static std::string folder;
-  return folder;
+// The folder of the last path chosen in this run for each purpose (file-system form); a later dialog of that purpose
+// starts there.
+std::map<std::wstring, std::string>& LastFolders() {
+  static std::map<std::wstring, std::string> folders;
+  return folders;
 }
 
 // A path as the user reads it: '/' separators, whatever form the code keeps it in.
-CString Shown(const std::string& fsPath) {
-  std::wstring w = pf::FromFsPath(fsPath);
-  std::replace(w.begin(), w.end(), L'\\', L'/');
-  return CString(w);
-}
+CString Shown(const std::string& fsPath) { return CString(pf::TextAsShown(pf::FromFsPath(fsPath))); }
 
 bool IsAbsolute(const std::wstring& p) { return !p.empty() && (p[0] == L'\\' || p[0] == L'/'); }
 
@@ -129,6 +127,8 @@ bool HasExtension(const std::wstring& name) {
 }
 
 }  // namespace
+
+void pf::ForgetFileDialogFolders() { LastFolders().clear(); }
 
 CFileDialog::CFileDialog(BOOL openFileDialog, LPCWSTR defExt, LPCWSTR fileName, DWORD flags, LPCWSTR filter,
                          CWnd* parent, DWORD, BOOL)
@@ -161,6 +161,17 @@ CString CFileDialog::GetFileTitle() const {
   return dot < 0 ? name : name.Left(dot);
 }
 
+std::wstring CFileDialog::Purpose() const {
+  // What the dialog is for: the files its first filter lists (opened or saved alike), else its default extension.
+  std::wstring key;
+  if (!m_filters.empty())
+    for (const auto& pattern : m_filters.front().patterns) key += pattern + L";";
+  else
+    key = m_defExt.str();
+  std::transform(key.begin(), key.end(), key.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+  return key;
+}
+
 CString CFileDialog::GetFolderPath() const { return CString(pf::FromFsPath(m_folder)); }
 
 BOOL CFileDialog::OnInitDialog() {
@@ -175,9 +186,10 @@ BOOL CFileDialog::OnInitDialog() {
     static_cast<CButton*>(ro)->SetCheck((m_ofn.Flags & OFN_READONLY) ? BST_CHECKED : BST_UNCHECKED);
   }
   std::error_code ec;
-  // The folder last used in this run, else the program's own folder.
+  // The folder last used in this run by a dialog of the same purpose, else the program's own folder.
   std::string folder = fs::path(pf::ToFsPath(pf::ModuleFileName())).parent_path().string();
-  if (!LastFolder().empty() && fs::is_directory(LastFolder(), ec)) folder = LastFolder();
+  if (auto last = LastFolders().find(Purpose()); last != LastFolders().end() && fs::is_directory(last->second, ec))
+    folder = last->second;
   std::wstring initial = m_initialName.str();
   if (m_ofn.lpstrInitialDir && *m_ofn.lpstrInitialDir) folder = pf::ToFsPath(m_ofn.lpstrInitialDir);
   size_t cut = initial.find_last_of(L"\\/");
@@ -302,14 +314,15 @@ void CFileDialog::OnOK() {
   const bool folderExists = fs::is_directory(target.parent_path(), ec);
   CString caption;
   GetWindowText(caption);
-  if ((m_ofn.Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !folderExists) {
+  // An Open dialog takes only a file that exists, whatever its flags say: a name it passed on would fail later.
+  if ((m_open || (m_ofn.Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST))) && !folderExists) {
     CString text;
     text.Format(pf::UiText(L"%s\nThe path does not exist.\nCheck the path and try again.", L"%s\n路径不存在。\n请检查路径后重试。"),
                 Shown(target.parent_path().string()));
     pf::RunMessageBox(this, text, caption, MB_OK | MB_ICONWARNING);
     return;
   }
-  if (m_open && (m_ofn.Flags & OFN_FILEMUSTEXIST) && !exists) {
+  if (m_open && !exists) {
     CString text;
     text.Format(pf::UiText(L"%s\nFile not found.\nCheck the file name and try again.", L"%s\n找不到文件。\n请检查文件名后重试。"),
                 shown);
@@ -330,7 +343,7 @@ void CFileDialog::OnOK() {
   if (CWnd* ro = GetDlgItem(pf::kFileReadOnlyId)) m_readOnly = static_cast<CButton*>(ro)->GetCheck() == BST_CHECKED;
   fs::path full = fs::weakly_canonical(target, ec);
   m_pathName = CString(pf::FromFsPath(ec ? target.string() : full.string()));
-  LastFolder() = fs::path(ec ? target.string() : full.string()).parent_path().string();
+  if (folderExists) LastFolders()[Purpose()] = fs::path(ec ? target.string() : full.string()).parent_path().string();
   if (auto* combo = static_cast<CComboBox*>(GetDlgItem(pf::kFileFilterId)))
     m_ofn.nFilterIndex = static_cast<DWORD>(std::max(combo->GetCurSel(), 0) + 1);
   EndDialog(IDOK);

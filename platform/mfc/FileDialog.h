@@ -22,6 +22,8 @@ struct FileFilter {
 std::vector<FileFilter> ParseFileFilter(const wchar_t* filter);
 // Case-insensitive wildcard match of a file name (* and ?).
 bool MatchesPattern(const std::wstring& name, const std::wstring& pattern);
+// Forgets the folders file dialogs of this run last used (tests, between cases).
+void ForgetFileDialogFolders();
 
 }  // namespace pf
 
@@ -57,6 +59,7 @@ class CFileDialog : public CDialog {
   void Navigate(const std::string& fsFolder);
   void FillList();
   std::vector<std::wstring> CurrentPatterns() const;
+  std::wstring Purpose() const;
   bool Confirm(const CString& text, UINT style);
 
   bool m_open;

@@ -5,6 +5,8 @@
 #include "mfc/Menu.h"
 #include "win32/Clock.h"
 
+#include <algorithm>
+
 namespace pf::input {
 
 namespace {
@@ -24,7 +26,29 @@ bool Reachable(HWND h, WndClass kind) {
   return s && s->kind == kind && IsReachable(h);
 }
 
+UINT g_modifiers = 0;
+
+// Modifiers held for the span of one key's messages.
+class HeldKeys {
+ public:
+  explicit HeldKeys(UINT modifiers) : m_saved(g_modifiers) { g_modifiers = modifiers; }
+  ~HeldKeys() { g_modifiers = m_saved; }
+  HeldKeys(const HeldKeys&) = delete;
+  HeldKeys& operator=(const HeldKeys&) = delete;
+
+ private:
+  UINT m_saved;
+};
+
+bool SelectInEdit(HWND edit, size_t anchor, size_t caret) {
+  if (!IsWindow(edit)) return false;
+  ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(anchor), static_cast<LPARAM>(caret));
+  return true;
+}
+
 }  // namespace
+
+UINT HeldModifiers() { return g_modifiers; }
 
 bool ClickButton(HWND button) {
   if (!Reachable(button, WndClass::Button)) return false;
@@ -33,9 +57,11 @@ bool ClickButton(HWND button) {
   return true;
 }
 
-bool KeyDown(HWND target, UINT vk) {
+bool KeyDown(HWND target, UINT vk, UINT modifiers) {
   if (!IsReachable(target)) return false;
+  HeldKeys held(modifiers);
   Deliver(target, WM_KEYDOWN, vk);
+  if ((modifiers & kCtrl) && vk >= 'A' && vk <= 'Z' && IsWindow(target)) Deliver(target, WM_CHAR, vk - 'A' + 1);
   if (IsWindow(target)) Deliver(target, WM_KEYUP, vk);
   return true;
 }
@@ -52,12 +78,77 @@ bool SetFocus(HWND target) {
   return true;
 }
 
+bool TabFocus(HWND target) {
+  if (!SetFocus(target)) return false;
+  const auto* s = GetWindowState(target);
+  if (s && s->kind == WndClass::Edit && GetFocusWindow() == target) SelectInEdit(target, 0, s->text.size());
+  return true;
+}
+
 bool TypeText(HWND edit, const wchar_t* text) {
   if (!Reachable(edit, WndClass::Edit)) return false;
   Deliver(edit, WM_LBUTTONDOWN);
-  while (IsWindow(edit) && !GetWindowState(edit)->text.empty()) Deliver(edit, WM_CHAR, VK_BACK);
+  // The whole old text selected and removed, then the new one typed.
+  if (IsWindow(edit) && !GetWindowState(edit)->text.empty()) {
+    SelectInEdit(edit, 0, GetWindowState(edit)->text.size());
+    Deliver(edit, WM_CHAR, VK_BACK);
+  }
   for (const wchar_t* p = text; p && *p && IsWindow(edit); ++p) Deliver(edit, WM_CHAR, static_cast<WPARAM>(*p));
   return IsWindow(edit);
+}
+
+bool PressEdit(HWND edit, const CharAtMouse& at, bool extend) {
+  if (!Reachable(edit, WndClass::Edit)) return false;
+  Deliver(edit, WM_LBUTTONDOWN);
+  const auto* s = GetWindowState(edit);
+  if (!s) return false;
+  const size_t index = at();
+  return SelectInEdit(edit, extend ? s->selAnchor : index, index);
+}
+
+bool DragEdit(HWND edit, size_t index) {
+  if (!Reachable(edit, WndClass::Edit)) return false;
+  Deliver(edit, WM_MOUSEMOVE);
+  const auto* s = GetWindowState(edit);
+  return s && SelectInEdit(edit, s->selAnchor, index);
+}
+
+bool DoubleClickEdit(HWND edit, const CharAtMouse& at) {
+  if (!Reachable(edit, WndClass::Edit)) return false;
+  Deliver(edit, WM_LBUTTONDBLCLK);
+  const auto* s = GetWindowState(edit);
+  if (!s) return false;
+  const auto [lo, hi] = detail::EditWordAt(s->text, at());
+  return SelectInEdit(edit, lo, hi);
+}
+
+bool ScrollTo(HWND view, int top) {
+  const auto* s = GetWindowState(view);
+  if (!s || !IsReachable(view) ||
+      (s->kind != WndClass::ListView && s->kind != WndClass::ListBox && s->kind != WndClass::Tree))
+    return false;
+  auto* ms = detail::MutableState(view);
+  ms->topIndex = std::clamp(top, 0, std::max(0, RowCount(view) - RowsInView(view)));
+  ms->dirty = true;
+  return true;
+}
+
+bool ResizeListColumn(HWND list, int column, int width) {
+  const auto* s = GetWindowState(list);
+  if (!Reachable(list, WndClass::ListView) || column < 0 || column >= static_cast<int>(s->columns.size())) return false;
+  if (s->header) Deliver(s->header, WM_MOUSEMOVE);
+  if (!IsWindow(list)) return false;
+  detail::SetColumnWidthByUser(list, column, width);
+  return true;
+}
+
+bool FitListColumn(HWND list, int column) {
+  const auto* s = GetWindowState(list);
+  if (!Reachable(list, WndClass::ListView) || column < 0 || column >= static_cast<int>(s->columns.size())) return false;
+  if (s->header) Deliver(s->header, WM_LBUTTONDBLCLK);
+  if (!IsWindow(list)) return false;
+  detail::SetColumnWidthByUser(list, column, detail::FittedColumnWidth(list, column));
+  return true;
 }
 
 bool ToggleListCheck(HWND list, int row) {

@@ -16,6 +16,14 @@ void PopModal(HWND hwnd);
 void ClickButton(HWND button);
 // Sets the check of a list row through LVN_ITEMCHANGING (a non-zero answer keeps the old state) and LVN_ITEMCHANGED.
 BOOL ChangeListItemState(HWND list, int row, UINT state, UINT mask);
+// A column's width as the user sets it: a last column that reached the list's right edge is refitted to it after.
+void SetColumnWidthByUser(HWND list, int column, int width);
+// The width that shows a column's widest text and its heading whole.
+int FittedColumnWidth(HWND list, int column);
+// What an edit does with a message by default (EditControl.cpp); false for messages it leaves to every window.
+bool EditDefault(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+// The word (or run of spaces or marks) at a character of an edit's text, as a double click selects it.
+std::pair<size_t, size_t> EditWordAt(const std::wstring& text, size_t index);
 // Windows of one radio group, from the group's first member to the one before the next WS_GROUP sibling.
 std::vector<HWND> RadioGroupOf(HWND member);
 

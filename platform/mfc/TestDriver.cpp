@@ -1,5 +1,6 @@
 // The headless test driver over the layer's answer hooks and input.
 #include "mfc/TestDriver.h"
+#include "mfc/Clipboard.h"
 #include "mfc/FileDialog.h"
 #include "mfc/LayerInternal.h"
 #include "mfc/Menu.h"
@@ -132,6 +133,8 @@ void Reset() {
   pf::SetModalAnswerHook(Answer);
   pf::SetPopupAnswerHook(AnswerMenu);
   pf::SetUiLanguage(1);
+  pf::ForgetFileDialogFolders();
+  pf::SetClipboardText(L"");
 }
 
 void SetFailureHandler(std::function<void(const std::string&)> handler) { pf::SetFailureHandler(std::move(handler)); }
@@ -156,7 +159,7 @@ HWND Item(const CWnd& parent, int id) { return ::GetDlgItem(parent.GetSafeHwnd()
 
 bool Click(HWND control) { return Pumped(input::ClickButton(control)); }
 bool Click(const CWnd& parent, int id) { return Click(Item(parent, id)); }
-bool Key(HWND target, UINT vk) { return Pumped(input::KeyDown(target, vk)); }
+bool Key(HWND target, UINT vk, UINT modifiers) { return Pumped(input::KeyDown(target, vk, modifiers)); }
 bool Char(HWND target, wchar_t ch) { return Pumped(input::TypeChar(target, ch)); }
 bool Type(HWND edit, const wchar_t* text) { return Pumped(input::TypeText(edit, text)); }
 bool Focus(HWND target) { return Pumped(input::SetFocus(target)); }

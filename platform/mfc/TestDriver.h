@@ -59,7 +59,7 @@ HWND Item(const CWnd& parent, int id);
 // Input (see pf::input); each then processes the messages it left in the queue. False when a user could not do it.
 bool Click(HWND control);
 bool Click(const CWnd& parent, int id);
-bool Key(HWND target, UINT vk);
+bool Key(HWND target, UINT vk, UINT modifiers = 0);
 bool Char(HWND target, wchar_t ch);
 bool Type(HWND edit, const wchar_t* text);
 bool Focus(HWND target);

@@ -3,6 +3,7 @@
 #include "mfc/WinDefs.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ struct WindowState {
 
   int check = BST_UNCHECKED;  // check boxes and radio buttons
   UINT textLimit = 0;         // edits: 0 means no limit
+  size_t selAnchor = 0;       // edits: the selection runs from the anchor to the caret (equal: none)
+  size_t selCaret = 0;
   std::vector<std::wstring> strings;  // combo box and list box items
   std::vector<DWORD_PTR> stringData;
   int curSel = -1;
@@ -65,7 +68,8 @@ struct WindowState {
   std::vector<ListItem> items;
   DWORD listExStyle = 0;
   HWND header = nullptr;
-  int topIndex = 0;  // first row in view (EnsureVisible scrolls it)
+  int topIndex = 0;  // list control, list box, tree: first row in view (the program's EnsureVisible or the user)
+  int lastAppended = -1;  // list control: the row the program appended last, while it is the last one
   std::vector<TabItem> tabs;  // tab control (curSel is the current tab)
   std::vector<HTREEITEM> treeRoots;  // tree control
   std::vector<TreeItem> treeItems;
@@ -109,6 +113,29 @@ struct CellColors {
   COLORREF back = 0xFFFFFF;
 };
 CellColors QueryListCellColors(HWND list, int row, int subItem);
+
+// The layer's measures of controls, in pixels, shared by the controls' own logic and a display.
+constexpr int kListHeaderHeight = 24;
+constexpr int kListRowHeight = 19;
+constexpr int kListBoxItemHeight = 16;
+constexpr int kTreeRowHeight = 18;
+constexpr int kScrollBarWidth = 16;
+constexpr int kStateImageRoom = 19;  // a list row's check box with its margins, before the first column's text
+constexpr int kCellPadding = 12;     // a list cell's text margins, both sides together
+
+// Width of a text in the dialog font: a display installs its font's measure; headless it is 7 pixels a character
+// (13 beyond ASCII).
+void SetTextMeasure(std::function<int(const std::wstring&)> measure);
+int MeasureText(const std::wstring& text);
+
+// A text as a user reads it: a whole path in the system's own form ("\\tmp\\x.fw") is shown with '/'.
+std::wstring TextAsShown(const std::wstring& text);
+
+// Rows a list control, list box or tree shows at once (at least 1), and how many it has (a tree: those shown).
+int RowsInView(HWND view);
+int RowCount(HWND view);
+// The first row in view: the scroll position kept inside the rows.
+int FirstRowInView(HWND view);
 
 // Dialog units to pixels, the layer's one rule: a horizontal unit is a quarter of the dialog font's average character
 // width, a vertical one an eighth of its height, each edge converted on its own. Headless the font is taken as

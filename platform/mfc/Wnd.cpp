@@ -80,22 +80,6 @@ POINT ScreenOrigin(HWND h) {
   return p;
 }
 
-void EditTyped(HWND h, wchar_t ch) {
-  Node* n = FindNode(h);
-  if (!n || !n->s.IsEnabled() || (n->s.style & ES_READONLY)) return;
-  std::wstring& text = n->s.text;
-  if (ch == static_cast<wchar_t>(VK_BACK)) {
-    if (text.empty()) return;
-    text.pop_back();
-  } else {
-    if (ch < 0x20) return;
-    if (n->s.textLimit && text.size() >= n->s.textLimit) return;
-    text += ch;
-  }
-  n->s.dirty = true;
-  pf::NotifyParentCommand(h, EN_CHANGE);
-}
-
 }  // namespace
 
 namespace pf {
@@ -914,11 +898,11 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (!n) return 0;
   const HWND h = m_hWnd;
   auto& s = n->s;
+  if (LRESULT r = 0; pf::detail::EditDefault(h, message, wParam, lParam, r)) return r;
   switch (message) {
     case WM_SETTEXT:
       s.text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : L"";
       s.dirty = true;
-      if (s.kind == pf::WndClass::Edit) pf::NotifyParentCommand(h, EN_CHANGE);
       return TRUE;
     case WM_CLOSE:
       if (s.kind == pf::WndClass::Dialog)
@@ -942,9 +926,6 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
       if (s.kind == pf::WndClass::Edit) pf::NotifyParentCommand(h, EN_KILLFOCUS);
       return 0;
-    case WM_CHAR:
-      if (s.kind == pf::WndClass::Edit) EditTyped(h, static_cast<wchar_t>(wParam));
-      return 0;
     case WM_KEYDOWN:
       if (s.kind == pf::WndClass::Button && wParam == VK_SPACE) pf::detail::ClickButton(h);
       return 0;
@@ -952,7 +933,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (!s.IsEnabled()) return 0;
       if (s.kind == pf::WndClass::Button) n->buttonPressed = true;
       if (s.kind == pf::WndClass::Button || s.kind == pf::WndClass::Edit || s.kind == pf::WndClass::ComboBox ||
-          s.kind == pf::WndClass::ListView || s.kind == pf::WndClass::Tree || s.kind == pf::WndClass::ListBox)
+          s.kind == pf::WndClass::ListView || s.kind == pf::WndClass::Tree || s.kind == pf::WndClass::ListBox ||
+          s.kind == pf::WndClass::Tab)
         SetFocus();
       return 0;
     case WM_LBUTTONUP:

@@ -1,6 +1,9 @@
 // CNumberEdit: filters typed characters and reports each change to its parent with message 0x746.
 #include "widgix/NumberEdit.h"
 
+#include "mfc/Clipboard.h"
+
+#include <algorithm>
 #include <cwctype>
 
 void CNumberEdit::SetIntegerType() { m_hasRange = false; }
@@ -32,15 +35,24 @@ bool CNumberEdit::Acceptable(const std::wstring& text) const {
   return v <= m_max && (v >= m_min || v >= 0);  // below a positive minimum while typing the first digits is fine
 }
 
+std::wstring CNumberEdit::TextReplacingSelection(const std::wstring& insert) const {
+  CString text;
+  GetWindowText(text);
+  int start = 0, end = 0;
+  GetSel(start, end);
+  std::wstring t = text.str();
+  const size_t lo = std::min(static_cast<size_t>(std::max(start, 0)), t.size());
+  const size_t hi = std::clamp(static_cast<size_t>(std::max(end, 0)), lo, t.size());
+  return t.replace(lo, hi - lo, insert);
+}
+
 LRESULT CNumberEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CHAR) {
-    const wchar_t ch = static_cast<wchar_t>(wParam);
-    if (ch != static_cast<wchar_t>(VK_BACK)) {
-      CString text;
-      GetWindowText(text);
-      if (!Acceptable(text.str() + ch)) return 0;
-    }
-  }
+  // What typing or pasting would leave is checked; removing text and the control keys (select all, copy) pass.
+  constexpr wchar_t kCtrlV = 0x16;
+  const bool paste = message == WM_PASTE || (message == WM_CHAR && wParam == kCtrlV);
+  if (paste && !Acceptable(TextReplacingSelection(pf::GetClipboardText()))) return 0;
+  if (message == WM_CHAR && wParam >= 0x20 && !Acceptable(TextReplacingSelection(std::wstring(1, static_cast<wchar_t>(wParam)))))
+    return 0;
   return CEdit::WindowProc(message, wParam, lParam);
 }
 

@@ -2,6 +2,8 @@
 #pragma once
 #include "mfc/Controls.h"
 
+#include <string>
+
 // Sent to the parent when the number edit's text changed; wParam is its id, lParam the CNumberEdit*.
 constexpr UINT WM_NUMBEREDIT_CHANGED = 0x746;
 
@@ -19,6 +21,7 @@ class CNumberEdit : public CEdit {
 
  private:
   bool Acceptable(const std::wstring& text) const;
+  std::wstring TextReplacingSelection(const std::wstring& insert) const;
 
   bool m_hasRange = false;
   int m_min = 0;

@@ -2,7 +2,9 @@
 #include "display/UserInput.h"
 #include "display/View.h"
 #include "mfc/Afx.h"
+#include "mfc/Clipboard.h"
 #include "mfc/FileDialog.h"
+#include "mfc/MessageBoxDlg.h"
 #include "mfc/TestDriver.h"
 #include "win32/CodePage.h"
 #include "win32/Module.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <utility>
 #include <vector>
@@ -31,6 +34,7 @@ constexpr int kEdit = 1005;
 constexpr int kGroup = 1006;
 constexpr int kBelowCombo = 1007;
 constexpr int kCombo = 1008;
+constexpr int kListBox = 1009;
 
 const pf::DialogTemplateRegistration kProbe{pf::DialogTemplate{
     kProbeDialog, L"Probe", 300, 200, L"MS Shell Dlg", 9, WS_POPUP | WS_CAPTION | WS_SYSMENU,
@@ -46,6 +50,7 @@ const pf::DialogTemplateRegistration kProbe{pf::DialogTemplate{
         {pf::Ctl::PushButton, kBelowCombo, L"Below", 210, 110, 60, 14},
         // As in a real template, the combo's height includes its drop-down list (over the button above).
         {pf::Ctl::ComboBox, kCombo, L"", 210, 90, 80, 80},
+        {pf::Ctl::ListBox, kListBox, L"", 210, 130, 80, 44},
     }}};
 
 const pf::DialogTemplateRegistration kOwner{pf::DialogTemplate{
@@ -379,6 +384,291 @@ TEST_F(InputMapping, FileDialogDoubleClicksOpenAFolderAndChooseAFileAndTheNextDi
   EXPECT_EQ(shown[1], pf::Utf8ToWide((dir / "packs").string())) << "the folder last used";
   pf::SetModuleFileNameForTest(L"");
   fs::remove_all(dir);
+}
+
+// The view x of the boundary before character i of an edit's text.
+int EditX(HWND edit, size_t i) {
+  return pf::display::EditTextOrigin(edit) + pf::display::TextWidth(pf::GetWindowState(edit)->text.substr(0, i));
+}
+
+POINT EditPoint(HWND edit, size_t i) {
+  const RECT r = pf::display::ViewRect(edit);
+  return POINT{EditX(edit, i), (r.top + r.bottom) / 2};
+}
+
+void PressEditAt(HWND edit, size_t i) {
+  Router().MouseDown(EditPoint(edit, i));
+  Router().MouseUp(EditPoint(edit, i));
+}
+
+std::wstring Selected(HWND edit) {
+  const auto* s = pf::GetWindowState(edit);
+  const size_t lo = std::min(s->selAnchor, s->selCaret), hi = std::max(s->selAnchor, s->selCaret);
+  return s->text.substr(lo, hi - lo);
+}
+
+TEST_F(InputMapping, AnEditSelectsWithTheMouseAndTheKeysAndTypingReplacesTheSelection) {
+  const struct {
+    const char* what;
+    std::function<void(HWND)> select;
+    const wchar_t* selected;
+    std::function<void()> then;
+    const wchar_t* text;
+  } cases[] = {
+      {"a double click selects the word", [](HWND e) {
+         Router().MouseDown(EditPoint(e, 7), pf::display::Mouse::Left, 1);
+         Router().MouseUp(EditPoint(e, 7));
+         Router().MouseDown(EditPoint(e, 7), pf::display::Mouse::Left, 2);
+         Router().MouseUp(EditPoint(e, 7));
+       }, L"beta", [] { Router().Text(L"gamma"); }, L"alpha gamma"},
+      {"a drag selects what it passes", [](HWND e) {
+         Router().MouseDown(EditPoint(e, 1));
+         Router().MouseMove(EditPoint(e, 3));
+         Router().MouseMove(EditPoint(e, 5));
+         Router().MouseUp(EditPoint(e, 5));
+         Router().MouseMove(EditPoint(e, 9));  // released: moving no longer selects
+       }, L"lpha", [] { Router().KeyDown(VK_DELETE); }, L"a beta"},
+      {"Shift with Home extends from the caret", [](HWND e) {
+         PressEditAt(e, 10);
+         Router().KeyDown(VK_LEFT);
+         Router().KeyDown(VK_HOME, true);
+       }, L"alpha bet", [] { Router().KeyDown(VK_BACK); }, L"a"},
+      {"Shift with the arrows and End", [](HWND e) {
+         PressEditAt(e, 2);
+         Router().KeyDown(VK_RIGHT, true);
+         Router().KeyDown(VK_LEFT, true);
+         Router().KeyDown(VK_LEFT, true);
+         Router().KeyDown(VK_END, true);
+       }, L"pha beta", [] { Router().Text(L"-"); }, L"al-"},  // the anchor stays where the selection began
+      {"Ctrl+A selects all", [](HWND e) {
+         PressEditAt(e, 3);
+         Router().KeyDown('A', false, true);
+       }, L"alpha beta", [] { Router().Text(L"x"); }, L"x"},
+      {"without a selection Delete and Backspace take one character", [](HWND e) { PressEditAt(e, 5); }, L"",
+       [] {
+         Router().KeyDown(VK_DELETE);
+         Router().KeyDown(VK_BACK);
+       }, L"alphbeta"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProbeDialog dlg;
+    Open(dlg);
+    HWND edit = Item(dlg, kEdit);
+    ::SetWindowTextW(edit, L"alpha beta");
+    c.select(edit);
+    pf::test::Pump();
+    EXPECT_EQ(pf::GetFocusWindow(), edit);
+    EXPECT_EQ(Selected(edit), c.selected);
+    c.then();
+    pf::test::Pump();
+    EXPECT_EQ(pf::GetWindowState(edit)->text, c.text);
+    dlg.DestroyWindow();
+    Router().Reset();
+  }
+}
+
+TEST_F(InputMapping, CutCopyAndPasteGoThroughTheClipboard) {
+  ProbeDialog dlg;
+  Open(dlg);
+  HWND edit = Item(dlg, kEdit);
+  ::SetWindowTextW(edit, L"alpha beta");
+  auto key = [](UINT vk) {
+    Router().KeyDown(vk, false, true);
+    pf::test::Pump();
+  };
+  PressEditAt(edit, 10);
+  Router().KeyDown(VK_HOME, true);
+  key('C');
+  EXPECT_EQ(pf::GetClipboardText(), L"alpha beta");
+  key('V');  // pasted over the selection: no change
+  Router().KeyDown(VK_END);
+  key('V');
+  EXPECT_EQ(pf::test::Text(edit), L"alpha betaalpha beta");
+  PressEditAt(edit, 5);
+  Router().KeyDown(VK_HOME, true);
+  key('X');
+  EXPECT_EQ(pf::test::Text(edit), L" betaalpha beta");
+  EXPECT_EQ(pf::GetClipboardText(), L"alpha");
+  // Only the first line of the clipboard goes into a line, and no more than the limit allows.
+  pf::SetClipboardText(L"one\r\ntwo");
+  key('A');
+  key('V');
+  EXPECT_EQ(pf::test::Text(edit), L"one");
+  static_cast<CEdit*>(CWnd::FromHandle(edit))->SetLimitText(5);
+  pf::SetClipboardText(L"abcdef");
+  key('V');
+  EXPECT_EQ(pf::test::Text(edit), L"oneab");
+  // A password is neither copied nor cut.
+  ::SetWindowTextW(edit, L"secret");
+  CWnd::FromHandle(edit)->ModifyStyle(0, ES_PASSWORD);
+  key('A');
+  key('C');
+  key('X');
+  EXPECT_EQ(pf::GetClipboardText(), L"abcdef");
+  EXPECT_EQ(pf::test::Text(edit), L"secret");
+}
+
+TEST_F(InputMapping, AHeaderDividerDraggedSizesItsColumnAndADoubleClickFitsIt) {
+  ProbeDialog dlg;
+  Open(dlg);
+  HWND list = Item(dlg, kList);
+  auto* ctl = static_cast<CListCtrl*>(CWnd::FromHandle(list));
+  ctl->SetColumnWidth(1, LVSCW_AUTOSIZE_USEHEADER);  // the last column fills the list
+  const int fill = ctl->GetColumnWidth(0) + ctl->GetColumnWidth(1);
+  const std::wstring wide = L"BrellMot V1.01 (ARM: 1.01(0) FPGA: 1.01)";
+  ctl->SetItemText(1, 0, wide.c_str());
+  auto divider = [&](int column) {
+    const auto spans = pf::display::ListColumnSpans(list);
+    const RECT header = pf::display::ListHeaderRect(list);
+    return POINT{spans[column].first + spans[column].second, (header.top + header.bottom) / 2};
+  };
+  POINT at = divider(0);
+  Router().MouseDown(at);
+  Router().MouseMove(POINT{at.x - 20, at.y});
+  Router().MouseMove(POINT{at.x - 50, at.y});
+  Router().MouseUp(POINT{at.x - 50, at.y});
+  EXPECT_EQ(ctl->GetColumnWidth(0), 70);
+  EXPECT_EQ(ctl->GetColumnWidth(0) + ctl->GetColumnWidth(1), fill) << "the last column still fills the list";
+  at = divider(0);
+  Router().MouseDown(at, pf::display::Mouse::Left, 1);
+  Router().MouseUp(at);
+  Router().MouseDown(at, pf::display::Mouse::Left, 2);
+  Router().MouseUp(at);
+  EXPECT_EQ(ctl->GetColumnWidth(0), pf::MeasureText(wide) + pf::kCellPadding + pf::kStateImageRoom);
+  EXPECT_EQ(pf::display::ListCellShownText(list, 1, 0), wide) << "fitted, the whole text shows";
+  EXPECT_GE(ctl->GetColumnWidth(1), pf::MeasureText(L"Version") + pf::kCellPadding);
+}
+
+TEST_F(InputMapping, TheWholeTextOfACutCellOrListBoxItemShowsOnHover) {
+  ProbeDialog dlg;
+  Open(dlg);
+  HWND list = Item(dlg, kList), box = Item(dlg, kListBox);
+  const std::wstring cut = L"BrellMot V1.01 (ARM: 1.01(0) FPGA: 1.01) and more";
+  static_cast<CListCtrl*>(CWnd::FromHandle(list))->SetItemText(2, 1, cut.c_str());
+  auto* lb = static_cast<CListBox*>(CWnd::FromHandle(box));
+  lb->AddString(L"a.fw");
+  lb->AddString(L"Dovra-1.05(ARM 1.05, FPGA 2.07, FPGA 2.08).fw");
+  const POINT cell = Center(pf::display::ListCellRect(list, 2, 1));
+  Router().MouseMove(cell);
+  EXPECT_EQ(Router().CurrentTooltip().text, cut);
+  EXPECT_NE(pf::display::ListCellShownText(list, 2, 1).back(), cut.back()) << "the cell shows it cut";
+  Router().MouseDown(cell);
+  Router().MouseUp(cell);
+  EXPECT_TRUE(Router().CurrentTooltip().text.empty()) << "a press puts the tip away";
+  Router().MouseMove(Center(pf::display::ListCellRect(list, 1, 1)));
+  EXPECT_TRUE(Router().CurrentTooltip().text.empty()) << "a text that fits has none";
+  Router().MouseMove(Center(pf::display::ListBoxItemRect(box, 1)));
+  const pf::display::Tooltip tip = Router().CurrentTooltip();
+  EXPECT_EQ(tip.text, L"Dovra-1.05(ARM 1.05, FPGA 2.07, FPGA 2.08).fw");
+  const SIZE view = pf::display::ViewSize();
+  EXPECT_TRUE(tip.rect.left >= 0 && tip.rect.right <= view.cx && tip.rect.bottom <= view.cy) << "kept on view";
+  Router().MouseMove(Center(pf::display::ListBoxItemRect(box, 0)));
+  EXPECT_TRUE(Router().CurrentTooltip().text.empty());
+}
+
+TEST_F(InputMapping, ALongListOpensAtItsFirstRowAndItsScrollBarScrollsIt) {
+  ProbeDialog dlg;
+  Open(dlg);
+  HWND list = Item(dlg, kList);
+  auto* ctl = static_cast<CListCtrl*>(CWnd::FromHandle(list));
+  ctl->DeleteAllItems();
+  for (int i = 0; i < 60; ++i) ctl->EnsureVisible(ctl->InsertItem(i, std::to_wstring(i + 1).c_str()), FALSE);
+  EXPECT_EQ(pf::FirstRowInView(list), 0) << "filled row by row, it shows its first rows";
+  const int inView = pf::RowsInView(list);
+  pf::display::ScrollBarParts bar = pf::display::ScrollBarOfView(list);
+  ASSERT_FALSE(pf::display::IsEmptyRect(bar.bar)) << "rows that do not fit give a scroll bar";
+  EXPECT_TRUE(ctl->GetStyle() & WS_VSCROLL);
+  Click(Center(bar.down));
+  EXPECT_EQ(pf::FirstRowInView(list), 1);
+  bar = pf::display::ScrollBarOfView(list);
+  Click(POINT{Center(bar.track).x, bar.track.bottom - 2});
+  EXPECT_EQ(pf::FirstRowInView(list), inView) << "a click below the thumb turns a page";
+  bar = pf::display::ScrollBarOfView(list);
+  const POINT grab = Center(bar.thumb);
+  Router().MouseDown(grab);
+  Router().MouseMove(POINT{grab.x, bar.track.bottom + 40});
+  Router().MouseUp(POINT{grab.x, bar.track.bottom + 40});
+  EXPECT_EQ(pf::FirstRowInView(list), 60 - inView) << "the thumb dragged to the end shows the last rows";
+  EXPECT_EQ(ctl->GetTopIndex(), 60 - inView);
+  Click(Center(bar.up));
+  EXPECT_EQ(pf::FirstRowInView(list), 60 - inView - 1);
+  ctl->DeleteAllItems();
+  ctl->InsertItem(0, L"again");
+  EXPECT_EQ(pf::FirstRowInView(list), 0) << "refilled, it opens at the top";
+  // A combo's open list of many entries has a bar too, and an entry below the fold is reached with it.
+  HWND combo = Item(dlg, kCombo);
+  auto* cb = static_cast<CComboBox*>(CWnd::FromHandle(combo));
+  for (int i = 0; i < 60; ++i) cb->AddString((L"model " + std::to_wstring(i)).c_str());
+  cb->SetCurSel(0);
+  Click(Center(pf::display::ComboBoxRect(combo)));
+  ASSERT_EQ(Router().DroppedCombo(), combo);
+  bar = pf::display::ComboDropScrollBar(combo);
+  ASSERT_FALSE(pf::display::IsEmptyRect(bar.bar));
+  const POINT thumb = Center(bar.thumb);
+  Router().MouseDown(thumb);
+  Router().MouseMove(POINT{thumb.x, bar.bar.bottom + 100});
+  Router().MouseUp(POINT{thumb.x, bar.bar.bottom + 100});
+  ASSERT_EQ(Router().DroppedCombo(), combo) << "scrolling keeps the list open";
+  const RECT drop = pf::display::ComboDropRect(combo);
+  Click(POINT{drop.left + 20, drop.bottom - 8});
+  EXPECT_EQ(cb->GetCurSel(), 59);
+}
+
+TEST_F(InputMapping, TabsThatDoNotFitScrollWithArrowsAndFollowCtrlTab) {
+  ProbeDialog dlg;
+  Open(dlg);
+  HWND tab = Item(dlg, kTab);
+  auto* ctl = static_cast<CTabCtrl*>(CWnd::FromHandle(tab));
+  for (int i = 2; i < 14; ++i) ctl->InsertItem(i, (L"Component " + std::to_wstring(i)).c_str());
+  RECT left{}, right{};
+  pf::display::TabArrowRects(tab, &left, &right);
+  ASSERT_FALSE(pf::display::IsEmptyRect(right)) << "tabs that do not fit get the arrows";
+  EXPECT_TRUE(pf::display::IsEmptyRect(pf::display::TabItemRect(tab, 13)));
+  for (int i = 0; i < 20; ++i) Click(Center(right));
+  EXPECT_FALSE(pf::display::IsEmptyRect(pf::display::TabItemRect(tab, 13))) << "scrolled to the last tab";
+  EXPECT_EQ(ctl->GetCurSel(), 0) << "the arrows only scroll";
+  Click(Center(pf::display::TabItemRect(tab, 13)));
+  EXPECT_EQ(ctl->GetCurSel(), 13);
+  dlg.notes.clear();
+  Router().KeyDown(VK_TAB, false, true);
+  pf::test::Pump();
+  EXPECT_EQ(ctl->GetCurSel(), 0) << "Ctrl+Tab goes round to the first tab";
+  EXPECT_EQ(dlg.notes, (std::vector<UINT>{TCN_SELCHANGING, TCN_SELCHANGE}));
+  EXPECT_FALSE(pf::display::IsEmptyRect(pf::display::TabItemRect(tab, 0))) << "the row follows the current tab";
+  Router().KeyDown(VK_TAB, true, true);
+  pf::test::Pump();
+  EXPECT_EQ(ctl->GetCurSel(), 13);
+  Router().KeyDown(VK_LEFT);
+  pf::test::Pump();
+  EXPECT_EQ(ctl->GetCurSel(), 12) << "the focused tab control follows the arrow keys";
+}
+
+TEST_F(InputMapping, APromptPutsTheFocusInItsFieldWithTheTextSelectedAndGetsItBackAfterAMessage) {
+  ProbeDialog dlg;
+  pf::test::AnswerDialog(kProbeDialog, [&](CDialog& d) {
+    HWND edit = pf::test::Item(d, kEdit);
+    EXPECT_EQ(pf::GetFocusWindow(), edit) << "the first field, not the first button";
+    Router().Text(L"5");
+    pf::test::Pump();
+    EXPECT_EQ(pf::test::Text(edit), L"5") << "typing replaced the proposed number";
+    pf::test::AnswerMessageBox(IDOK);
+    pf::RunMessageBox(&d, L"out of range", L"", MB_OK);
+    EXPECT_EQ(pf::GetFocusWindow(), edit) << "the focus is back in the field";
+    Router().Text(L"6");
+    pf::test::Pump();
+    EXPECT_EQ(pf::test::Text(edit), L"56");
+    d.EndDialog(IDOK);
+  });
+  class CPrompt : public ProbeDialog {
+   public:
+    BOOL OnInitDialog() override {
+      ProbeDialog::OnInitDialog();
+      SetDlgItemText(kEdit, L"1");
+      return TRUE;
+    }
+  } prompt;
+  EXPECT_EQ(prompt.DoModal(), IDOK);
 }
 
 }  // namespace

@@ -121,8 +121,8 @@ class OnScreenAuxPages : public ::testing::Test {
       m_inHook = true;
       m_typed = true;
       const HWND name = drv::Item(*modal, pf::kFileNameEditId);
-      ClickAt(pf::display::ViewRect(name));
-      Router().Text(std::wstring(drv::Text(name).size(), static_cast<wchar_t>(VK_BACK)));
+      // The proposed name comes selected in the focused name field: typing replaces it.
+      EXPECT_EQ(pf::GetFocusWindow(), name);
       Router().Text(pf::FromFsPath(path.string()));
       ClickAt(pf::display::ViewRect(drv::Item(*modal, IDOK)));
       m_inHook = false;

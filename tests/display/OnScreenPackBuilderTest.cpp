@@ -39,10 +39,10 @@ using view_clicks::DarkPixels;
 
 void ClickItem(HWND item) { ClickAt(pf::display::ViewRect(item)); }
 
-// Clicks into the edit, clears it and types the text.
+// Clicks into the edit, selects its text with Ctrl+A and types over it.
 void TypeInto(HWND edit, const std::wstring& text) {
   ClickItem(edit);
-  Router().Text(std::wstring(drv::Text(edit).size(), static_cast<wchar_t>(VK_BACK)));
+  Router().KeyDown('A', false, true);
   Router().Text(text);
   drv::Pump();
 }
@@ -126,7 +126,8 @@ class OnScreenPackBuilder : public ::testing::Test {
       ChooseComboEntry(drv::Item(*modal, IDC_TYPE_PRODUCT), 2);
       ClickItem(drv::Item(*modal, IDC_TYPE_OK));
     } else if (id == pf::kFileDialogTemplateId) {
-      TypeInto(drv::Item(*modal, pf::kFileNameEditId), m_files.at(m_nextFile++));
+      EXPECT_EQ(pf::GetFocusWindow(), drv::Item(*modal, pf::kFileNameEditId)) << "the name field has the focus";
+      Router().Text(m_files.at(m_nextFile++));
       ClickItem(drv::Item(*modal, IDOK));
     } else if (id == pf::kMessageBoxTemplateId) {
       m_boxes.push_back(drv::Text(drv::Item(*modal, pf::kMessageBoxTextId)));

@@ -156,10 +156,14 @@ TEST_F(ControlsTest, ListColumnsFillTheHeaderAndRowsShowAScrollBarWhenTheyOverfl
   page.m_list.SetColumnWidth(1, LVSCW_AUTOSIZE_USEHEADER);
   EXPECT_EQ(page.m_list.GetColumnWidth(1), r.right - 4 - 100);
   EXPECT_FALSE(page.m_list.GetStyle() & WS_VSCROLL);
-  for (int i = 0; i < 10; ++i) page.m_list.InsertItem(page.m_list.GetItemCount(), L"more");
+  for (int i = 0; i < 10; ++i) {
+    const int row = page.m_list.InsertItem(page.m_list.GetItemCount(), L"more");
+    page.m_list.EnsureVisible(row, FALSE);
+  }
   EXPECT_TRUE(page.m_list.GetStyle() & WS_VSCROLL);
-  page.m_list.EnsureVisible(12, FALSE);
-  EXPECT_GT(page.m_list.GetTopIndex(), 0);
+  EXPECT_EQ(page.m_list.GetTopIndex(), 0) << "a list filled row by row opens at its first row";
+  page.m_list.EnsureVisible(11, FALSE);
+  EXPECT_EQ(page.m_list.GetTopIndex(), 11 - page.m_list.GetCountPerPage() + 1);
   page.m_list.DeleteAllItems();
   EXPECT_FALSE(page.m_list.GetStyle() & WS_VSCROLL);
 }
@@ -213,6 +217,24 @@ TEST_F(ControlsTest, HiddenOrDisabledControlsTakeNoInput) {
   page.ShowWindow(SW_HIDE);
   EXPECT_FALSE(pf::test::ToggleCheck(page.m_list, 0));
   EXPECT_FALSE(page.m_list.GetCheck(0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextAsShown, AWholePathOfTheSystemsFormIsShownWithSlashes) {
+  const struct {
+    const wchar_t* text;
+    const wchar_t* shown;
+  } cases[] = {
+      {L"\\tmp\\packs\\Dovra-1.05.fw", L"/tmp/packs/Dovra-1.05.fw"},
+      {L"HDMI\\DP", L"HDMI\\DP"},                // not a path from the root
+      {L"\\\\server\\share", L"\\\\server\\share"},  // a network name stays as it is
+      {L"\\tmp\\a\nsaved", L"\\tmp\\a\nsaved"},    // a message that holds a path is not one
+      {L"", L""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pf::TextAsShown(c.text), c.shown) << c.text;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The file dialog: filters, the OFN checks and the path it gives back.
 #include "LayerFixture.h"
+#include "win32/CodePage.h"
 #include "win32/Module.h"
 
 #include <filesystem>
@@ -54,14 +55,51 @@ TEST_F(FileDialogTest, OpenGivesTheChosenExistingFile) {
   ExpectNoFailures();
 }
 
-TEST_F(FileDialogTest, FileMustExistRefusesAMissingFileWithAMessage) {
-  CFileDialog dlg(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, L"All|*.*||");
-  pf::test::AnswerMessageBox(IDOK);
-  pf::test::AnswerFileDialog(Win(dir / "missing.hex"));
-  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-  EXPECT_TRUE(dlg.GetPathName().IsEmpty());
-  ASSERT_EQ(pf::test::MessageBoxes().size(), 1u);
-  EXPECT_NE(pf::test::MessageBoxes()[0].text.find(L"missing.hex"), std::wstring::npos);
+TEST_F(FileDialogTest, AnOpenDialogRefusesAMissingNameWithAMessageWhateverItsFlags) {
+  for (DWORD flags : {DWORD{OFN_FILEMUSTEXIST}, DWORD{OFN_PATHMUSTEXIST}, DWORD{OFN_HIDEREADONLY}}) {
+    SCOPED_TRACE(flags);
+    pf::test::ClearMessageBoxes();
+    CFileDialog dlg(TRUE, nullptr, nullptr, flags, L"All|*.*||");
+    pf::test::AnswerMessageBox(IDOK);
+    pf::test::AnswerFileDialog(Win(dir / "missing.hex"));
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL) << "the dialog stayed open and was cancelled";
+    EXPECT_TRUE(dlg.GetPathName().IsEmpty());
+    ASSERT_EQ(pf::test::MessageBoxes().size(), 1u);
+    EXPECT_NE(pf::test::MessageBoxes()[0].text.find(L"missing.hex"), std::wstring::npos);
+  }
+  ExpectNoFailures();
+}
+
+TEST_F(FileDialogTest, EachPurposeOpensInTheFolderItLastUsedSaveAsIncluded) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir / "packs");
+  std::ofstream(dir / "packs" / "a.fw") << "x";
+  pf::SetModuleFileNameForTest(Win(dir / "Panflash"));
+  // Opens a dialog, notes the folder it shows and answers it with the path (or cancels).
+  auto run = [](CFileDialog& dlg, const std::wstring& path) {
+    std::wstring shown;
+    pf::test::AnswerDialog(pf::kFileDialogTemplateId, [&](CDialog& d) {
+      shown = pf::test::Text(pf::test::Item(d, pf::kFileFolderId));
+      if (path.empty()) {
+        d.EndDialog(IDCANCEL);
+        return;
+      }
+      ::SetWindowTextW(pf::test::Item(d, pf::kFileNameEditId), path.c_str());
+      pf::test::Click(d, IDOK);
+    });
+    dlg.DoModal();
+    return shown;
+  };
+  const std::wstring program = pf::Utf8ToWide(dir.string()), packs = pf::Utf8ToWide((dir / "packs").string());
+  CFileDialog open(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, L"fw (*.fw)|*.fw||");
+  EXPECT_EQ(run(open, Win(dir / "packs" / "a.fw")), program) << "the first opens in the program's folder";
+  CFileDialog save(FALSE, L"fw", L"new", OFN_OVERWRITEPROMPT, L"fw (*.fw)|*.fw|All Files (*.*)|*.*||");
+  EXPECT_EQ(run(save, Win(dir / "sub" / "made.fw")), packs) << "a save of the same files opens where they were opened";
+  CFileDialog again(FALSE, L"fw", L"new", OFN_OVERWRITEPROMPT, L"fw (*.fw)|*.fw||");
+  EXPECT_EQ(run(again, L""), pf::Utf8ToWide((dir / "sub").string())) << "the second save opens where the first saved";
+  CFileDialog hexOpen(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, L"hex (*.hex)|*.hex||");
+  EXPECT_EQ(run(hexOpen, L""), program) << "another purpose keeps its own folder";
+  pf::SetModuleFileNameForTest(L"");
   ExpectNoFailures();
 }
 

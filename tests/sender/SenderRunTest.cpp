@@ -279,7 +279,7 @@ TEST_F(SenderRun, PackChecksRefuseWithTheirMessagesAndTouchNoDevice) {
        L"IDS_IDD2100_UnknownType"},
       {"pack of no known class", [=] { return withTrailer("c.fw", good().substr(0, 20) + '\x63' + good().substr(21, 283)); },
        L"IDS_IDD2100_UnknownType"},
-      {"does not exist", [this] { return Path("absent.fw"); }, L"IDS_IDD1100_OpenProgramFileFailed"},
+      {"does not exist", [this] { return Path("absent.fw"); }, nullptr},  // the file dialog says so itself
       {"empty", [=] { return damaged("empty.fw", ""); }, L"IDS_IDD1200_UpgradeFileInvalid"},
       {"cut short", [=] { std::string b = good(); return damaged("cut.fw", b.substr(0, b.size() / 2)); },
        L"IDS_IDD1200_UpgradeFileInvalid"},
@@ -297,7 +297,12 @@ TEST_F(SenderRun, PackChecksRefuseWithTheirMessagesAndTouchNoDevice) {
     const std::wstring pack = c.pack();
     drv::AnswerMessageBox(IDOK);
     UpgradeRow(1, pack);
-    EXPECT_EQ(Messages(), std::vector<std::wstring>{T(c.message)}) << c.what;
+    if (c.message) {
+      EXPECT_EQ(Messages(), std::vector<std::wstring>{T(c.message)}) << c.what;
+    } else {
+      ASSERT_EQ(Messages().size(), 1u) << c.what;
+      EXPECT_NE(Messages()[0].find(L"absent.fw"), std::wstring::npos) << c.what;
+    }
     EXPECT_TRUE(vyx::sim::Jobs().empty()) << c.what;
     EXPECT_EQ(page.GetTargetIndex(), 1);
     ExpectActionEnded();

@@ -1,10 +1,12 @@
 // The UI library: message boxes, the language of their buttons, the number edit and the display ratio.
 #include "mfc/Afx.h"
+#include "mfc/Clipboard.h"
 #include "mfc/MessageBoxDlg.h"
 #include "mfc/TestDriver.h"
 #include "widgix/DisplayRatioDlg.h"
 #include "widgix/NumberEdit.h"
 #include "widgix/Widgix.h"
+#include "win32/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,27 @@ TEST_F(WidgixTest, NumberEditTakesDigitsWithinItsRangeAndTellsItsParent) {
   page.m_number.SetIntegerType();
   pf::test::Type(page.m_number, L"-70000");
   EXPECT_EQ(page.m_number.GetValue(), -70000);
+  page.DestroyWindow();
+}
+
+TEST_F(WidgixTest, NumberEditChecksWhatTypingOrPastingOverTheSelectionLeaves) {
+  CNumberPage page;
+  ASSERT_TRUE(page.Create(kPage));
+  page.m_number.SetIntegerType(0, 256);
+  pf::test::Type(page.m_number, L"25");
+  pf::test::Key(page.m_number, 'A', pf::input::kCtrl);
+  pf::test::Char(page.m_number, L'9');
+  EXPECT_EQ(pf::test::Text(page.m_number), L"9") << "the selection replaced, not 259 refused";
+  const struct {
+    const wchar_t* clipboard;
+    const wchar_t* text;
+  } pastes[] = {{L"1a", L"9"}, {L"300", L"9"}, {L"120", L"120"}};
+  for (const auto& p : pastes) {
+    pf::SetClipboardText(p.clipboard);
+    pf::test::Key(page.m_number, 'A', pf::input::kCtrl);
+    pf::test::Key(page.m_number, 'V', pf::input::kCtrl);
+    EXPECT_EQ(pf::test::Text(page.m_number), p.text) << pf::FromWide(p.clipboard);
+  }
   page.DestroyWindow();
 }
 
