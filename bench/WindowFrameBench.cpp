@@ -1,9 +1,9 @@
 // The real window's figures: start to first frame, memory at rest, idle CPU, and frame times while an upgrade polls
 // beside an empty Dear ImGui frame on the same renderer. Each round runs in a fresh process (a first frame happens
 // once per process); the summary gives the medians. Needs a screen (run under xvfb-run without one).
+#include "app/PanflashMain.h"
+#include "app/resource.h"
 #include "core/LibTranslate.h"
-#include "core/PanflashMain.h"
-#include "core/resource.h"
 #include "display/Display.h"
 #include "display/Screen.h"
 #include "display/UserInput.h"

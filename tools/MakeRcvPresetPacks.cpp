@@ -4,7 +4,7 @@
 // the pack builder builds them, from program files written into the image folder.
 // Usage: MakeRcvPresetPacks <program folder> <image folder>
 #include "core/PackFormat.h"
-#include "devices/RcvPageTables.h"
+#include "devices/receivers/RcvPageTables.h"
 #include "packbuilder/PackAssembly.h"
 #include "vyxdevice/SimFleet.h"
 #include "vyxdevice/VersionTag.h"

@@ -5,6 +5,7 @@
 #include "core/FileFwPack.h"
 #include "core/MessagePump.h"
 #include "core/UpgradeLog.h"
+#include "pages/PageHelpers.h"
 #include "sender/RaisedPriority.h"
 #include "sender/SenderPageTables.h"
 #include "sender/SenderText.h"

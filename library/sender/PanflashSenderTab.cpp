@@ -5,10 +5,7 @@
 #include "core/MessagePump.h"
 #include "core/SenderServices.h"
 #include "core/SenderView.h"
-#include "core/resource.h"
-#include "devices/PageHelpers.h"
-#include "devices/PanflashFiberTab.h"
-#include "devices/PanflashFunCardTab.h"
+#include "pages/PageHelpers.h"
 #include "sender/SenderPageTables.h"
 #include "sender/SenderSettings.h"
 #include "sender/SenderText.h"
@@ -97,11 +94,10 @@ void CPanflashSenderTab::EnableButtons(bool enable) {
 }
 
 void CPanflashSenderTab::SetIdle(bool idle) {
-  CPanflashMain* main = GetMainWindow();
+  IPageHost* main = GetMainWindow();
   if (!main) return;
-  main->m_bIdle = idle ? 1 : 0;
-  if (CWnd* combo = main->GetDlgItem(IDC_MAIN_IP))
-    combo->EnableWindow(idle && static_cast<CComboBox*>(combo)->GetCount() >= 2);
+  main->SetIdle(idle);
+  main->EnableNetworkDeviceChoice(idle);
 }
 
 int CPanflashSenderTab::GetSenderCount() {
@@ -364,9 +360,8 @@ void CPanflashSenderTab::OnBnClickedDetect() {
   m_Boards.DeleteAllItems();
   SetDlgItemText(IDC_SENDER_TIP, L"");
   ShowItem(IDC_SENDER_DETAIL, false);
-  if (CPanflashMain* main = GetMainWindow()) {
-    if (main->GetFiberTab()) main->GetFiberTab()->ResetView();
-    if (main->GetFunCardTab()) main->GetFunCardTab()->ResetView();
+  if (IPageHost* main = GetMainWindow()) {
+    main->ResetFunCardAndFiberPages();
     main->DetectAll();
   }
   m_nSenderCount = GetSenderCount();

@@ -4,8 +4,8 @@
 #include "core/ProgressInfo.h"
 #include "core/SenderManagement.h"
 #include "core/TargetRecord.h"
-#include "devices/PanflashTab.h"
 #include "mfc/Collections.h"
+#include "pages/PanflashTab.h"
 
 class CFileFwPack;
 

@@ -14,9 +14,9 @@ class CPanflashSenderTab::CActionGuard {
     All,               // every button enabled
   };
   explicit CActionGuard(CPanflashSenderTab& page) : m_page(page) {
-    CPanflashMain* main = page.GetMainWindow();
+    IPageHost* main = page.GetMainWindow();
     m_busy = page.m_bBusy;
-    m_idle = main ? main->m_bIdle : 1;
+    m_idle = main ? main->IsIdle() : 1;
   }
   ~CActionGuard() {
     m_page.m_bBusy = m_busy;

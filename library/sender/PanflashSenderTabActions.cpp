@@ -77,8 +77,8 @@ SUpgradeProgress CPanflashSenderTab::ActionProgress(int category, int step, SPro
 }
 
 bool CPanflashSenderTab::PrepareDeviceWrite(int* count) {
-  CPanflashMain* main = GetMainWindow();
-  if (main && main->m_bSenderTypesDiffer) {
+  IPageHost* main = GetMainWindow();
+  if (main && main->SenderTypesDiffer()) {
     Message(Text(L"IDS_IDD1200_SenderTypeUnsame"));
     return false;
   }
@@ -308,5 +308,5 @@ void CPanflashSenderTab::OnNMRClickList(NMHDR*, LRESULT* result) {
   if (m_bBusy || !m_bCustomNameUnlocked || m_nTargetIndex < 0) return;
   CSenderCustomType dialog(m_nTargetIndex, this);
   dialog.DoModal();
-  if (CPanflashMain* main = GetMainWindow()) main->DetectAll();
+  if (IPageHost* main = GetMainWindow()) main->DetectAll();
 }

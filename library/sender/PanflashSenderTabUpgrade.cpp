@@ -2,14 +2,15 @@
 // run at raised priority, results, log and re-detection.
 #include "core/ErrorCodes.h"
 #include "core/FileFwPack.h"
+#include "core/LibTranslate.h"
 #include "core/PackFile.h"
 #include "core/PackFormat.h"
-#include "core/LibTranslate.h"
 #include "core/SenderModel.h"
 #include "core/SenderServices.h"
 #include "core/SenderView.h"
 #include "core/UpgradeLog.h"
 #include "packs/ModelFileFwPack.h"
+#include "pages/PageHelpers.h"
 #include "sender/DlgPasswordEnter.h"
 #include "sender/DlgProcessorUpgradeList.h"
 #include "sender/DlgUpgradeVersionInfo.h"
@@ -124,7 +125,7 @@ HRESULT CPanflashSenderTab::PrepareUpgrade(BYTE index, STargetRecord* records, i
   std::memset(records, 0, sizeof(STargetRecord) * 255);
   *count = 0;
   const int selectAll = m_bSelectAll;
-  if (CPanflashMain* main = GetMainWindow()) main->DetectAll();
+  if (IPageHost* main = GetMainWindow()) main->DetectAll();
   m_bSelectAll = selectAll;
   HRESULT hr = CheckDevicePassword(index);
   if (hr < 0) {
@@ -254,7 +255,7 @@ bool CPanflashSenderTab::ChooseProgramsToUpgrade(CFileFwPack* pack, BYTE model) 
 
 void CPanflashSenderTab::DetectKeepingTargets() {
   const int selectAll = m_bSelectAll;
-  if (CPanflashMain* main = GetMainWindow()) main->DetectAll();
+  if (IPageHost* main = GetMainWindow()) main->DetectAll();
   m_bSelectAll = selectAll;
   UpdateData(FALSE);
   CheckTargetRows();
@@ -366,8 +367,8 @@ void CPanflashSenderTab::OnBnClickedUpgrade() {
       if (!info || !info->GetRecord(static_cast<uint16_t>(first))) return;
     }
   }
-  CPanflashMain* main = GetMainWindow();
-  if (main && main->m_bSenderTypesDiffer) {
+  IPageHost* main = GetMainWindow();
+  if (main && main->SenderTypesDiffer()) {
     Message(Text(L"IDS_IDD1200_SenderTypeUnsame"));
     return;
   }

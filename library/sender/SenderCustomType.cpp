@@ -4,8 +4,8 @@
 
 #include "core/DeviceLock.h"
 #include "core/SenderView.h"
-#include "devices/PageHelpers.h"
 #include "mfc/Controls.h"
+#include "pages/PageHelpers.h"
 #include "sender/SenderText.h"
 #include "sender/resource.h"
 #include "vyxdevice/DeviceLibrary.h"

@@ -239,14 +239,6 @@ const wchar_t* SenderFontFile(ESenderFont font) {
   return L"";
 }
 
-CString PackFileTitle(const CString& packPath) {
-  CString name = packPath;
-  const int slash = std::max(name.ReverseFind(L'\\'), name.ReverseFind(L'/'));
-  if (slash >= 0) name = name.Mid(slash + 1);
-  if (const int dot = name.ReverseFind(L'.'); dot >= 0) name = name.Left(dot);
-  return name;
-}
-
 EListLayout ListLayoutOf(int category, int model) {
   if (const SSenderModelRow* row = FindSenderModel(category, model)) return row->listLayout;
   return category == DC_LEGACY || category == DC_SENDER ? EListLayout::SenderOnly : EListLayout::Unchanged;

@@ -23,9 +23,6 @@ const wchar_t* LogoRefusalKey(const SLogoLimit& limit);
 ESenderFont SenderFontOf(int category, int model);
 const wchar_t* SenderFontFile(ESenderFont font);
 
-// The pack's file name without folder and extension, as the upgrade log names the version written.
-CString PackFileTitle(const CString& packPath);
-
 // How the page places its two lists for a sender; a model without a row: sender list only for categories 1 and
 // 2, nothing moved for the others.
 EListLayout ListLayoutOf(int category, int model);

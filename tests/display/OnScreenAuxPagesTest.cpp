@@ -1,26 +1,18 @@
 // The function-card and fiber pages done with the mouse on the drawn window over the built-in fleet: tab,
 // detection, select-all, Upgrade with the pack's path typed into the open dialog; the fiber list and the
 // error-rate dialog opened by a right click.
-#include "core/LibTranslate.h"
-#include "core/PanflashMain.h"
-#include "core/resource.h"
-#include "devices/PanflashFiberTab.h"
-#include "devices/PanflashFunCardTab.h"
-#include "devices/resource.h"
-#include "display/Display.h"
-#include "display/Screen.h"
+#include "OnScreenFixture.h"
+#include "ViewClicks.h"
+#include "devices/fiber/PanflashFiberTab.h"
+#include "devices/fiber/resource.h"
+#include "devices/funcards/PanflashFunCardTab.h"
+#include "devices/funcards/resource.h"
 #include "display/UserInput.h"
 #include "display/View.h"
 #include "mfc/FileDialog.h"
-#include "mfc/TestDriver.h"
 #include "packs/DeviceFwPacks.h"
-#include "vyxdevice/SimControl.h"
 #include "vyxdevice/SimFleet.h"
 #include "vyxdevice/VersionTag.h"
-#include "win32/Clock.h"
-#include "win32/CodePage.h"
-#include "win32/MessageQueue.h"
-#include "win32/Module.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -37,76 +29,18 @@ namespace drv = pf::test;
 namespace fs = std::filesystem;
 using pf::display::Router;
 
-constexpr UINT kHostTemplate = 0x7E23;
-const pf::DialogTemplateRegistration kHost{
-    {kHostTemplate, L"host", 688, 361, L"MS Shell Dlg", 9, WS_POPUP | WS_CAPTION, {}}};
 constexpr int kFunCardTab = 3, kFiberTab = 4;
 
-class CSenderModeCallbacker : public ICardflashCallbacker {
- public:
-  int IsPlayBoxMode() override { return 0; }
-  void NotifyPlayBoxMode(int) override {}
-  int IsSenderCardMode() override { return 1; }
-  void NotifySenderCardMode(int) override {}
-};
+using view_clicks::ClickAt;
+using view_clicks::DarkPixels;
 
-void ClickAt(const RECT& r, pf::display::Mouse button = pf::display::Mouse::Left) {
-  ASSERT_FALSE(pf::display::IsEmptyRect(r)) << "the target is not on view";
-  const POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  Router().MouseDown(p, button);
-  Router().MouseUp(p, button);
-  drv::Pump();
-}
-
-// Dark pixels of a view rectangle in a screenshot: drawn text shows as dark.
-int DarkPixels(const std::string& shot, const RECT& r) {
-  int w = 0, h = 0, n = 0;
-  unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
-  if (!px) return -1;
-  int dark = 0;
-  for (int y = std::max(0, static_cast<int>(r.top)); y < std::min(h, static_cast<int>(r.bottom)); ++y)
-    for (int x = std::max(0, static_cast<int>(r.left)); x < std::min(w, static_cast<int>(r.right)); ++x) {
-      const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 4;
-      if (p[0] + p[1] + p[2] < 3 * 128) ++dark;
-    }
-  stbi_image_free(px);
-  return dark;
-}
-
-class OnScreenAuxPages : public ::testing::Test {
+class OnScreenAuxPages : public OnScreenPageTest {
  protected:
+  OnScreenAuxPages() : OnScreenPageTest("aux") {}
   void SetUp() override {
-    if (!pf::display::HasScreen()) GTEST_SKIP() << "no screen (run under xvfb-run)";
-    drv::Reset();
-    drv::SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
-    pf::UseVirtualTime();
-    m_dir = fs::temp_directory_path() / ("panflash_aux_" + std::to_string(::getpid()));
-    fs::remove_all(m_dir);
-    fs::copy(PANFLASH_BIN_DIR, m_dir, fs::copy_options::recursive);
-    fs::remove_all(m_dir / "UpvantaLog");
-    pf::SetModuleFileNameForTest(pf::FromFsPath((m_dir / "Panflash").string()));
-    const std::wstring lang = pf::FromFsPath((m_dir / "Language/Hw/Upgrade/Multi_eng.ini").string());
-    g_LibTranslate.SetLangPath(lang.c_str(), lang.c_str());
-    vyx::sim::InstallFleet(vyx::DefaultFleet());
-    ASSERT_TRUE(pf::display::Start());
-    ASSERT_TRUE(m_host.Create(kHostTemplate, nullptr));
-    m_host.ShowWindow(SW_SHOW);
-    m_main = std::make_unique<CPanflashMain>(&m_host);
-    m_main->SetCallbacker(&m_callbacker);
-    ASSERT_TRUE(m_main->Create(IDD_PANFLASH_MAIN, &m_host));
-    m_main->ShowWindow(SW_SHOW);
-    drv::AdvanceTime(100);
-  }
-  void TearDown() override {
-    if (m_hook) pf::RemovePeekHook(m_hook);
-    if (m_main && ::IsWindow(m_main->GetSafeHwnd())) m_main->DestroyWindow();
-    m_main.reset();
-    if (::IsWindow(m_host.GetSafeHwnd())) m_host.DestroyWindow();
-    pf::display::Stop();
-    drv::Reset();
-    pf::SetModuleFileNameForTest(L"");
-    pf::UseRealTime();
-    if (!m_dir.empty() && !std::getenv("PANFLASH_KEEP_SHOTS")) fs::remove_all(m_dir);
+    OnScreenPageTest::SetUp();
+    if (IsSkipped()) return;
+    OpenOn(vyx::DefaultFleet());
   }
   // Types `path` into the open-file dialog when it shows and presses its OK button.
   void TypeIntoTheFileDialog(const fs::path& path) {
@@ -129,12 +63,7 @@ class OnScreenAuxPages : public ::testing::Test {
     });
   }
 
-  fs::path m_dir;
-  CDialog m_host;
-  CSenderModeCallbacker m_callbacker;
-  std::unique_ptr<CPanflashMain> m_main;
-  int m_hook = 0;
-  bool m_inHook = false, m_typed = false;
+  bool m_typed = false;
 };
 
 TEST_F(OnScreenAuxPages, FunctionCardsAreDetectedAndUpgradedWithTheMouse) {

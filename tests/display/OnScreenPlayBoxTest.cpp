@@ -1,12 +1,13 @@
 // The play-box page done with the mouse on the drawn window: the built-in USB box upgraded from a program file,
 // then a network box upgraded from the program chosen in its dialog, whose OK is clicked on screen too.
-#include "core/LibTranslate.h"
-#include "core/PanflashMain.h"
-#include "core/resource.h"
+#include "OnScreenFixture.h"
 #include "ViewClicks.h"
-#include "devices/PanflashPlayBoxTab.h"
-#include "devices/PlayBoxManagement.h"
-#include "devices/resource.h"
+#include "app/PanflashMain.h"
+#include "app/resource.h"
+#include "core/LibTranslate.h"
+#include "devices/playbox/PanflashPlayBoxTab.h"
+#include "devices/playbox/PlayBoxManagement.h"
+#include "devices/playbox/resource.h"
 #include "display/Display.h"
 #include "display/Screen.h"
 #include "display/UserInput.h"
@@ -33,62 +34,24 @@ namespace drv = pf::test;
 namespace fs = std::filesystem;
 using pf::display::Router;
 
-constexpr UINT kHostTemplate = 0x7E06;
-const pf::DialogTemplateRegistration kHost{
-    {kHostTemplate, L"host", 688, 361, L"MS Shell Dlg", 9, WS_POPUP | WS_CAPTION, {}}};
-
-class CPlayBoxModeCallbacker : public ICardflashCallbacker {
- public:
-  int IsPlayBoxMode() override { return 1; }
-  void NotifyPlayBoxMode(int) override {}
-  int IsSenderCardMode() override { return 0; }
-  void NotifySenderCardMode(int) override {}
-};
-
 using view_clicks::ClickAt;
 using view_clicks::DarkPixelsOnShot;
 
-std::wstring T(const wchar_t* key) { return g_LibTranslate.TranslateString(key).str(); }
+using page_test::T;
 
-class OnScreenPlayBox : public ::testing::Test {
+class OnScreenPlayBox : public OnScreenPageTest {
  protected:
+  OnScreenPlayBox() : OnScreenPageTest("playbox", CONNECTION_PLAYBOX) {}
   void SetUp() override {
-    if (!pf::display::HasScreen()) GTEST_SKIP() << "no screen (run under xvfb-run)";
-    drv::Reset();
-    drv::SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
-    pf::UseVirtualTime();
-    m_dir = fs::temp_directory_path() / ("panflash_playbox_" + std::to_string(::getpid()));
-    fs::remove_all(m_dir);
-    fs::copy(PANFLASH_BIN_DIR, m_dir, fs::copy_options::recursive);
-    fs::remove_all(m_dir / "UpvantaLog");
-    pf::SetModuleFileNameForTest(pf::FromFsPath((m_dir / "Panflash").string()));
-    const std::wstring lang = pf::FromFsPath((m_dir / "Language/Hw/Upgrade/Multi_eng.ini").string());
-    g_LibTranslate.SetLangPath(lang.c_str(), lang.c_str());
+    OnScreenPageTest::SetUp();
+    if (IsSkipped()) return;
     m_saved = PlayBoxSettings();
     PlayBoxSettings().noticePort = 9;
-    ASSERT_TRUE(pf::display::Start());
   }
-  void Open(const vyx::SimFleet& fleet) {
-    vyx::sim::InstallFleet(fleet);
-    ASSERT_TRUE(m_host.Create(kHostTemplate, nullptr));
-    m_host.ShowWindow(SW_SHOW);
-    m_main = std::make_unique<CPanflashMain>(&m_host);
-    m_main->SetCallbacker(&m_callbacker);
-    ASSERT_TRUE(m_main->Create(IDD_PANFLASH_MAIN, &m_host));
-    m_main->ShowWindow(SW_SHOW);
-    drv::AdvanceTime(100);
-  }
+  void Open(const vyx::SimFleet& fleet) { OpenOn(fleet); }
   void TearDown() override {
-    if (m_hook) pf::RemovePeekHook(m_hook);
-    if (m_main && ::IsWindow(m_main->GetSafeHwnd())) m_main->DestroyWindow();
-    m_main.reset();
-    if (::IsWindow(m_host.GetSafeHwnd())) m_host.DestroyWindow();
-    pf::display::Stop();
-    drv::Reset();
-    PlayBoxSettings() = m_saved;
-    pf::SetModuleFileNameForTest(L"");
-    pf::UseRealTime();
-    if (!m_dir.empty() && !std::getenv("PANFLASH_KEEP_SHOTS")) fs::remove_all(m_dir);
+    OnScreenPageTest::TearDown();
+    if (!IsSkipped()) PlayBoxSettings() = m_saved;
   }
   CPanflashPlayBoxTab& Page() const { return *m_main->GetPlayBoxTab(); }
   HWND Item(int id) const { return drv::Item(Page(), id); }
@@ -99,13 +62,8 @@ class OnScreenPlayBox : public ::testing::Test {
     ASSERT_TRUE(drv::Visible(List())) << "the play-box page is shown";
   }
 
-  fs::path m_dir;
-  CDialog m_host;
-  CPlayBoxModeCallbacker m_callbacker;
-  std::unique_ptr<CPanflashMain> m_main;
   SPlayBoxSettings m_saved;
-  int m_hook = 0;
-  bool m_inHook = false, m_clickedOk = false;
+  bool m_clickedOk = false;
 };
 
 TEST_F(OnScreenPlayBox, TheBuiltInBoxIsDetectedAndUpgradedWithTheMouse) {

@@ -1,23 +1,14 @@
 // The receiving-card page's upgrade done with the mouse on the drawn window: the library's window on the default
 // fleet in a copy of the program folder, clicked through tab, detection, check box, Upgrade, the program-file
 // menu and the preset pack dialog.
-#include "core/LibTranslate.h"
-#include "core/PanflashMain.h"
-#include "core/resource.h"
-#include "devices/PanflashRcvTab.h"
-#include "devices/RcvUpgradePackDlg.h"
-#include "devices/resource.h"
-#include "display/Display.h"
-#include "display/Screen.h"
+#include "OnScreenFixture.h"
+#include "ViewClicks.h"
+#include "devices/receivers/PanflashRcvTab.h"
+#include "devices/receivers/RcvUpgradePackDlg.h"
+#include "devices/receivers/resource.h"
 #include "display/UserInput.h"
 #include "display/View.h"
-#include "mfc/TestDriver.h"
-#include "vyxdevice/SimControl.h"
 #include "vyxdevice/SimFleet.h"
-#include "win32/Clock.h"
-#include "win32/CodePage.h"
-#include "win32/MessageQueue.h"
-#include "win32/Module.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -33,61 +24,15 @@ namespace drv = pf::test;
 namespace fs = std::filesystem;
 using pf::display::Router;
 
-constexpr UINT kHostTemplate = 0x7E05;
-const pf::DialogTemplateRegistration kHost{
-    {kHostTemplate, L"host", 688, 361, L"MS Shell Dlg", 9, WS_POPUP | WS_CAPTION, {}}};
+using view_clicks::ClickAt;
 
-class CSenderModeCallbacker : public ICardflashCallbacker {
- public:
-  int IsPlayBoxMode() override { return 0; }
-  void NotifyPlayBoxMode(int) override {}
-  int IsSenderCardMode() override { return 1; }
-  void NotifySenderCardMode(int) override {}
-};
-
-POINT Center(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-
-void ClickAt(const RECT& r) {
-  ASSERT_FALSE(pf::display::IsEmptyRect(r)) << "the target is not on view";
-  Router().MouseDown(Center(r));
-  Router().MouseUp(Center(r));
-  drv::Pump();
-}
-
-class OnScreenRcvUpgrade : public ::testing::Test {
+class OnScreenRcvUpgrade : public OnScreenPageTest {
  protected:
+  OnScreenRcvUpgrade() : OnScreenPageTest("rcv") {}
   void SetUp() override {
-    if (!pf::display::HasScreen()) GTEST_SKIP() << "no screen (run under xvfb-run)";
-    drv::Reset();
-    drv::SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
-    pf::UseVirtualTime();
-    m_dir = fs::temp_directory_path() / ("panflash_rcv_" + std::to_string(::getpid()));
-    fs::remove_all(m_dir);
-    fs::copy(PANFLASH_BIN_DIR, m_dir, fs::copy_options::recursive);
-    fs::remove_all(m_dir / "UpvantaLog");
-    pf::SetModuleFileNameForTest(pf::FromFsPath((m_dir / "Panflash").string()));
-    const std::wstring lang = pf::FromFsPath((m_dir / "Language/Hw/Upgrade/Multi_eng.ini").string());
-    g_LibTranslate.SetLangPath(lang.c_str(), lang.c_str());
-    vyx::sim::InstallFleet(vyx::DefaultFleet());
-    ASSERT_TRUE(pf::display::Start());
-    ASSERT_TRUE(m_host.Create(kHostTemplate, nullptr));
-    m_host.ShowWindow(SW_SHOW);
-    m_main = std::make_unique<CPanflashMain>(&m_host);
-    m_main->SetCallbacker(&m_callbacker);
-    ASSERT_TRUE(m_main->Create(IDD_PANFLASH_MAIN, &m_host));
-    m_main->ShowWindow(SW_SHOW);
-    drv::AdvanceTime(100);
-  }
-  void TearDown() override {
-    if (m_hook) pf::RemovePeekHook(m_hook);
-    if (m_main && ::IsWindow(m_main->GetSafeHwnd())) m_main->DestroyWindow();
-    m_main.reset();
-    if (::IsWindow(m_host.GetSafeHwnd())) m_host.DestroyWindow();
-    pf::display::Stop();
-    drv::Reset();
-    pf::SetModuleFileNameForTest(L"");
-    pf::UseRealTime();
-    if (!m_dir.empty() && !std::getenv("PANFLASH_KEEP_SHOTS")) fs::remove_all(m_dir);
+    OnScreenPageTest::SetUp();
+    if (IsSkipped()) return;
+    OpenOn(vyx::DefaultFleet());
   }
   CPanflashRcvTab& Page() const { return *m_main->GetRcvTab(); }
   HWND Item(int id) const { return drv::Item(Page(), id); }
@@ -122,12 +67,7 @@ class OnScreenRcvUpgrade : public ::testing::Test {
     }, true);
   }
 
-  fs::path m_dir;
-  CDialog m_host;
-  CSenderModeCallbacker m_callbacker;
-  std::unique_ptr<CPanflashMain> m_main;
-  int m_hook = 0;
-  bool m_inHook = false, m_chosePreset = false, m_tookPack = false, m_pressedOk = false;
+  bool m_chosePreset = false, m_tookPack = false, m_pressedOk = false;
   int m_modalTurns = 0;
 };
 

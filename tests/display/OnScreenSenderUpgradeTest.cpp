@@ -1,8 +1,10 @@
 // The sending-device page's main road done with the mouse on the drawn window: the library's window on the
 // default fleet in a copy of the program folder, clicked through tab, detection, check box, Upgrade and pack menu.
+#include "OnScreenFixture.h"
+#include "ViewClicks.h"
+#include "app/PanflashMain.h"
+#include "app/resource.h"
 #include "core/LibTranslate.h"
-#include "core/PanflashMain.h"
-#include "core/resource.h"
 #include "display/Display.h"
 #include "display/Screen.h"
 #include "display/UserInput.h"
@@ -14,7 +16,6 @@
 #include "sender/PanflashSenderTab.h"
 #include "sender/UpgradePackTreeNode.h"
 #include "sender/resource.h"
-#include "ViewClicks.h"
 #include "vyxdevice/SimControl.h"
 #include "vyxdevice/SimFleet.h"
 #include "win32/Clock.h"
@@ -42,55 +43,16 @@ namespace drv = pf::test;
 namespace fs = std::filesystem;
 using pf::display::Router;
 
-constexpr UINT kHostTemplate = 0x7E04;
-const pf::DialogTemplateRegistration kHost{
-    {kHostTemplate, L"host", 688, 361, L"MS Shell Dlg", 9, WS_POPUP | WS_CAPTION, {}}};
-
-class CSenderModeCallbacker : public ICardflashCallbacker {
- public:
-  int IsPlayBoxMode() override { return 0; }
-  void NotifyPlayBoxMode(int) override {}
-  int IsSenderCardMode() override { return 1; }
-  void NotifySenderCardMode(int) override {}
-};
-
 using view_clicks::ClickAt;
 using view_clicks::DarkPixelsOnShot;
 
-class OnScreenSenderUpgrade : public ::testing::Test {
+class OnScreenSenderUpgrade : public OnScreenPageTest {
  protected:
+  OnScreenSenderUpgrade() : OnScreenPageTest("sender") {}
   void SetUp() override {
-    if (!pf::display::HasScreen()) GTEST_SKIP() << "no screen (run under xvfb-run)";
-    drv::Reset();
-    drv::SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
-    pf::UseVirtualTime();
-    m_dir = fs::temp_directory_path() / ("panflash_sender_" + std::to_string(::getpid()));
-    fs::remove_all(m_dir);
-    fs::copy(PANFLASH_BIN_DIR, m_dir, fs::copy_options::recursive);
-    fs::remove_all(m_dir / "UpvantaLog");
-    pf::SetModuleFileNameForTest(pf::FromFsPath((m_dir / "Panflash").string()));
-    const std::wstring lang = pf::FromFsPath((m_dir / "Language/Hw/Upgrade/Multi_eng.ini").string());
-    g_LibTranslate.SetLangPath(lang.c_str(), lang.c_str());
-    vyx::sim::InstallFleet(vyx::DefaultFleet());
-    ASSERT_TRUE(pf::display::Start());
-    ASSERT_TRUE(m_host.Create(kHostTemplate, nullptr));
-    m_host.ShowWindow(SW_SHOW);
-    m_main = std::make_unique<CPanflashMain>(&m_host);
-    m_main->SetCallbacker(&m_callbacker);
-    ASSERT_TRUE(m_main->Create(IDD_PANFLASH_MAIN, &m_host));
-    m_main->ShowWindow(SW_SHOW);
-    drv::AdvanceTime(100);  // the first detection after start
-  }
-  void TearDown() override {
-    if (m_hook) pf::RemovePeekHook(m_hook);
-    if (m_main && ::IsWindow(m_main->GetSafeHwnd())) m_main->DestroyWindow();
-    m_main.reset();
-    if (::IsWindow(m_host.GetSafeHwnd())) m_host.DestroyWindow();
-    pf::display::Stop();
-    drv::Reset();
-    pf::SetModuleFileNameForTest(L"");
-    pf::UseRealTime();
-    if (!m_dir.empty() && !std::getenv("PANFLASH_KEEP_SHOTS")) fs::remove_all(m_dir);
+    OnScreenPageTest::SetUp();
+    if (IsSkipped()) return;
+    OpenOn(vyx::DefaultFleet());  // with the first detection after start
   }
   CPanflashSenderTab& Page() const { return *m_main->GetSenderTab(); }
   HWND Item(int id) const { return drv::Item(Page(), id); }
@@ -134,12 +96,7 @@ class OnScreenSenderUpgrade : public ::testing::Test {
     EXPECT_EQ(drv::ListText(List(), 0, 1), newText);
   }
 
-  fs::path m_dir;
-  CDialog m_host;
-  CSenderModeCallbacker m_callbacker;
-  std::unique_ptr<CPanflashMain> m_main;
-  int m_hook = 0;
-  bool m_inHook = false, m_openedPacks = false, m_tookPack = false, m_modalExpected = false;
+  bool m_openedPacks = false, m_tookPack = false, m_modalExpected = false;
   int m_idleTurns = 0, m_modalTurns = 0;
 };
 

@@ -15,11 +15,11 @@ namespace view_clicks {
 
 inline POINT Center(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
-// A left click at a view point, then the messages it left.
-inline void ClickAt(const RECT& r) {
+// A click (left unless told) at the middle of a view rectangle, then the messages it left.
+inline void ClickAt(const RECT& r, pf::display::Mouse button = pf::display::Mouse::Left) {
   ASSERT_FALSE(pf::display::IsEmptyRect(r)) << "the target is not on view";
-  pf::display::Router().MouseDown(Center(r));
-  pf::display::Router().MouseUp(Center(r));
+  pf::display::Router().MouseDown(Center(r), button);
+  pf::display::Router().MouseUp(Center(r), button);
   pf::test::Pump();
 }
 

@@ -1,8 +1,8 @@
 // The host's main dialog: hosting, menus, mode and language switches, and refusals while the library works.
 #include "HostFixture.h"
 #include "PanflashDlg.h"
-#include "core/Cardflash.h"
-#include "core/PanflashMain.h"
+#include "app/Cardflash.h"
+#include "app/PanflashMain.h"
 #include "display/Display.h"
 #include "display/Screen.h"
 #include "display/UserInput.h"

@@ -1,20 +1,13 @@
 // The page's main road in a copy of the program folder: the default fleet upgraded from its shipped ready pack,
 // chosen in the pack menu, first one Dovra card, then the whole cascade.
-#include "../TempFolder.h"
-#include "core/LibTranslate.h"
-#include "core/PanflashMain.h"
-#include "core/resource.h"
-#include "mfc/TestDriver.h"
+#include "../pages/PageFixture.h"
 #include "core/SenderModel.h"
 #include "sender/PanflashSenderTab.h"
 #include "sender/SenderPageTables.h"
 #include "sender/UpgradePackTreeNode.h"
 #include "sender/resource.h"
-#include "vyxdevice/SimControl.h"
 #include "vyxdevice/SimFleet.h"
-#include "win32/Clock.h"
 #include "win32/CodePage.h"
-#include "win32/Module.h"
 
 #include <gtest/gtest.h>
 
@@ -30,51 +23,18 @@ namespace {
 namespace drv = pf::test;
 namespace fs = std::filesystem;
 
-constexpr UINT kHostTemplate = 0x7E03;
-const pf::DialogTemplateRegistration kHost{
-    {kHostTemplate, L"host", 688, 361, L"MS Shell Dlg", 9, WS_POPUP | WS_CAPTION, {}}};
+using page_test::T;
 
-class CSenderModeCallbacker : public ICardflashCallbacker {
- public:
-  int IsPlayBoxMode() override { return 0; }
-  void NotifyPlayBoxMode(int) override {}
-  int IsSenderCardMode() override { return 1; }
-  void NotifySenderCardMode(int) override {}
-};
-
-std::wstring T(const wchar_t* key) { return g_LibTranslate.TranslateString(key).str(); }
-
-class ReadyPackRoad : public TempFolderTest {
+class ReadyPackRoad : public page_test::PageTest {
  protected:
   void SetUp() override {
-    TempFolderTest::SetUp();
-    drv::Reset();
-    drv::SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
-    pf::UseVirtualTime();
+    PageTest::SetUp();
     fs::copy(PANFLASH_PROGRAM_DIR, m_dir, fs::copy_options::recursive);
     fs::remove_all(m_dir + "/UpvantaLog");
-    pf::SetModuleFileNameForTest((Folder() + L"\\Panflash").c_str());
     // The library's own English texts from the copied folder, as the entry object picks them.
     const std::wstring lang = Folder() + L"\\Language\\Hw\\Upgrade\\Multi_eng.ini";
     g_LibTranslate.SetLangPath(lang.c_str(), lang.c_str());
-    vyx::sim::InstallFleet(StartFleet());
-    ASSERT_TRUE(m_host.Create(kHostTemplate, nullptr));
-    m_host.ShowWindow(SW_SHOW);
-    m_main = std::make_unique<CPanflashMain>(&m_host);
-    m_main->SetCallbacker(&m_callbacker);
-    ASSERT_TRUE(m_main->Create(IDD_PANFLASH_MAIN, &m_host));
-    m_main->ShowWindow(SW_SHOW);
-    drv::AdvanceTime(100);
-    drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), 1);
-  }
-  void TearDown() override {
-    if (m_main && ::IsWindow(m_main->GetSafeHwnd())) m_main->DestroyWindow();
-    m_main.reset();
-    m_host.DestroyWindow();
-    drv::Reset();
-    pf::SetModuleFileNameForTest(L"");
-    pf::UseRealTime();
-    TempFolderTest::TearDown();
+    OpenOn(StartFleet(), 1);
   }
   virtual vyx::SimFleet StartFleet() const { return vyx::DefaultFleet(); }
   CPanflashSenderTab& Page() const { return *m_main->GetSenderTab(); }
@@ -99,10 +59,6 @@ class ReadyPackRoad : public TempFolderTest {
     }
     return text;
   }
-
-  CDialog m_host;
-  CSenderModeCallbacker m_callbacker;
-  std::unique_ptr<CPanflashMain> m_main;
 };
 
 TEST_F(ReadyPackRoad, OneCardThenTheCascadeTakeTheShippedPackFromTheMenu) {

@@ -3,9 +3,9 @@
 #pragma once
 #include "../TempFolder.h"
 #include "../procedures/ProcedureFixture.h"
+#include "app/PanflashMain.h"
+#include "app/resource.h"
 #include "core/LibTranslate.h"
-#include "core/PanflashMain.h"
-#include "core/resource.h"
 #include "mfc/TestDriver.h"
 #include "packs/FiveSectionFwPacks.h"
 #include "packs/FourSectionFwPacks.h"

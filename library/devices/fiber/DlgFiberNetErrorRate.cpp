@@ -2,7 +2,7 @@
 #include "devices/fiber/DlgFiberNetErrorRate.h"
 
 #include "core/LibTranslate.h"
-#include "devices/resource.h"
+#include "devices/fiber/resource.h"
 #include "mfc/Dialog.h"
 
 #include <cstring>

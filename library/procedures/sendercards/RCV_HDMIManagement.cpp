@@ -6,7 +6,7 @@
 #include "core/SenderView.h"
 #include "core/SharedServices.h"
 #include "core/StepCode.h"
-#include "devices/ReceiverModelNames.h"
+#include "devices/receivers/ReceiverModelNames.h"
 #include "vyxdevice/DeviceLibrary.h"
 #include "win32/Clock.h"
 

@@ -1,0 +1,15 @@
+// Resource ids of the fiber transceiver page (28007) and its error-rate dialog (28012).
+#pragma once
+
+#define IDD_FIBER_TAB 28007
+#define IDC_FIBER_STATUS 28047
+#define IDC_FIBER_UPGRADE 28057
+#define IDC_FIBER_DETECT 28058
+#define IDC_FIBER_LIST 28060
+#define IDC_FIBER_CLEAR_COUNTERS 28063
+#define IDC_FIBER_VERSIONS 28071
+#define IDC_FIBER_SELECT_ALL 28087
+
+#define IDD_FIBER_ERROR_RATE 28012
+#define IDC_FIBER_RATE_LIST 28085
+#define IDC_FIBER_RATE_CAPTION 28086

@@ -1,0 +1,13 @@
+// Resource ids of the LED-module page (1400) and its card-number input (1500).
+#pragma once
+
+#define IDD_MODULE_TAB 1400
+#define IDC_MODULE_DETECT 1401
+#define IDC_MODULE_GROUP1 1402
+#define IDC_MODULE_UPGRADE_ONE 1403
+#define IDC_MODULE_UPGRADE_ALL 1404
+#define IDC_MODULE_GROUP2 1405
+#define IDC_MODULE_READ_BACK 1406
+#define IDC_MODULE_LIST 1407
+#define IDD_CARD_NUMBER 1500
+#define IDC_CARD_NUMBER_EDIT 1502

@@ -1,0 +1,20 @@
+// Resource ids of the play-box page (1300) and its network program choice (28013).
+#pragma once
+
+#define IDD_PLAYBOX_TAB 1300
+#define IDC_BOX_DETECT 1301
+#define IDC_BOX_GROUP1 1302
+#define IDC_BOX_UPGRADE 1303
+#define IDC_BOX_GROUP2 1304
+#define IDC_BOX_READ_BACK 1305
+#define IDC_BOX_LIST 1306
+#define IDC_BOX_CANCEL 1308
+#define IDC_BOX_STATUS 28049
+#define IDC_BOX_SEND_FILE 28063
+
+#define IDD_RENDOWUB_PROGRAMS 28013
+#define IDC_RWB_SELECT_ALL 28063
+#define IDC_RWB_SELECT_NONE 28080
+#define IDC_RWB_SELECT_NEWEST 28087
+#define IDC_RWB_CANCEL 28088
+#define IDC_RWB_LIST 28089

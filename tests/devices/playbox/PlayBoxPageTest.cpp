@@ -1,0 +1,181 @@
+// The play-box page in the main window in play-box mode: the USB box upgraded from a program file, the network box
+// from the programs chosen in its dialog, the pack sent with the transfer tool, and the program choice's rules.
+#include "../../pages/PageFixture.h"
+#include "devices/playbox/PanflashPlayBoxTab.h"
+#include "devices/playbox/RendoWubSerialDetailInfo.h"
+#include "devices/playbox/resource.h"
+#include "vyxdevice/DeviceLibrary.h"
+#include "vyxdevice/SimFleet.h"
+#include "win32/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+namespace drv = pf::test;
+namespace fs = std::filesystem;
+
+using page_test::T;
+
+vyx::SimFleet NetworkBoxFleet(vyx::SimVersion current, vyx::SimVersion pack) {
+  vyx::FleetBuilder b;
+  b.PlayBoxLink("127.0.0.1", "rendoWub", "Hall");
+  vyx::SimPlayBox& box = *b.Link().playBox;
+  box.ver = current;
+  vyx::SimNetworkBox n;
+  n.uploadAddress = "http://127.0.0.1:8080/PlayBox-RendoWub.fw";
+  n.packEntries = {{1, pack}};
+  n.programs = {{1, 0, 1000, 0}};
+  box.network = n;
+  return b.Build();
+}
+
+class PlayBoxPage : public page_test::PageTest {
+ protected:
+  PlayBoxPage() : PageTest(CONNECTION_PLAYBOX) {}
+  void SetUp() override {
+    PageTest::SetUp();
+    const std::wstring lang = pf::FromFsPath(std::string(PANFLASH_SOURCE_DIR) +
+                                             "/resources/Language/Hw/Upgrade/Multi_eng.ini");
+    g_LibTranslate.SetLangPath(lang.c_str(), lang.c_str());
+    m_saved = PlayBoxSettings();
+    PlayBoxSettings().noticePort = 9;  // discard: nothing listens, the notices only must not stop a run
+  }
+  void Open(const vyx::SimFleet& fleet) {
+    vyx::sim::InstallFleet(fleet);
+    CMainWindowHost::Open();
+    for (int i = 0; i < 2 && !drv::Visible(Item(IDC_BOX_LIST)); ++i) drv::SelectTab(Tabs(), i);
+    ASSERT_TRUE(drv::Visible(Item(IDC_BOX_LIST)));
+  }
+  void TearDown() override {
+    PageTest::TearDown();
+    PlayBoxSettings() = m_saved;
+    vyx::sim::InstallFleet(vyx::SimFleet{});
+  }
+  CPanflashPlayBoxTab& Page() const { return *m_main->GetPlayBoxTab(); }
+  HWND Item(int id) const { return drv::Item(Page(), id); }
+  std::wstring State() const { return drv::ListText(Item(IDC_BOX_LIST), 0, 2); }
+  std::wstring Tip() const { return drv::Text(Item(IDC_BOX_STATUS)); }
+  std::wstring WriteProgram(const std::string& name, size_t length, char first = '\xFF') {
+    std::string bytes(length, '\x11');
+    bytes[0] = first;
+    Write(name, bytes);
+    return Path(name);
+  }
+  void ExpectIdle() {
+    EXPECT_EQ(m_main->m_bIdle, 1);
+    EXPECT_TRUE(drv::Enabled(Item(IDC_BOX_DETECT)));
+    EXPECT_FALSE(drv::Enabled(Item(IDC_BOX_CANCEL)));
+  }
+
+  SPlayBoxSettings m_saved;
+};
+
+TEST_F(PlayBoxPage, TheBuiltInBoxIsDetectedAndUpgradedFromAProgramFile) {
+  Open(vyx::DefaultFleet());
+  HWND list = Item(IDC_BOX_LIST);
+  ASSERT_EQ(drv::ListRows(list), 1);
+  EXPECT_EQ(drv::ListText(list, 0, 0), L"Box" + T(L"IDS_IDD1300_USB") + L" 1.02");
+  EXPECT_EQ(drv::ListText(list, 0, 1), L"RENDOTIV");
+  EXPECT_TRUE(drv::Enabled(Item(IDC_BOX_UPGRADE)));
+  EXPECT_FALSE(drv::Enabled(Item(IDC_BOX_SEND_FILE))) << "a USB box takes no pack";
+
+  // A first byte other than 0xFF, then a length other than the expected one: refused, nothing written.
+  for (const auto& path : {WriteProgram("bad.hex", 1048576, '\x00'), WriteProgram("short.hex", 1000)}) {
+    drv::AnswerFileDialog(path);
+    ASSERT_TRUE(drv::Click(Page(), IDC_BOX_UPGRADE));
+    EXPECT_EQ(Page().GetRecord().status, TS_INVALIDFILE);
+    EXPECT_EQ(State(), T(L"IDS_IDD1100_InvalidFile"));
+    EXPECT_TRUE(vyx::sim::Jobs().empty());
+    ExpectIdle();
+  }
+  EXPECT_FALSE(fs::exists(m_dir + "/UpvantaLog")) << "no log for a refused file";
+
+  drv::AnswerFileDialog(WriteProgram("box.hex", 1048576));
+  ASSERT_TRUE(drv::Click(Page(), IDC_BOX_UPGRADE));
+  EXPECT_EQ(Page().GetRecord().status, TS_SUCCESS);
+  EXPECT_EQ(State(), T(L"IDS_IDD1100_UpgradeSuccess"));
+  EXPECT_EQ(Tip(), T(L"IDS_IDD1100_RestartTip"));
+  ASSERT_EQ(vyx::sim::Jobs().size(), 1u);
+  ExpectIdle();
+  EXPECT_TRUE(fs::exists(m_dir + "/UpvantaLog")) << "the USB run is logged";
+  for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text, CP_UTF8);
+}
+
+TEST_F(PlayBoxPage, ANetworkBoxUpgradesItselfFromTheChosenProgramAndTakesAPack) {
+  Open(NetworkBoxFleet({1, 0, 0}, {1, 5, 0}));
+  ASSERT_TRUE(Page().IsNetworkBox());
+  EXPECT_TRUE(drv::Enabled(Item(IDC_BOX_SEND_FILE)));
+  drv::AnswerDialog(IDD_RENDOWUB_PROGRAMS, [](CDialog& d) {
+    HWND list = drv::Item(d, IDC_RWB_LIST);
+    ASSERT_EQ(drv::ListRows(list), 1) << "the ARM row stays hidden";
+    EXPECT_EQ(drv::ListText(list, 0, 2), L"1.00");
+    EXPECT_EQ(drv::ListText(list, 0, 3), L"1.05");
+    EXPECT_TRUE(drv::ListChecked(list, 0)) << "versions differ";
+    drv::Click(d, IDOK);
+  });
+  ASSERT_TRUE(drv::Click(Page(), IDC_BOX_UPGRADE));
+  ASSERT_EQ(vyx::sim::PlayBoxCommands().size(), 1u);
+  EXPECT_EQ(vyx::sim::PlayBoxCommands()[0].command, 255) << "every program chosen";
+  EXPECT_EQ(Page().GetRecord().status, TS_SUCCESS);
+  EXPECT_EQ(State(), T(L"IDS_IDD1100_UpgradeSuccess"));
+  EXPECT_EQ(Tip(), T(L"IDS_IDD1100_RestartTip"));
+  ExpectIdle();
+  EXPECT_FALSE(fs::exists(m_dir + "/UpvantaLog")) << "no log for a network box";
+
+  // The pack: only the exact name is sent, by the tool with the box's address.
+  const std::string tool = m_dir + "/curl";
+  std::ofstream(tool) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/argv.txt\"\nexit 0\n";
+  chmod(tool.c_str(), 0755);
+  PlayBoxSettings().transferTool = pf::FromFsPath(tool).c_str();
+  Write("playbox-rendowub.fw", "pack");
+  drv::AnswerFileDialog(Path("playbox-rendowub.fw"));
+  ASSERT_TRUE(drv::Click(Page(), IDC_BOX_SEND_FILE));
+  EXPECT_EQ(State(), T(L"IDS_IDD1100_InvalidFile"));
+  EXPECT_FALSE(fs::exists(m_dir + "/argv.txt"));
+  Write("PlayBox-RendoWub.fw", "pack");
+  drv::AnswerFileDialog(Path("PlayBox-RendoWub.fw"));
+  ASSERT_TRUE(drv::Click(Page(), IDC_BOX_SEND_FILE));
+  EXPECT_EQ(State(), T(L"IDS_RendoWub_SENDER_PLAY_UPGRADE_FILE_SUCCESS_TIP"));
+  EXPECT_EQ(Read("argv.txt"), "http://127.0.0.1:8080/PlayBox-RendoWub.fw\n-T\n" + m_dir + "/PlayBox-RendoWub.fw\n");
+  for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text, CP_UTF8);
+}
+
+TEST_F(PlayBoxPage, DowngradeWarningComparesVersionNumbers) {
+  struct Case {
+    vyx::SimVersion current, pack;
+    bool warned;
+  };
+  for (const Case& c : {Case{{10, 0, 0}, {9, 0, 0}, true}, Case{{9, 0, 0}, {10, 0, 0}, false}}) {
+    SCOPED_TRACE(c.warned ? "10.00 -> 9.00" : "9.00 -> 10.00");
+    vyx::sim::InstallFleet(NetworkBoxFleet(c.current, c.pack));
+    GetHwDeviceManager()->SetDeviceFamily(2);
+    drv::ClearMessageBoxes();
+    if (c.warned) drv::AnswerMessageBox(IDNO);
+    int result = -1;
+    drv::AnswerDialog(IDD_RENDOWUB_PROGRAMS, [&](CDialog& d) {
+      drv::Click(d, IDOK);
+      if (!drv::MessageBoxes().empty()) drv::Click(d, IDC_RWB_CANCEL);  // kept open by a "no"
+    });
+    CRendoWubSerialDetailInfo dialog;
+    result = static_cast<int>(dialog.DoModal());
+    ASSERT_EQ(drv::MessageBoxes().size(), c.warned ? 1u : 0u);
+    if (c.warned) EXPECT_EQ(drv::MessageBoxes()[0].text, T(L"IDS_RendoWub_SENDER_PLAY_UPGRADE_FILE_FPGA_TIP"));
+    EXPECT_EQ(result, c.warned ? IDCANCEL : IDOK);
+  }
+}
+
+TEST(RendoWubVersions, NumbersAndTheSmallestOfAList) {
+  EXPECT_GT(VersionNumber(L"10.00"), VersionNumber(L"9.00"));
+  EXPECT_DOUBLE_EQ(SmallestVersion(L"1.05;1.02"), 1.02);
+  EXPECT_DOUBLE_EQ(SmallestVersion(L"1.02;1.05;"), 1.02);
+  EXPECT_DOUBLE_EQ(SmallestVersion(L"2.00"), 2.0);
+}
+
+}  // namespace

@@ -1,0 +1,344 @@
+// The receiving-card page inside a real main window on the built-in fleet, headless on virtual time: detection,
+// upgrade from a preset pack and from a file, read-back, fonts, refusals; and the page's fixed tables.
+#include "../../pages/PageFixture.h"
+#include "../../sender/SenderPageFixture.h"
+#include "core/TargetRecord.h"
+#include "devices/receivers/PanflashRcvTab.h"
+#include "devices/receivers/RcvPageTables.h"
+#include "devices/receivers/RcvUpgradePackDlg.h"
+#include "devices/receivers/resource.h"
+#include "vyxdevice/VersionTag.h"
+#include "win32/Process.h"
+
+namespace {
+
+using namespace sender_test;
+
+class RcvPageTest : public SenderPageTest {
+ protected:
+  void SetUp() override {
+    SenderPageTest::SetUp();
+    namespace fs = std::filesystem;
+    for (const char* folder : {"UpgradePack/RcvUpgrade", "UpgradePack/RcvFont"}) {
+      fs::create_directories(m_dir + "/" + folder);
+      fs::copy(std::string(PANFLASH_PROGRAM_DIR) + "/" + folder, m_dir + "/" + folder, fs::copy_options::recursive);
+    }
+    drv::AnswerAllMessageBoxes(IDOK);
+  }
+  CPanflashRcvTab& OpenRcv() {
+    vyx::SimFleet fleet = vyx::DefaultFleet();
+    // The second card loses one bit in a thousand: a ratio far above one per million.
+    fleet.links[0].devices[0].receivers[1].packets = 1000;
+    fleet.links[0].devices[0].receivers[1].errors = 1000;
+    return OpenRcv(fleet, &m_callbacker);
+  }
+  CPanflashRcvTab& OpenRcv(const vyx::SimFleet& fleet, ICardflashCallbacker* callbacker) {
+    vyx::sim::InstallFleet(fleet);
+    m_main = std::make_unique<CPanflashMain>(&m_host);
+    m_main->SetCallbacker(callbacker);
+    EXPECT_TRUE(m_main->Create(IDD_PANFLASH_MAIN, &m_host));
+    m_main->ShowWindow(SW_SHOW);
+    drv::AdvanceTime(100);
+    ShowRcvTab();
+    return Rcv();
+  }
+  void ShowRcvTab() {
+    for (int tab = 0; tab < 6 && !drv::Visible(Rcv().GetSafeHwnd()); ++tab)
+      drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), tab);
+    EXPECT_TRUE(drv::Visible(Rcv().GetSafeHwnd()));
+    EXPECT_TRUE(drv::Enabled(drv::Item(Rcv(), IDC_RCV_DETECT)));
+  }
+  CPanflashRcvTab& Rcv() const { return *m_main->GetRcvTab(); }
+  HWND RcvList() const { return drv::Item(Rcv(), IDC_RCV_LIST); }
+  std::wstring RcvState(int row) const { return drv::ListText(RcvList(), row, Rcv().ColumnOf(RC_STATE)); }
+  const vyx::SimReceiverCard& Card(int i) const { return vyx::sim::Fleet().links[0].devices[0].receivers.at(i); }
+};
+
+TEST_F(RcvPageTest, DetectsUpgradesFromAPresetPackAndFromAFileReadsBackAndSendsTheFont) {
+  CPanflashRcvTab& page = OpenRcv();
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_DETECT));
+  ASSERT_EQ(page.GetCardCount(), 5);
+  EXPECT_EQ(m_main->m_bIdle, 1);
+  // The second card's errors give a ratio of one or more; an upgrade including it is refused.
+  EXPECT_NE(drv::ListText(RcvList(), 1, page.ColumnOf(RC_RATIO)).find(L"/1000,000"), std::wstring::npos);
+  EXPECT_NE(drv::ListText(RcvList(), 1, page.ColumnOf(RC_RATIO)), L"0.00/1000,000");
+
+  // Preset pack through the menu and the dialog: card 1 alone.
+  ASSERT_TRUE(drv::ToggleCheck(RcvList(), 0));
+  EXPECT_EQ(page.GetCheckedCount(), 1);
+  drv::AnswerPopupMenu(ID_RCV_FILE_PRESET);
+  drv::AnswerDialog(IDD_RCV_PACK, [](CDialog& d) {
+    auto& dialog = static_cast<CRcvUpgradePackDlg&>(d);
+    dialog.OnBnClickedOk();  // a group or nothing chosen: refused, the dialog stays
+    CTreeCtrl* tree = static_cast<CTreeCtrl*>(dialog.GetDlgItem(IDC_PACK_TREE));
+    HTREEITEM group = tree->GetRootItem();
+    tree->SelectItem(tree->GetChildItem(group));
+    EXPECT_FALSE(dialog.GetDocumentName().IsEmpty());
+    dialog.OnBnClickedOk();
+  });
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_UPGRADE));
+  EXPECT_EQ(Card(0).ver, (SimVersion{8, 1, 0}));
+  EXPECT_EQ(RcvState(0), T(L"IDS_IDD1100_UpgradeSuccess"));
+  EXPECT_FALSE(page.IsRunning());
+  EXPECT_EQ(m_main->m_bIdle, 1);
+  EXPECT_NE(LogText().find("normal-8"), std::string::npos);
+
+  // A file of the card's length chosen through Browse; a pack of another length is refused unwritten.
+  drv::ClearMessageBoxes();
+  drv::AnswerPopupMenu(ID_RCV_FILE_BROWSE);
+  const std::wstring wrong = Path("WRONG.FW");
+  Write("WRONG.FW", std::string(1000, 'x'));
+  drv::AnswerFileDialog(wrong);
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_UPGRADE));
+  EXPECT_EQ(Card(0).ver, (SimVersion{8, 1, 0})) << "a damaged upper-case pack is never written raw";
+  EXPECT_FALSE(Messages().empty());
+
+  // Read-back of one card into a file.
+  drv::ClearMessageBoxes();
+  drv::AnswerFileDialog(Path("back.fw"));
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_READ_BACK));
+  EXPECT_TRUE(std::filesystem::exists(m_dir + "/back.fw"));
+  EXPECT_EQ(m_main->m_bIdle, 1);
+
+  // Two rows checked: the read-back is refused.
+  ASSERT_TRUE(drv::ToggleCheck(RcvList(), 2));
+  drv::ClearMessageBoxes();
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_READ_BACK));
+  EXPECT_EQ(Messages(), std::vector<std::wstring>{T(L"IDS_IDD1100_MoreThanOneCard")});
+
+  // Including the card with the high error ratio: refused, nothing written.
+  ASSERT_TRUE(drv::ToggleCheck(RcvList(), 1));
+  drv::ClearMessageBoxes();
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_UPGRADE));
+  EXPECT_EQ(Messages(), std::vector<std::wstring>{T(L"IDS_IDD1100_RateErrorContinue")});
+  EXPECT_TRUE(drv::Enabled(drv::Item(page, IDC_RCV_UPGRADE)));
+}
+
+TEST_F(RcvPageTest, NoSendingDeviceLeavesAnEmptyListAndDetectEnabled) {
+  vyx::sim::InstallFleet(vyx::SimFleet{});
+  m_main = std::make_unique<CPanflashMain>(&m_host);
+  m_main->SetCallbacker(&m_callbacker);
+  ASSERT_TRUE(m_main->Create(IDD_PANFLASH_MAIN, &m_host));
+  drv::AdvanceTime(100);
+  drv::ClearMessageBoxes();
+  Rcv().OnBnClickedDetect();
+  EXPECT_EQ(Rcv().GetCardCount(), 0);
+  EXPECT_EQ(Messages(), std::vector<std::wstring>{T(L"IDS_IDD1200_NoSenderDetect")});
+  EXPECT_TRUE(drv::Enabled(drv::Item(Rcv(), IDC_RCV_DETECT)));
+  EXPECT_EQ(m_main->m_bIdle, 1);
+}
+
+TEST_F(RcvPageTest, FontsGoToTheCardsThatTakeThemAndTheSecondDeviceTakesAFileStraightToFlash) {
+  CPanflashRcvTab& page = OpenRcv();
+  ASSERT_TRUE(drv::SelectCombo(drv::Item(*m_main, IDC_MAIN_SENDER), 1));
+  drv::AdvanceTime(10);
+  ASSERT_EQ(page.GetSenderIndex(), 1);
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_DETECT));
+  ASSERT_EQ(page.GetCardCount(), 2);
+  // Only the first card takes fonts: the user agrees to the re-selection, the font goes to it alone.
+  drv::ClearMessageBoxes();
+  drv::AnswerAllMessageBoxes(IDYES);
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_FONT_ALL));
+  EXPECT_EQ(Messages(), std::vector<std::wstring>{T(L"IDS_IDD1100_WriteFont_Tip")});
+  EXPECT_TRUE(drv::ListChecked(RcvList(), 0));
+  EXPECT_FALSE(drv::ListChecked(RcvList(), 1));
+  EXPECT_EQ(m_main->m_bIdle, 1);
+
+  // A raw image of the card's size through Browse, both cards: the slow path confirms them.
+  ASSERT_TRUE(drv::ToggleCheck(RcvList(), 1));
+  const auto& card = vyx::sim::Fleet().links[0].devices[1].receivers[0];
+  std::vector<BYTE> image(card.sizeCode, 0x11);
+  vyx::WriteVersionTag(image.data(), image.size(), SimVersion{4, 9, 0});
+  const size_t base = image.size() & ~size_t{0xFF};
+  image[base - 5] = 1;
+  const uint32_t crc = Crc32(image.data(), base - 4);
+  for (int i = 0; i < 4; ++i) image[base - 4 + i] = static_cast<BYTE>(crc >> (24 - 8 * i));
+  Write("card.bin", std::string(image.begin(), image.end()));
+  drv::ClearMessageBoxes();
+  drv::AnswerPopupMenu(ID_RCV_FILE_BROWSE);
+  drv::AnswerFileDialog(Path("card.bin"));
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_UPGRADE));
+  EXPECT_EQ(RcvState(0), T(L"IDS_IDD1100_UpgradeSuccess"));
+  EXPECT_EQ(RcvState(1), T(L"IDS_IDD1100_UpgradeSuccess"));
+  EXPECT_EQ(vyx::sim::Fleet().links[0].devices[1].receivers[1].ver, (SimVersion{4, 9, 0}));
+  EXPECT_EQ(m_main->m_bIdle, 1);
+
+  // The LCD panel box is reached through the first sending device only.
+  drv::AnswerAllMessageBoxes(IDOK);
+  drv::ClearMessageBoxes();
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_LCD_FONT));
+  EXPECT_EQ(Messages(), std::vector<std::wstring>{T(L"IDS_IDD1100_ConnectFirstSender")});
+}
+
+TEST_F(RcvPageTest, AnLcdFontTooLongForThePanelIsRefusedOnEveryDetectedCard) {
+  CPanflashRcvTab& page = OpenRcv();
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_DETECT));
+  ASSERT_TRUE(drv::ToggleCheck(RcvList(), 0));
+  Write("font.bin", std::string(10241, 'f'));
+  drv::AnswerFileDialog(Path("font.bin"));
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_LCD_FONT));
+  EXPECT_EQ(page.GetCheckedCount(), 5) << "the panel box takes every detected card";
+  for (int row = 0; row < 5; ++row) EXPECT_EQ(RcvState(row), T(L"IDS_IDD1100_InvalidFile")) << row;
+  EXPECT_EQ(m_main->m_bIdle, 1);
+}
+
+TEST_F(RcvPageTest, TheAttachedDocumentIsWrittenOnlyWhenViewedIntoTheToolsFolderAndNeverOverAFile) {
+  OpenRcv();
+  pf::SetShellOpenerForTest("/bin/true");
+  CRcvUpgradePackDlg dialog(3, &Rcv());
+  std::wstring document;
+  drv::AnswerDialog(IDD_RCV_PACK, [&](CDialog& d) {
+    auto& dlg = static_cast<CRcvUpgradePackDlg&>(d);
+    CTreeCtrl* tree = static_cast<CTreeCtrl*>(dlg.GetDlgItem(IDC_PACK_TREE));
+    ASSERT_TRUE(drv::SelectTreeItem(tree->GetSafeHwnd(), tree->GetChildItem(tree->GetRootItem())));
+    document = dlg.GetDocumentName().str();
+    EXPECT_TRUE(drv::Visible(drv::Item(dlg, IDC_PACK_VIEW)));
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "/PackDocuments")) << "selecting writes nothing";
+    std::filesystem::create_directories(m_dir + "/PackDocuments");
+    Write("PackDocuments/" + pf::FromWide(document), "mine");
+    dlg.OnBnClickedView();
+    dlg.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(document, L"ReleaseNotes.txt");
+  EXPECT_EQ(Read("PackDocuments/ReleaseNotes.txt"), "mine") << "an existing file is never overwritten";
+  pf::SetShellOpenerForTest("");
+}
+
+// The same road in the modes without a sending card: the play box's outputs and the PC's network card.
+class CModeCallbacker : public ICardflashCallbacker {
+ public:
+  BYTE m_mode = CONNECTION_SENDERCARD;
+  int IsPlayBoxMode() override { return m_mode == CONNECTION_PLAYBOX; }
+  void NotifyPlayBoxMode(int) override {}
+  int IsSenderCardMode() override { return m_mode == CONNECTION_SENDERCARD; }
+  void NotifySenderCardMode(int) override {}
+};
+
+TEST_F(RcvPageTest, EveryModeDetectsUpgradesFromAPresetAndAFileReadsBackAndSendsTheFont) {
+  const struct {
+    BYTE mode;
+    const char* link;
+  } modes[] = {{CONNECTION_PLAYBOX, "127.0.0.1"}, {CONNECTION_NETCARD, "nic"}};
+  static CModeCallbacker callbacker;  // outlives the window when a step fails
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.link);
+    callbacker.m_mode = m.mode;
+    CPanflashRcvTab& page = OpenRcv(vyx::DefaultFleet(), &callbacker);
+    const auto& links = vyx::sim::Fleet().links;
+    const auto link = std::find_if(links.begin(), links.end(), [&](const vyx::SimLink& l) { return l.address == m.link; });
+    ASSERT_NE(link, links.end());
+    auto card = [&](int i) { return link->devices.at(0).receivers.at(i).ver; };
+    EXPECT_EQ(page.ColumnOf(RC_PORT), -1) << "the port column belongs to the sender-card mode";
+
+    drv::ClearMessageBoxes();
+    ASSERT_TRUE(drv::Click(page, IDC_RCV_DETECT));
+    EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? "" : pf::FromWide(Messages()[0]));
+    ASSERT_EQ(page.GetCardCount(), 2);
+    EXPECT_EQ(m_main->m_bIdle, 1);
+
+    ASSERT_TRUE(drv::ToggleCheck(RcvList(), 0));
+    drv::AnswerPopupMenu(ID_RCV_FILE_PRESET);
+    drv::AnswerDialog(IDD_RCV_PACK, [](CDialog& d) {
+      auto& dialog = static_cast<CRcvUpgradePackDlg&>(d);
+      CTreeCtrl* tree = static_cast<CTreeCtrl*>(dialog.GetDlgItem(IDC_PACK_TREE));
+      tree->SelectItem(tree->GetChildItem(tree->GetRootItem()));
+      dialog.OnBnClickedOk();
+    });
+    ASSERT_TRUE(drv::Click(page, IDC_RCV_UPGRADE));
+    EXPECT_EQ(card(0), (SimVersion{8, 1, 0}));
+    EXPECT_EQ(RcvState(0), T(L"IDS_IDD1100_UpgradeSuccess"));
+    EXPECT_EQ(m_main->m_bIdle, 1);
+
+    // Read the upgraded card back, then write that file into the second card.
+    drv::ClearMessageBoxes();
+    drv::AnswerFileDialog(Path("back.fw"));
+    ASSERT_TRUE(drv::Click(page, IDC_RCV_READ_BACK));
+    ASSERT_TRUE(std::filesystem::exists(m_dir + "/back.fw"));
+    ASSERT_TRUE(drv::ToggleCheck(RcvList(), 0));
+    ASSERT_TRUE(drv::ToggleCheck(RcvList(), 1));
+    drv::AnswerPopupMenu(ID_RCV_FILE_BROWSE);
+    drv::AnswerFileDialog(Path("back.fw"));
+    ASSERT_TRUE(drv::Click(page, IDC_RCV_UPGRADE));
+    EXPECT_EQ(RcvState(1), T(L"IDS_IDD1100_UpgradeSuccess"));
+    EXPECT_EQ(card(1), (SimVersion{8, 1, 0}));
+    EXPECT_EQ(m_main->m_bIdle, 1);
+
+    // The font goes to every card that takes it: the user agrees to the re-selection.
+    drv::ClearMessageBoxes();
+    drv::AnswerAllMessageBoxes(IDYES);
+    ASSERT_TRUE(drv::Click(page, IDC_RCV_FONT_ALL));
+    drv::AnswerAllMessageBoxes(IDOK);
+    EXPECT_EQ(Messages(), std::vector<std::wstring>{T(L"IDS_IDD1100_WriteFont_Tip")});
+    for (int row = 0; row < 2; ++row) {
+      EXPECT_TRUE(drv::ListChecked(RcvList(), row)) << row;
+      EXPECT_EQ(link->devices.at(0).receivers.at(row).sideFiles.count(20), 1u) << row;
+    }
+    EXPECT_EQ(m_main->m_bIdle, 1);
+    EXPECT_FALSE(page.IsRunning());
+    m_main->DestroyWindow();
+    m_main.reset();
+    std::filesystem::remove(m_dir + "/back.fw");
+  }
+}
+
+TEST(RcvPageTables, ColumnsPathsAndNames) {
+  // One column rule in every mode.
+  EXPECT_EQ(RcvColumnIndex(RC_STATE, CONNECTION_SENDERCARD), 7);
+  EXPECT_EQ(RcvColumnIndex(RC_STATE, CONNECTION_NETCARD), 6);
+  EXPECT_EQ(RcvColumnIndex(RC_STATE, CONNECTION_PLAYBOX), 6);
+  EXPECT_EQ(RcvColumnIndex(RC_PORT, CONNECTION_PLAYBOX), -1);
+  EXPECT_EQ(RcvColumnIndex(RC_VERSION, CONNECTION_NETCARD), 1);
+  for (const wchar_t* p : {L"a.fw", L"A.FW", L"x.Fw"}) EXPECT_TRUE(RcvIsPackPath(p)) << p;
+  for (const wchar_t* p : {L"a.bin", L"w", L"a.fwx"}) EXPECT_FALSE(RcvIsPackPath(p)) << p;
+  const struct {
+    const wchar_t* in;
+    const wchar_t* out;
+  } names[] = {{L"..\\..\\evil.exe", L"evil.exe"}, {L"/etc/passwd", L"passwd"}, {L"..", L""}, {L"a/.", L""},
+               {L"notes.txt", L"notes.txt"}, {L"", L""}};
+  for (const auto& n : names) EXPECT_EQ(RcvDocumentName(n.in).str(), n.out) << n.in;
+  EXPECT_EQ(RcvDocumentName(CString(std::wstring(100, L'a').c_str())).GetLength(), 64);
+  EXPECT_EQ(RcvReadBackName(L"OvriTek V4.06 (B)").str(), L"OvriTek V4.06.fw");
+  EXPECT_EQ(RcvReadBackName(L"OvriTek V4.06").str(), L"OvriTek V4.06.fw");
+  EXPECT_EQ(RcvFileStem(L"C:\\packs/normal-8.01.fw").str(), L"normal-8.01");
+  EXPECT_EQ(RcvPresetKind(0xB003C), 3);
+  EXPECT_EQ(RcvPresetKind(0x123), -1);
+  EXPECT_EQ(RcvPresetTree(8).groups.size(), 1u);
+  EXPECT_TRUE(RcvPresetTree(10).variant.empty());
+  for (int s : {1, 12, 14}) EXPECT_TRUE(RcvStatusSucceeded(s));
+  EXPECT_FALSE(RcvStatusSucceeded(5));
+}
+
+using PageTest = page_test::LoosePageTest;
+
+TEST_F(PageTest, ReceiverColumnsFollowTheConnectionMode) {
+  CPanflashRcvTab page;
+  ASSERT_TRUE(page.Create(IDD_RCV_TAB, nullptr));
+  auto columns = [&] {
+    std::vector<std::wstring> texts;
+    for (const auto& c : pf::GetWindowState(drv::Item(page, IDC_RCV_LIST))->columns) texts.push_back(c.text);
+    return texts;
+  };
+  const std::wstring port = g_LibTranslate.TranslateString(L"IDS_IDD1100_NetPortIndex").str();
+  EXPECT_EQ(columns().size(), 8u);
+  EXPECT_EQ(columns()[1], port);
+  for (EConnectionMode mode : {CONNECTION_NETCARD, CONNECTION_PLAYBOX}) {
+    page.SetConnectionMode(mode);
+    EXPECT_EQ(columns().size(), 7u) << mode;
+    EXPECT_NE(columns()[1], port) << mode;
+  }
+  page.SetConnectionMode(CONNECTION_SENDERCARD);
+  EXPECT_EQ(columns().size(), 8u);
+  page.m_bPlayBoxModel = 1;
+  page.m_bResetSent = 1;
+  page.ClearLinkFlags();
+  EXPECT_EQ(page.m_bPlayBoxModel + page.m_bResetSent, 0);
+  page.SetDlgItemText(IDC_RCV_TIP, L"tip");
+  page.SetDlgItemText(IDC_RCV_COUNT, L"3");
+  page.ResetView();
+  EXPECT_EQ(drv::Text(drv::Item(page, IDC_RCV_TIP)), L"");
+  EXPECT_EQ(drv::Text(drv::Item(page, IDC_RCV_COUNT)), L"");
+  page.DestroyWindow();
+}
+
+}  // namespace
