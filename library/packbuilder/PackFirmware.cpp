@@ -4,7 +4,7 @@
 
 #include "core/LibTranslate.h"
 #include "mfc/FileDialog.h"
-#include "packbuilder/AttachedDocument.h"
+#include "pages/AttachedDocument.h"
 #include "packbuilder/PackKinds.h"
 #include "packbuilder/PackTypeSel.h"
 #include "packbuilder/resource.h"

@@ -6,7 +6,7 @@
 #include "core/LibTranslate.h"
 #include "core/SharedServices.h"
 #include "mfc/WindowTree.h"
-#include "packbuilder/AttachedDocument.h"
+#include "pages/AttachedDocument.h"
 #include "packbuilder/PackAssembly.h"
 #include "packbuilder/PackTypeSel.h"
 #include "packs/DeviceFwPacks.h"
@@ -717,7 +717,8 @@ TEST_F(PackBuilderTest, RowsWithoutASectionOrWithoutAStoredNameShowTheMarkers) {
 TEST_F(PackBuilderTest, TheDocumentNameIsReducedAndNeverReplacesAFile) {
   const std::pair<const wchar_t*, const wchar_t*> names[] = {
       {L"a\\b\\c.txt", L"c.txt"}, {L"a/b/c.txt", L"c.txt"}, {L"..\\..\\x/..", L""}, {L"d\\.", L""},
-      {L"", L""},                 {L"e\\", L""},           {L"plain", L"plain"}};
+      {L"", L""},                 {L"e\\", L""},           {L"plain", L"plain"},
+      {L"..\\..\\evil.exe", L"evil.exe"}, {L"/etc/passwd", L"passwd"}, {L"a\tb:c\x7F.txt", L"abc.txt"}};
   for (const auto& [stored, reduced] : names) EXPECT_EQ(AttachedDocumentName(stored).str(), reduced) << stored;
   EXPECT_EQ(AttachedDocumentName(CString(std::wstring(70, L'n').c_str())).GetLength(), kDocumentNameLimit);
 
