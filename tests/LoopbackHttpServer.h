@@ -70,14 +70,17 @@ class LoopbackHttpServer {
       if (fds[1].revents) return;
       const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
       if (client < 0) continue;
-      SRequest request = Read(client);
+      {
+        // Kept before the answer goes out: the client may end as soon as it has it.
+        SRequest request = Read(client);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_requests.push_back(std::move(request));
+      }
       std::string answer = "HTTP/1.1 " + std::to_string(m_status) + " Answer\r\nContent-Length: 0\r\n";
       if (!m_location.empty()) answer += "Location: " + m_location + "\r\n";
       answer += "Connection: close\r\n\r\n";
       Send(client, answer);
       ::close(client);
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_requests.push_back(std::move(request));
     }
   }
 
