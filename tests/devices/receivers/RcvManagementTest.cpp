@@ -11,8 +11,12 @@
 #include "packs/RcvFileFwPack.h"
 #include "vyxdevice/SimControl.h"
 #include "vyxdevice/VersionTag.h"
+#include "win32/Module.h"
 
 #include <algorithm>
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -424,6 +428,33 @@ TEST_F(RcvFilesFixture, ReadBackSavesOnlyOnSuccess) {
   empty.set8(SPortCardEntry::kOddRest, 0);
   EXPECT_EQ(engine.ReadBack(0, 0, 0, PathOf("empty.fw"), &empty, &progress), E_FAIL);
   EXPECT_FALSE(Exists("empty.fw"));
+}
+
+// A card type with a conversion copy, on a disk that takes the pack but not its larger copy: the read-back fails,
+// names the copy, and leaves no pack without it.
+TEST_F(RcvFilesFixture, AReadBackWhoseCopyCannotBeWrittenFailsAndNamesTheCopy) {
+  std::filesystem::create_directories(dir + "/UpgradePack/RcvUpgrade");
+  std::ofstream(dir + "/UpgradePack/RcvUpgrade/RcvPackInfo.xml")
+      << "<R><ReceiverCard><Type>25</Type><Name>ovriTek</Name><Lengths/><ConvertInfos><ConvertInfo><Type>155</Type>"
+         "<Name>Zel</Name><AppendLength>4096</AppendLength></ConvertInfo></ConvertInfos></ReceiverCard></R>";
+  pf::SetModuleFileNameForTest(pf::FromFsPath(dir + "/Panflash"));
+  Install(TwoPorts().Build());
+  Detect();
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = kSize + 4096;  // the pack fits, its copy with 4096 filler bytes does not
+  setrlimit(RLIMIT_FSIZE, &small);
+  const int r = engine.ReadBack(0, 0, 1, PathOf("back.fw"), &entries[1], &progress);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  pf::SetModuleFileNameForTest(L"");
+  EXPECT_LT(r, 0);
+  EXPECT_EQ(engine.GetUnsavedFile(), PathOf("back_Zel.fw"));
+  EXPECT_FALSE(Exists("back.fw")) << "no pack beside a missing copy";
+  EXPECT_FALSE(Exists("back_Zel.fw"));
+  EXPECT_EQ(engine.ReadBack(0, 0, 1, PathOf("again.fw"), &entries[1], &progress), 0);
+  EXPECT_TRUE(engine.GetUnsavedFile().IsEmpty());
 }
 
 TEST_F(RcvFilesFixture, ResetWaitsForTheCardsToAnswer) {
