@@ -9,6 +9,7 @@
 #include "win32/Handle.h"
 #include "win32/LastError.h"
 #include "win32/Semaphore.h"
+#include "win32/Signals.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ CPanflashApp::~CPanflashApp() {
 }
 
 BOOL CPanflashApp::InitInstance() {
+  // SIGTERM and SIGINT end the program in order, also from inside a modal window; a running write refuses them.
+  pf::EndOnTerminationSignals([this] { return MayEnd(); });
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof(controls);
   controls.dwICC = ICC_WIN95_CLASSES;
@@ -92,6 +95,11 @@ bool CPanflashApp::CheckRunningPrograms() {
     m_Semaphores[i].Handle = handle;
   }
   return true;
+}
+
+bool CPanflashApp::MayEnd() const {
+  const auto* dialog = dynamic_cast<const CPanflashDlg*>(m_pMainWnd);
+  return !dialog || dialog->MayEnd();
 }
 
 int CPanflashApp::ExitInstance() {

@@ -15,6 +15,8 @@ class CPanflashApp : public CWinAppEx {
 
   // True when start-up may go on; creates and keeps the four markers.
   bool CheckRunningPrograms();
+  // Whether a termination signal may end the program now: not while a write runs (a close is refused then too).
+  bool MayEnd() const;
 
   struct SSemaphoreEntry {
     HANDLE Handle = nullptr;

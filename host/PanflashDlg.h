@@ -16,6 +16,8 @@ class CPanflashDlg : public CDialog {
   // The library's window over the placeholder (null when it could not be created).
   CWnd* GetLibraryWindow() const { return m_pLibWnd; }
   ICardflash* GetCardflash() const { return m_pCardflash; }
+  // False while the library runs a job (a write): the program may not end then.
+  bool MayEnd() const { return !IsLibraryBusy(); }
   CMenu& GetMainMenu() { return m_Menu; }
 
   // Tests stand in for the library's export (null restores it).

@@ -8,5 +8,6 @@ int main() {
   // Opens the window when the machine has a display; otherwise the program runs headless.
   pf::display::Start();
   theApp.InitInstance();
-  return theApp.ExitInstance();
+  const int code = theApp.ExitInstance();
+  return pf::display::Lost() ? 1 : code;
 }

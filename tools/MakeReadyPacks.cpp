@@ -48,6 +48,7 @@ struct SDeviceShape {
   BYTE armHardware = 1;
   BYTE frontHardware = 1;
   BYTE fpgaHardware = 1;
+  bool mstar = false;  // its devices carry the Mstar table
   // Modular processors: the programs their boards take, by pack program; the pack brings only these.
   bool modular = false;
   std::map<int, SProgramShape> programs;
@@ -72,6 +73,7 @@ SDeviceShape ShapeOf(const vyx::SimLink& link, const vyx::SimSenderCard& card) {
     if (p.kind == 0) s.armHardware = p.hw;
     if (p.kind == 160) s.frontHardware = p.hw;
   }
+  s.mstar = !card.mstar.empty();
   for (const vyx::SimProgram& p : card.fpga) {
     if (p.kind == 0 && p.sub == 0) {
       s.fpgaHardware = p.hw;
@@ -148,7 +150,8 @@ struct SRows {
 
 // One builder row per program of the pack class, each with its image file written into the image folder. The
 // programs come from the class's sections, not its builder rows: some classes hold a program (Dovra's front
-// ARM) that the builder does not offer, and a ready pack brings every program.
+// ARM) that the builder does not offer, and a ready pack brings every program its model's devices take (the
+// Mstar program only to devices with the Mstar table: a device fails a program it cannot take).
 bool MakeRows(CModelFileFwPack& pack, const SDeviceShape& shape, const fs::path& images, SRows& rows) {
   std::set<int> done;
   for (const SSectionSlot& slot : pack.Layout().sections) {
@@ -156,6 +159,7 @@ bool MakeRows(CModelFileFwPack& pack, const SDeviceShape& shape, const fs::path&
     if (code == kNoCode || !done.insert(code).second) continue;
     CString name;
     pack.GetProgramName(&name, code);
+    if (name == L"Mstar" && !shape.mstar) continue;
     const bool fpga = IsFpga(name);
     const auto program = shape.programs.find(code);
     if (shape.modular && program == shape.programs.end()) continue;

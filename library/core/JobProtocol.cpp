@@ -30,13 +30,14 @@ HRESULT WaitModularJob(IDeviceManager* manager, SProgressInfoVS* progress, const
   float last = how.fBase;
   for (;;) {
     const int64_t nextPoll = pf::NowMs() + kJobPollMs;
+    if (how.bDoneFirst && manager->IsTaskDone(DEVICE_TASK_ID)) break;
     const float now = how.fBase + how.fScale * manager->GetTaskProgress(DEVICE_TASK_ID);
     // A rise counts when it exceeds 0.01 by more than single-precision noise.
     if (watcher && (!how.bThinned || now - last - 0.01f > 0.000001f)) {
       watcher->OnItemProgress(progress->nKey0, progress->nKey1, progress->nKey2, now, how.nReportKind);
       last = now;
     }
-    if (manager->IsTaskDone(DEVICE_TASK_ID)) break;
+    if (!how.bDoneFirst && manager->IsTaskDone(DEVICE_TASK_ID)) break;
     PumpMessagesUntil(nextPoll);
   }
   return manager->GetTaskResult(DEVICE_TASK_ID);

@@ -16,6 +16,7 @@ HRESULT WaitDeviceJob(IDeviceManager* manager, SProgressInfo* progress);
 struct SModularWait {
   int nReportKind = 0;
   bool bThinned = true;
+  bool bDoneFirst = false;  // each round tests the job's end first: the round that finds it ended reports nothing
   float fBase = 0.0f;
   float fScale = 1.0f;
 };

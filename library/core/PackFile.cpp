@@ -1,4 +1,4 @@
-// Whole-file reads and all-or-nothing writes through POSIX calls, every result checked.
+// Whole-file reads and all-or-nothing writes through the platform's file layer, every result checked.
 #include "core/PackFile.h"
 
 #include "core/PackFormat.h"
@@ -11,10 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -31,12 +29,6 @@ class CFd {
     if (m_fd >= 0) ::close(m_fd);
   }
   int get() const { return m_fd; }
-  // Closes now and reports whether the close succeeded (a delayed write error shows up here).
-  bool Close() {
-    int fd = m_fd;
-    m_fd = -1;
-    return fd < 0 || ::close(fd) == 0;
-  }
 
  private:
   int m_fd;
@@ -50,22 +42,6 @@ SFileIdentity IdentityOf(const struct stat& st) {
   id.mtimeSec = static_cast<int64_t>(st.st_mtim.tv_sec);
   id.mtimeNsec = static_cast<int64_t>(st.st_mtim.tv_nsec);
   return id;
-}
-
-bool WriteAll(int fd, const BYTE* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size > (1u << 30) ? (1u << 30) : size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-std::string TempNameBeside(const std::string& target) {
-  static std::atomic<unsigned> counter{0};
-  return pf::TemporaryBeside(target, std::to_string(counter++));
 }
 
 // Large buffers come straight from the system in huge-page-aligned regions: a fresh buffer's page faults, not the
@@ -92,10 +68,10 @@ EFileRead ReadWholeFile(LPCWSTR path, SFileBytes& out, SFileIdentity* identity, 
   out.Reset();
   if (crc) crc->value = 0;
   if (!path || !*path) return EFileRead::OpenFailed;
-  CFd fd(::open(pf::ToFsPath(path).c_str(), O_RDONLY | O_CLOEXEC));
+  CFd fd(pf::OpenRegularFile(pf::ToFsPath(path), O_RDONLY));
   if (fd.get() < 0) return EFileRead::OpenFailed;
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return EFileRead::ReadFailed;
+  if (::fstat(fd.get(), &st) != 0) return EFileRead::ReadFailed;
   if (static_cast<uint64_t>(st.st_size) > SIZE_MAX / 2) return EFileRead::NoMemory;
   size_t size = static_cast<size_t>(st.st_size);
   std::shared_ptr<BYTE> data = AllocateFileBuffer(size);
@@ -137,45 +113,12 @@ bool GetFileIdentity(LPCWSTR path, SFileIdentity& identity) {
   return true;
 }
 
+bool WriteFileAtomically(LPCWSTR path, const BYTE* data, size_t size) {
+  if (!path || !*path || (!data && size)) return false;
+  return pf::ReplaceFileContents(pf::ToFsPath(path), std::string_view(reinterpret_cast<const char*>(data), size));
+}
+
 namespace {
-
-// A regular target about to be replaced: its real path (a link is followed) and the rights the new file keeps.
-struct SReplacedFile {
-  std::string target;
-  mode_t mode = 0666;
-  bool keepMode = false;
-};
-
-// False when the target exists and is not a regular file.
-bool ResolveTarget(LPCWSTR path, SReplacedFile& out) {
-  out.target = pf::ToFsPath(path);
-  struct stat st {};
-  if (::stat(out.target.c_str(), &st) != 0) return true;
-  if (!S_ISREG(st.st_mode)) return false;
-  // Replace the file a link points to, not the link.
-  if (char* real = ::realpath(out.target.c_str(), nullptr)) {
-    out.target = real;
-    std::free(real);
-  }
-  out.mode = st.st_mode & 07777;
-  out.keepMode = true;
-  return true;
-}
-
-// Writes the bytes to a new temporary beside the target, flushed and closed; its name, or empty on failure (when
-// nothing is left behind).
-std::string WriteTemporary(const SReplacedFile& file, const BYTE* data, size_t size) {
-  pf::RemoveStaleTemporaries(file.target);
-  std::string temp = TempNameBeside(file.target);
-  CFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (fd.get() < 0) return {};
-  bool ok = (!file.keepMode || ::fchmod(fd.get(), file.mode) == 0) && WriteAll(fd.get(), data, size) &&
-            ::fsync(fd.get()) == 0 && fd.Close();
-  if (ok) return temp;
-  fd.Close();
-  ::unlink(temp.c_str());
-  return {};
-}
 
 void (*g_groupStepHook)(int) = nullptr;
 
@@ -185,24 +128,9 @@ void GroupStep(int step) {
 
 }  // namespace
 
-bool WriteFileAtomically(LPCWSTR path, const BYTE* data, size_t size) {
-  if (!path || !*path || (!data && size)) return false;
-  SReplacedFile file;
-  if (!ResolveTarget(path, file)) {
-    CFd fd(::open(pf::ToFsPath(path).c_str(), O_WRONLY | O_CLOEXEC));
-    return fd.get() >= 0 && WriteAll(fd.get(), data, size) && fd.Close();
-  }
-  const std::string temp = WriteTemporary(file, data, size);
-  if (temp.empty()) return false;
-  if (::rename(temp.c_str(), file.target.c_str()) == 0) return true;
-  ::unlink(temp.c_str());
-  return false;
-}
-
 int WriteFilesTogether(std::span<const SFileWrite> files, int last) {
   const int count = static_cast<int>(files.size());
-  std::vector<SReplacedFile> targets(files.size());
-  std::vector<std::string> temps(files.size());
+  std::vector<std::string> targets(files.size()), temps(files.size());
   auto dropTemps = [&] {
     for (const std::string& temp : temps)
       if (!temp.empty()) ::unlink(temp.c_str());
@@ -210,8 +138,11 @@ int WriteFilesTogether(std::span<const SFileWrite> files, int last) {
   for (int i = 0; i < count; ++i) {
     const SFileWrite& f = files[static_cast<size_t>(i)];
     const size_t at = static_cast<size_t>(i);
-    if (!f.path || !*f.path || (!f.data && f.size) || !ResolveTarget(f.path, targets[at]) ||
-        (temps[at] = WriteTemporary(targets[at], f.data, f.size)).empty()) {
+    if (f.path && *f.path && (f.data || !f.size)) {
+      targets[at] = pf::ToFsPath(f.path);
+      temps[at] = pf::WriteTemporaryBeside(targets[at], std::string_view(reinterpret_cast<const char*>(f.data), f.size));
+    }
+    if (temps[at].empty()) {
       dropTemps();
       return i;
     }
@@ -219,8 +150,7 @@ int WriteFilesTogether(std::span<const SFileWrite> files, int last) {
   int step = 0;
   if (last >= 0 && last < count) {
     GroupStep(step++);
-    const std::string& target = targets[static_cast<size_t>(last)].target;
-    if (::unlink(target.c_str()) != 0 && errno != ENOENT) {
+    if (::unlink(targets[static_cast<size_t>(last)].c_str()) != 0 && errno != ENOENT) {
       dropTemps();
       return last;
     }
@@ -230,7 +160,7 @@ int WriteFilesTogether(std::span<const SFileWrite> files, int last) {
       if ((i == last) != (pass == 1)) continue;
       const size_t at = static_cast<size_t>(i);
       GroupStep(step++);
-      if (::rename(temps[at].c_str(), targets[at].target.c_str()) != 0) {
+      if (::rename(temps[at].c_str(), targets[at].c_str()) != 0) {
         dropTemps();
         return i;
       }

@@ -75,6 +75,13 @@ HRESULT RunProgramWriteStep(const SProgramWriteStep& step, uint16_t device, cons
   const uint32_t sent = step.bFpgaTable && !step.bWholeLength ? length & ~1023u : length;
   const bool fastRates = step.eRates == SR_FAST || (step.eRates == SR_FLAG && step.bFast);
   const uint32_t budget = ComputeBudgetMs(step.budget, framed ? bufferLength : sent, count, fastRates);
+  auto programAddress = [&] {
+    return finisher ? finisher->ProgramAddress(device, step)
+                    : GetProgramAddressSub(device, step.bFpgaTable, step.bKind, step.bSubIndex);
+  };
+  // The framed form finds its address before it announces the step: a program the device lacks never starts.
+  const int framedAddress = framed ? programAddress() : 0;
+  if (framedAddress < 0) return E_FAIL;
   SProgressInfo::Start(progress, step.nStepCode);
 
   // The 32-byte form reports the end first and then marks every record failed, whatever the step's mark.
@@ -100,8 +107,7 @@ HRESULT RunProgramWriteStep(const SProgramWriteStep& step, uint16_t device, cons
     crc = Crc32(image, sent);
   }
 
-  int address = finisher ? finisher->ProgramAddress(device, step)
-                         : GetProgramAddressSub(device, step.bFpgaTable, step.bKind, step.bSubIndex);
+  const int address = framed ? framedAddress : programAddress();
   if (address < 0) {
     SProgressInfo::End(progress, E_FAIL);
     return E_FAIL;
@@ -153,15 +159,14 @@ HRESULT RunProgramWriteStep(const SProgramWriteStep& step, uint16_t device, cons
 
   // An FPGA program that no target confirmed has failed, however well its job ended.
   auto finishFpga = [&] {
-    HRESULT finished = finisher->FinishUpgrade(FK_FPGA, deviceByte, step.bKind, step.bSubIndex, records, count,
-                                               nullptr, 0, 0);
+    const HRESULT finished = finisher->FinishUpgrade(FK_FPGA, deviceByte, step.bKind, step.bSubIndex, records,
+                                                     count, nullptr, 0, 0);
     if (finished < 0) hr = finished;
-    return finished;
   };
   if (step.eRequest == WR_FPGA32) {
-    const HRESULT finished = finisher ? finishFpga() : hr;
+    if (finisher) finishFpga();
     SProgressInfo::End(progress, hr);
-    return step.bReturnsFinish && hr >= 0 ? finished : hr;
+    return hr;
   }
   if (finisher) {
     if (step.nFinishKind == FK_FPGA) {

@@ -62,7 +62,6 @@ struct SProgramWriteStep {
   EStepRates eRates = SR_FLAG;
   bool bWholeLength = false;     // an FPGA image sent, checked and budgeted on its whole length, not rounded
   int nFinishStartCut = -1;      // the ARM finish starts at the budget less this; -1: less 1500 per target
-  bool bReturnsFinish = false;   // a 32-byte write whose job succeeded answers with its finish's result
 };
 
 // The model's FinishUpgrade, which confirms the program on the targets and sends the follow-up commands, and

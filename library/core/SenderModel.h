@@ -66,6 +66,9 @@ inline constexpr SLogoLimit kAnyLogo{};
 // The font pack the font button writes: a sender font of a series, or the receiving-card font.
 enum class ESenderFont { Series1, Series2, Series3, ReceiverFont };
 
+// The flash of the largest sending device: no program of one is longer.
+inline constexpr uint32_t kSenderFlashBytes = 32u << 20;
+
 // The program rows the version-info dialog offers for a controller: its four-input or its two-input layout.
 enum class EProgramRows { None, FourInput, TwoInput };
 
@@ -97,6 +100,7 @@ struct SSenderModelRow {
   bool resetsReceiverBuffer = false;  // itself a receiving card: detection sends the card-information reset
   SLogoLimit logo = kSmallLogo;          // the logo pictures it takes
   ESenderFont font = ESenderFont::Series1;
+  uint32_t flashBytes = kSenderFlashBytes;  // what its flash holds: a longer program a device reports is refused
 };
 
 // Whether the factory makes a procedure for the row's model in this build.

@@ -5,11 +5,16 @@
 #include "core/SharedServices.h"
 #include "win32/Clock.h"
 #include "win32/CodePage.h"
+#include "win32/FileApi.h"
 #include "widgix/Widgix.h"
 #include "win32/Module.h"
 
-#include <cstdio>
-#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -27,6 +32,46 @@ std::string ToCrLf(const std::string& text) {
   return out;
 }
 
+// A device's or a pack's text as one piece of one line: control characters (a line break would start a forged
+// line) are written as \xNN.
+CString LogText(const CString& text) {
+  std::wstring out;
+  for (wchar_t c : text.str()) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+      wchar_t escaped[8];
+      std::swprintf(escaped, 8, L"\\x%02X", static_cast<unsigned>(c));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return CString(out);
+}
+
+// Appends the block whole or not at all: after a short write (a full disk) the file is cut back to where the block
+// began, so no later block follows torn text. A link under the log's name is replaced by a regular file, never
+// written through. The version line heads a file that is empty.
+bool AppendBlock(const std::string& fsFile, const CString& versionLine, const CString& block) {
+  struct stat st {};
+  if (::lstat(fsFile.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(fsFile.c_str());
+  const int fd = pf::OpenRegularFile(fsFile, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW);
+  if (fd < 0) return false;
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return false;
+  }
+  const std::string bytes = ToCrLf(pf::FromWide((st.st_size == 0 ? versionLine + block : block).str(), CP_GBK));
+  bool ok = true;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  if (!ok && ::ftruncate(fd, st.st_size) != 0) ok = false;
+  return ::close(fd) == 0 && ok;
+}
+
 }  // namespace
 
 void WriteUpgradeLog(SUpgradeLogInfo info, BYTE mode, BYTE kind) {
@@ -39,8 +84,6 @@ void WriteUpgradeLog(SUpgradeLogInfo info, BYTE mode, BYTE kind) {
   std::string fsFile = pf::ToFsPath(file.str());
 
   CString text;
-  std::error_code ec;
-  if (!std::filesystem::exists(fsFile, ec)) text = L"Upvanta " + T(L"VERSION") + L"\n";
   text.AppendFormat(L"%04d-%02d-%02d %02d:%02d:%02d\n", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
                     now.wSecond);
 
@@ -52,11 +95,12 @@ void WriteUpgradeLog(SUpgradeLogInfo info, BYTE mode, BYTE kind) {
   if (!label.IsEmpty()) {
     CString countLine;
     if (mode == 0)
-      countLine.Format(T(L"Tavrek_UpvantaLog_SenderMode_RcvCount"), info.deviceIndex + 1, info.portText, info.count);
+      countLine.Format(T(L"Tavrek_UpvantaLog_SenderMode_RcvCount"), info.deviceIndex + 1, LogText(info.portText),
+                       info.count);
     else if (mode == 1)
       countLine.Format(T(L"Tavrek_UpvantaLog_NetMode_RcvCount"), info.count);
     else if (mode == 2)
-      countLine.Format(T(L"Tavrek_UpvantaLog_BoxMode_RcvCount"), info.portText, info.count);
+      countLine.Format(T(L"Tavrek_UpvantaLog_BoxMode_RcvCount"), LogText(info.portText), info.count);
     text += countLine + label + L"\n";
   }
 
@@ -71,17 +115,12 @@ void WriteUpgradeLog(SUpgradeLogInfo info, BYTE mode, BYTE kind) {
       index.Format(T(L"Tavrek_UpvantaLog_SenderMode_Index"), r.index + 1);
     else
       index.Format(T(L"Tavrek_UpvantaLog_NetMode_Index"), r.index + 1, r.port + 1);
-    text += index + GetField(r.fromText) + L" " + to + L" " + GetField(r.toText) + L" " +
+    text += index + LogText(GetField(r.fromText)) + L" " + to + L" " + LogText(GetField(r.toText)) + L" " +
             (IsSuccessStatus(r.status) ? success : fail) + L"\n";
   }
   text += L"\n";
 
-  std::string bytes = ToCrLf(pf::FromWide(text.str(), CP_GBK));
-  bool written = false;
-  if (FILE* f = std::fopen(fsFile.c_str(), "ab")) {
-    written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    written = std::fclose(f) == 0 && written;
-  }
+  const bool written = AppendBlock(fsFile, L"Upvanta " + T(L"VERSION") + L"\n", text);
   // A log that cannot be written is told once per run of the program, naming the file.
   static bool told = false;
   if (!written && !told) {

@@ -6,9 +6,10 @@
 #include "packbuilder/PackAssembly.h"
 #include "packbuilder/resource.h"
 #include "widgix/Widgix.h"
+#include "win32/FileApi.h"
 #include "win32/Module.h"
 
-#include <unistd.h>
+#include <cstdio>
 
 namespace {
 
@@ -21,8 +22,12 @@ constexpr int kDetailFields[] = {IDC_GENERAL_COMPILER,    IDC_GENERAL_TESTER,   
 
 CString Tr(const wchar_t* key) { return g_LibTranslate.TranslateString(key); }
 
-// Looked at without opening it, so that a named pipe never blocks the page.
-bool CanOpenForReading(const CString& path) { return ::access(pf::ToFsPath(path.str()).c_str(), R_OK) == 0; }
+bool CanOpenForReading(const CString& path) {
+  FILE* f = pf::OpenRegularFileStream(pf::ToFsPath(path.str()));
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
 
 }  // namespace
 

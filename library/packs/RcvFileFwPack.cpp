@@ -1,6 +1,7 @@
 // The receiving-card pack: one FPGA program section, its plain writer and its conversion writer.
 #include "packs/RcvFileFwPack.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
@@ -78,7 +79,10 @@ BOOL CRcvFileFwPack::SaveConversions(LPCWSTR path, int count) {
     return FALSE;
   }
   const int wholeKiBEnd = length - extra;
-  if (marked && wholeKiBEnd < kMarkerOffset) {
+  const bool fillerFits = std::all_of(entries.begin(), entries.end(), [extra](const SConvertRcvInfo& e) {
+    return e.AppendLength >= 0 && extra + e.AppendLength <= kMaxAppendLength;
+  });
+  if ((marked && wholeKiBEnd < kMarkerOffset) || !fillerFits) {
     m_status = PS_BADFORMAT;
     return FALSE;
   }

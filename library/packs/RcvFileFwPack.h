@@ -14,9 +14,9 @@ class CRcvFileFwPack : public CModelFileFwPack {
   // its type, the extra bytes grown by its AppendLength, three marker bytes at 8 to 6 bytes before the end of
   // the program's whole KiB and AppendLength bytes of 0xFF after the program. The files are written together
   // (WriteFilesTogether, the pack itself last), so a pack always stands beside copies of the same program. FALSE
-  // with status 4 for a program without room for the markers, with status 3 (and GetUnwrittenFile) when any file
-  // could not be written; then no file has changed. After a save the header keeps the type and extra bytes of
-  // the last copy.
+  // with status 4 for a program without room for the markers or a copy whose extra bytes would pass the header's
+  // 16 bits, with status 3 (and GetUnwrittenFile) when any file could not be written; then no file has changed.
+  // After a save the header keeps the type and extra bytes of the last copy.
   BOOL Save(LPCWSTR path) override;
   // The file that made the last Save fail with status 3; empty after a good save.
   const CString& GetUnwrittenFile() const { return m_unwritten; }

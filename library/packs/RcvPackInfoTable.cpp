@@ -44,12 +44,15 @@ bool ReadCard(CXMLHelper& xml, CXmlNode* card, SRcvPackInfo& info, HRESULT* last
       if (whole) info.Lengths.Add({static_cast<WORD>(real), static_cast<WORD>(file)});
       *last = whole ? S_OK : E_FAIL;
     });
+    // The filler of a copy is counted in its header's 16-bit extra-byte field: a longer or negative one cannot
+    // be stated there and is refused with the entry.
     ForEachItem(xml, converts, convertCount, [&](CXmlNode* item) {
       int convertType = 0, append = 0;
       CString name;
       const bool whole = xml.GetChildValue(item, L"Type", convertType) >= 0 &&
                          xml.GetChildValue(item, L"Name", name) >= 0 &&
-                         xml.GetChildValue(item, L"AppendLength", append) >= 0;
+                         xml.GetChildValue(item, L"AppendLength", append) >= 0 && append >= 0 &&
+                         append <= kMaxAppendLength;
       if (whole) info.ConvertInfos.Add({static_cast<BYTE>(convertType), name, append});
       *last = whole ? S_OK : E_FAIL;
     });

@@ -12,7 +12,11 @@ struct SRcvLength {
   CString Format() const;
 };
 
-// One conversion copy written beside a pack: its receiver type, file-name suffix and count of 0xFF filler bytes.
+// The most filler a copy can have: its header counts it with the extra bytes in 16 bits.
+constexpr int kMaxAppendLength = 0xFFFF;
+
+// One conversion copy written beside a pack: its receiver type, file-name suffix and count of 0xFF filler bytes
+// (0..kMaxAppendLength).
 struct SConvertRcvInfo {
   BYTE Type = 0;
   CString Name;

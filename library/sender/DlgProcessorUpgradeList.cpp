@@ -265,11 +265,14 @@ int CDlgProcessorUpgradeList::OnItemProgress(int key0, int key1, int key2, float
 }
 
 int CDlgProcessorUpgradeList::OnItemEnd(int key0, int key1, int key2, HRESULT result, int) {
-  if (result == 0) {
+  if (result >= 0) {
     SetRowResult(key0, key1, key2, kRowEnded, 0, Text(L"IDS_Tip_upgrade_end"));
   } else {
+    // A job that ended with a code of no text of its own (timed out, refused, hung) still failed its write.
+    const wchar_t* key = L"IDS_Progress_write_failed";
     for (const SResultKey& k : kItemEndKeys)
-      if (k.hr == result) SetRowResult(key0, key1, key2, RS_MESSAGE, 0, Text(k.key));
+      if (k.hr == result) key = k.key;
+    SetRowResult(key0, key1, key2, RS_MESSAGE, 0, Text(key));
   }
   // Without a reported row time the row counts with the estimate's average per program.
   const int rowMs = m_nRowMs > 0 ? m_nRowMs : (m_nProgramCount > 0 ? m_nTotalMs / m_nProgramCount : 0);

@@ -119,6 +119,8 @@ class CPanflashSenderTab : public CPanflashTab, public IProgressWatcherEx2, publ
   void SetBoardColumns();
   void ShowBoardRows(const CArray<CString>& texts, int count);
   CString GetSenderVsStepText(int key0, int key1, int key2, int kind) const;
+  // The step's text followed by its percentage, as the row shows a running step.
+  CString StepProgressText(int step, int percent) const;
   void AddUpgradeResult(bool success);
   // The row that shows a device's result; a device the last detection no longer lists gets its row back.
   int ResultRowOfDevice(int device);

@@ -1,6 +1,7 @@
 // The sending-device page's LCD actions (logo, sender and receiving-card fonts), the read-back of a program
 // image into a file, and the right click that opens the custom device name dialog.
 #include "core/DeviceLock.h"
+#include "core/SenderModel.h"
 #include "core/SenderServices.h"
 #include "core/SenderView.h"
 #include "core/SharedServices.h"
@@ -51,7 +52,8 @@ bool ReadWholeFile(const CString& path, std::vector<BYTE>* data, bool* opened) {
   return file.Read(data->data(), static_cast<UINT>(length)) == length;
 }
 
-// The length of the device's first FPGA program of kind 0 as a whole number of 1 KiB blocks; 0 when it has none.
+// The length the device reports for its first FPGA program of kind 0, as a whole number of 1 KiB blocks; 0 when it
+// has none.
 uint32_t ReadBackLength(const SDeviceInfo& record) {
   const int count = record.u8(SDeviceInfo::kFpgaCount);
   for (int i = 0; i < count && i < SDeviceInfo::kMaxFpga; ++i) {
@@ -61,6 +63,12 @@ uint32_t ReadBackLength(const SDeviceInfo& record) {
     return length > 0 ? static_cast<uint32_t>(length) / kReadBackBlock * kReadBackBlock : 0;
   }
   return 0;
+}
+
+// What the current sender's flash holds: no program it reports can be longer.
+uint32_t SenderFlashBytes() {
+  const SSenderModelRow* row = CurrentSenderModelRow();
+  return row ? row->flashBytes : kSenderFlashBytes;
 }
 
 }  // namespace
@@ -121,14 +129,24 @@ bool CPanflashSenderTab::CheckLcdSupport() {
   return true;
 }
 
+namespace {
+
+// Gives the buttons back as the action leaves them, on every way out of it.
+struct SButtonsBack {
+  CPanflashSenderTab& page;
+  ~SButtonsBack() { page.RestoreButtonsAfterAction(); }
+};
+
+}  // namespace
+
 void CPanflashSenderTab::OnBnClickedLogo() {
+  SButtonsBack back{*this};
   WriteLogo();
-  RestoreButtonsAfterAction();
 }
 
 void CPanflashSenderTab::OnBnClickedFont() {
+  SButtonsBack back{*this};
   WriteFont();
-  RestoreButtonsAfterAction();
 }
 
 void CPanflashSenderTab::RestoreButtonsAfterAction() {
@@ -202,8 +220,10 @@ void CPanflashSenderTab::WriteReceiverFont() {
     return;
   }
   BeginDeviceWrite();
-  m_Management.UploadRcvFont(static_cast<BYTE>(m_nTargetIndex), 0, data.data(), static_cast<int>(data.size()), count,
-                             m_Records, &info);
+  const HRESULT hr = m_Management.UploadRcvFont(static_cast<BYTE>(m_nTargetIndex), 0, data.data(),
+                                                static_cast<int>(data.size()), count, m_Records, &info);
+  // The send writes no status of its own: each row tells what the send did.
+  for (int i = 0; i < count; ++i) m_Records[i].status = hr >= 0 ? TS_WRITTEN : TS_TRANSFERFAILED;
   ShowResults(m_Records, count);
 }
 
@@ -273,6 +293,14 @@ void CPanflashSenderTab::OnBnClickedReadback() {
   if (length == 0) {
     // Nothing readable on the device: say so rather than end without a word.
     SetStateText(Text(L"IDS_ReadFail"));
+    return;
+  }
+  // The length is the device's word: one its model cannot hold is refused before anything is allocated.
+  if (const uint32_t flash = SenderFlashBytes(); length > flash) {
+    SetStateText(Text(L"IDS_ReadFail"));
+    CString text;
+    text.Format(Text(L"IDS_IDD1200_ReadBackTooLong"), m_nTargetIndex + 1, length, flash);
+    Message(text);
     return;
   }
 

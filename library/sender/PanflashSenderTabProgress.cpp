@@ -48,18 +48,24 @@ int CPanflashSenderTab::OnStepProgress(int step, int, float fraction, int) {
   return 0;
 }
 
+CString CPanflashSenderTab::StepProgressText(int step, int percent) const {
+  const CString text = Percent(percent);
+  return step == STEP_LOGO ? GetSenderStepText(step) + L" " + text : GetSenderStepText(step) + text;
+}
+
 LRESULT CPanflashSenderTab::OnProgressMessage(WPARAM step, LPARAM percent) {
   PumpMessages();
-  const int code = static_cast<int>(step);
-  const CString text = Percent(static_cast<int>(percent));
-  SetStateText(code == STEP_LOGO ? GetSenderStepText(code) + L" " + text : GetSenderStepText(code) + text);
+  SetStateText(StepProgressText(static_cast<int>(step), static_cast<int>(percent)));
   return 0;
 }
 
 int CPanflashSenderTab::OnStepEnd(int step, int, HRESULT result, int, int) {
   const wchar_t* key = SenderStepEndKey(step, result >= 0);
   AddUpgradeResult(result >= 0);
-  SetStateText(key ? g_LibTranslate.TranslateString(key) : CString());
+  if (key)
+    SetStateText(g_LibTranslate.TranslateString(key));
+  else
+    SetStateText(result >= 0 && SenderStepKey(step) ? StepProgressText(step, 100) : CString());
   PumpMessages();
   m_nLastPercent = 0;
   return 0;
@@ -125,6 +131,8 @@ CString CPanflashSenderTab::FailedProgramSummary() const {
     if (!r.success) failed += r.caption + L"/";
   if (!failed.IsEmpty() && failed[failed.GetLength() - 1] == L'/') failed = failed.Left(failed.GetLength() - 1);
   failed.Remove(L' ');
+  // A device can fail where every step as a whole ended well (another device confirmed it).
+  if (failed.IsEmpty()) return g_LibTranslate.TranslateString(L"IDS_IDD1200_NotAllSuccess");
   CString text;
   text.Format(g_LibTranslate.TranslateString(L"IDS_UpgradeProgramFailed"), failed);
   return text;

@@ -5,6 +5,7 @@
 #include "core/DeviceLock.h"
 #include "core/SenderView.h"
 #include "mfc/Controls.h"
+#include "mfc/WinApp.h"
 #include "pages/PageHelpers.h"
 #include "sender/SenderText.h"
 #include "sender/resource.h"
@@ -82,7 +83,10 @@ void CSenderCustomType::ShowTip(bool show) {
   }
 }
 
-void CSenderCustomType::Message(const wchar_t* key) { SenderMessage(this, Text(key)); }
+// This dialog's messages carry the application's name as their caption.
+void CSenderCustomType::Message(const wchar_t* key) {
+  MsgBox(this, Text(key), AfxGetAppName(), MB_ICONINFORMATION, 0, 5, nullptr, nullptr);
+}
 
 void CSenderCustomType::InitFromDevice() {
   CDeviceLock lock;

@@ -99,7 +99,7 @@ const SStepKey kStepKeys[] = {
     {128, L"IDS_UpgradingMstar"},
 };
 
-// Steps that end with the upgrade OK/fail text; the read-back steps end with their own pair.
+// Steps whose failure ends with the upgrade-failed text; the read-back steps end with their own pair.
 bool EndsWithUpgradeText(int step) {
   return In(step, {STEP_WRITE, STEP_UPGRADE, STEP_ARM, STEP_SINGLEFPGA, STEP_MAINARM, STEP_MAINFPGA, STEP_MAINFPGA2,
                    STEP_LOGO, STEP_FONT, STEP_FIBER1, STEP_FIBER2, STEP_MSTAR}) ||
@@ -251,7 +251,8 @@ const wchar_t* SenderStepKey(int step) {
 }
 
 const wchar_t* SenderStepEndKey(int step, bool succeeded) {
-  if (EndsWithUpgradeText(step)) return succeeded ? L"IDS_UpgradeOK" : L"IDS_UpgradeFail";
+  // A program written is no device upgraded: only the run's results say that.
+  if (EndsWithUpgradeText(step)) return succeeded ? nullptr : L"IDS_UpgradeFail";
   if (InRange(step, STEP_READBACK_FIRST, STEP_READBACK_LAST)) return succeeded ? L"IDS_ReadOK" : L"IDS_ReadFail";
   return nullptr;
 }

@@ -29,7 +29,8 @@ EListLayout ListLayoutOf(int category, int model);
 
 // Key of the step's text, or null for a code without one.
 const wchar_t* SenderStepKey(int step);
-// Key of the text a step ends with (success or failure), or null when the step ends with an empty text.
+// Key of the text a step ends with (success or failure), or null when it has none: a program step that succeeded
+// ends with its own text at full progress, the others with an empty text.
 const wchar_t* SenderStepEndKey(int step, bool succeeded);
 // Key of the result text of a record status other than 6 and 11 (which the page formats itself).
 const wchar_t* SenderStatusKey(int status);

@@ -13,6 +13,9 @@ namespace pf::display {
 bool Start();
 void Stop();
 bool IsRunning();
+// True once the connection to the display broke: the layer went headless and every message loop was ended, so the
+// program leaves in order; it should then end with a failure code.
+bool Lost();
 // Draws a frame now and writes it to a PNG file; false when no display runs.
 bool SaveScreenshot(const std::string& path);
 // Frames drawn since Start. A frame is drawn only when input arrived or the window tree changed, at most about 60 a

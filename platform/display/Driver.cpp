@@ -114,6 +114,7 @@ class ScreenDriver final : public DisplayDriver {
   }
 
   void WaitForInput(int64_t maxWaitMs) override {
+    if (m_screen.Lost()) return;  // the loop's next look at the queue ends it (Poll)
     DrawIfChanged();
     int64_t wait = std::clamp<int64_t>(maxWaitMs, 0, kLongestWaitMs);
     if (!m_autoShot.empty()) wait = std::min<int64_t>(wait, 100);
@@ -134,7 +135,7 @@ class ScreenDriver final : public DisplayDriver {
     Router().TrackPopup(menu, at, owner);
     // The menu's own loop: other messages (timers) keep being processed while it is open.
     m_changed = true;
-    while (Router().Tracking() && !m_quit) {
+    while (Router().Tracking() && !m_quit && !m_screen.Lost()) {
       DrawIfChanged();
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, m_changed ? static_cast<int>(kFrameGapMs) : 50)) {
@@ -151,17 +152,23 @@ class ScreenDriver final : public DisplayDriver {
   void ModalEnded(HWND) override { m_changed = true; }
 
   bool Shot(const std::string& path) {
+    if (m_screen.Lost()) return false;
     m_screen.RequestShot(path);
     Frame();
     return m_screen.LastShotOk();
   }
 
+  bool Gone() const { return m_gone; }
   uint64_t DrawnFrames() const { return m_frames; }
   double LastFrameMicros() const { return m_lastFrameMicros; }
   void SetObserver(std::function<void()> observer) { m_observer = std::move(observer); }
 
  private:
   void Poll() {
+    if (m_screen.Lost()) {
+      Lose();
+      return;
+    }
     if (m_inFrame) return;  // input and frames may nest inside handlers that pump, never inside a frame
     // Looked at every few milliseconds (on virtual time: whenever the clock moved), not on every peek.
     const Uint32 now = SDL_GetTicks();
@@ -175,10 +182,23 @@ class ScreenDriver final : public DisplayDriver {
     DrawIfChanged();
   }
 
+  // The window system went away (its server ended): the layer runs headless from here and every message loop
+  // ends, so the program leaves through its own end instead of being ended inside a display call.
+  void Lose() {
+    if (m_gone) return;
+    m_gone = true;
+    std::fprintf(stderr, "display: the connection to the display was lost; the program ends\n");
+    if (m_hook) RemovePeekHook(m_hook);
+    m_hook = 0;
+    Router().Reset();
+    SetDisplayDriver(nullptr);
+    EndMessageLoops(1);
+  }
+
   // A frame when input arrived or the tree changed since the last one, and the last one is a frame-gap old
   // (on real time, or on the layer's virtual clock in tests); otherwise the change waits for the next look.
   void DrawIfChanged() {
-    if (m_inFrame) return;
+    if (m_inFrame || m_screen.Lost()) return;
     if (!m_autoShot.empty() && m_firstShown != 0 && SDL_GetTicks() - m_firstShown >= m_autoDelay) m_changed = true;
     if (!m_changed && TreeSignature() != m_drawnSignature) m_changed = true;
     if (!m_changed && m_represent && m_frames > 0) m_screen.Present();
@@ -263,7 +283,7 @@ class ScreenDriver final : public DisplayDriver {
   }
 
   void Frame() {
-    if (m_inFrame) return;
+    if (m_inFrame || m_screen.Lost()) return;
     m_inFrame = true;
     auto frames = Frames();
     if (!frames.empty()) {
@@ -325,6 +345,7 @@ class ScreenDriver final : public DisplayDriver {
   bool m_inFrame = false;
   int m_handling = 0;  // events being handled (handlers may pump and nest more)
   bool m_quit = false;
+  bool m_gone = false;  // the display was lost and the layer left headless
   std::string m_title;
   std::string m_autoShot;
   Uint32 m_autoDelay = 1500;
@@ -352,13 +373,16 @@ bool Start() {
 
 void Stop() {
   if (!g_driver) return;
+  if (g_driver->Gone()) return;  // left to the end of the process
   SetDisplayDriver(nullptr);
   g_driver->Close();
   delete g_driver;
   g_driver = nullptr;
 }
 
-bool IsRunning() { return g_driver != nullptr; }
+bool IsRunning() { return g_driver != nullptr && !g_driver->Gone(); }
+
+bool Lost() { return g_driver != nullptr && g_driver->Gone(); }
 
 bool SaveScreenshot(const std::string& path) { return g_driver && g_driver->Shot(path); }
 

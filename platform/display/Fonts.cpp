@@ -1,6 +1,7 @@
 // Finds the CJK font and builds its glyph ranges from the texts the program will actually show.
 #include "display/Fonts.h"
 #include "win32/CodePage.h"
+#include "win32/FileApi.h"
 #include "win32/Module.h"
 
 #include <imgui.h>
@@ -9,8 +10,6 @@
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -51,10 +50,8 @@ std::vector<std::string> ReadLanguageTexts() {
     if (entry.is_regular_file() && entry.path().extension() == ".ini") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   for (const fs::path& f : files) {
-    std::ifstream in(f, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    texts.push_back(ss.str());
+    std::string text;
+    if (pf::ReadRegularFile(f.string(), text)) texts.push_back(std::move(text));
   }
   return texts;
 }

@@ -3,6 +3,7 @@
 #include "display/Fonts.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
@@ -20,6 +21,25 @@ namespace pf::display {
 namespace {
 // ImGui keeps a pointer to the ranges until the atlas is destroyed.
 std::vector<unsigned short> g_ranges;
+
+bool g_lost = false;
+
+// The display library's own handlers end the process from inside whatever call met the broken connection, with
+// windows still open; these only note the break (later calls on the connection do nothing), and the driver ends
+// the program's loops in order.
+int NoteLostDisplay(Display*) {
+  g_lost = true;
+  return 0;
+}
+void AfterLostDisplay(Display*, void*) { g_lost = true; }
+
+void WatchForLostDisplay(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return;
+  XSetIOErrorHandler(NoteLostDisplay);
+  XSetIOErrorExitHandler(info.info.x11.display, AfterLostDisplay, nullptr);
+}
 }  // namespace
 
 bool HasScreen() {
@@ -44,6 +64,8 @@ bool Screen::Open(const std::string& titleUtf8, int width, int height) {
   const char* driver = std::getenv("SDL_RENDER_DRIVER");
   if (!driver || !*driver || std::string(driver) == "software")
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // SIGTERM and SIGINT are the program's to handle (see pf::EndOnTerminationSignals), not SDL's.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) return false;
   m_sdlInit = true;
   m_width = std::max(width, 1);
@@ -54,6 +76,7 @@ bool Screen::Open(const std::string& titleUtf8, int width, int height) {
     Close();
     return false;
   }
+  WatchForLostDisplay(m_window);
   // Software unless the user's SDL_RENDER_DRIVER says otherwise: works without a GPU and reads pixels back exactly.
   SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
   m_renderer = SDL_CreateRenderer(m_window, -1, 0);
@@ -83,7 +106,11 @@ bool Screen::Open(const std::string& titleUtf8, int width, int height) {
   return true;
 }
 
+bool Screen::Lost() const { return g_lost; }
+
 void Screen::Close() {
+  // A broken connection takes no more calls: what SDL and ImGui hold is left to the end of the process.
+  if (g_lost) return;
   if (m_context) {
     ImGui_ImplSDLRenderer_Shutdown();
     ImGui_ImplSDL2_Shutdown();
@@ -102,7 +129,7 @@ void Screen::Close() {
 }
 
 void Screen::SetTitle(const std::string& titleUtf8) {
-  if (m_window) SDL_SetWindowTitle(m_window, titleUtf8.c_str());
+  if (m_window && !g_lost) SDL_SetWindowTitle(m_window, titleUtf8.c_str());
 }
 
 void Screen::SetSize(int width, int height) {
@@ -111,7 +138,7 @@ void Screen::SetSize(int width, int height) {
   if (width == m_width && height == m_height) return;
   m_width = width;
   m_height = height;
-  if (m_window) SDL_SetWindowSize(m_window, width, height);
+  if (m_window && !g_lost) SDL_SetWindowSize(m_window, width, height);
 }
 
 void Screen::BeginFrame() {
@@ -141,7 +168,7 @@ void Screen::EndFrame() {
 }
 
 void Screen::Present() {
-  if (m_renderer && m_shown) SDL_RenderPresent(m_renderer);
+  if (m_renderer && m_shown && !g_lost) SDL_RenderPresent(m_renderer);
 }
 
 void Screen::RequestShot(const std::string& path) { m_shotPath = path; }

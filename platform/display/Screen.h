@@ -25,6 +25,8 @@ class Screen {
   bool Open(const std::string& titleUtf8, int width, int height);
   void Close();
   bool IsOpen() const { return m_window != nullptr; }
+  // True once the connection to the window system broke (the X server ended); nothing more may be drawn.
+  bool Lost() const;
 
   void SetTitle(const std::string& titleUtf8);
   void SetSize(int width, int height);

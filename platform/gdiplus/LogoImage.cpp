@@ -1,14 +1,14 @@
 // Picture loading with stb_image (sizes checked before decoding), stretching by area averaging, and the RGB565 form of the device logos.
 #include "LogoImage.h"
 
+#include "win32/FileApi.h"
 #include "win32/Module.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <string>
+#include <string_view>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
@@ -18,7 +18,7 @@
 #pragma GCC diagnostic ignored "-Wunused-but-set-variable"
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
-#define STBI_NO_STDIO_WARNINGS
+#define STBI_NO_STDIO
 // Only the formats the logo dialog offers (and GIF): the decoders of the others in this stb build overflow on
 // crafted headers.
 #define STBI_ONLY_BMP
@@ -67,36 +67,25 @@ void ConvertLogoPixels(const uint8_t* rgba, int pw, int ph, BYTE* out, WORD widt
   }
 }
 
-LogoPicture CheckLogoPicture(const CString& path, int* pictureWidth, int* pictureHeight) {
-  UINT w = 0, h = 0;
-  if (!GetPictureSize(path, &w, &h) || w == 0 || h == 0 || w > INT_MAX || h > INT_MAX) return LogoPicture::Unreadable;
-  if (pictureWidth) *pictureWidth = static_cast<int>(w);
-  if (pictureHeight) *pictureHeight = static_cast<int>(h);
-  constexpr UINT kSide = kMaxLogoPictureSide;
-  if (w > kSide || h > kSide || static_cast<int64_t>(w) * h > kMaxLogoPicturePixels)
-    return LogoPicture::TooLarge;
-  return LogoPicture::Ok;
-}
-
 // The JPEG decoder of this stb build writes past its tables when a Huffman table counts more than 256 codes; such
 // a file is refused before any stb call sees it. Every segment a decoder may reach is walked: the others by their
 // length, entropy-coded data byte by byte up to the next marker.
-static bool JpegTablesFit(const CString& path) {
-  std::ifstream in(ToFsPath(path.GetString()), std::ios::binary);
-  const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+static bool JpegTablesFit(const std::string& file) {
+  const auto* b = reinterpret_cast<const uint8_t*>(file.data());
+  const size_t size = file.size();
   // The start marker may follow any number of fill bytes, as the decoder reads it.
   size_t pos = 0;
-  while (pos < b.size() && b[pos] == 0xFF) ++pos;
-  if (pos == 0 || pos >= b.size() || b[pos] != 0xD8) return true;
+  while (pos < size && b[pos] == 0xFF) ++pos;
+  if (pos == 0 || pos >= size || b[pos] != 0xD8) return true;
   ++pos;
-  auto at = [&](size_t i) -> int { return i < b.size() ? b[i] : 0; };
-  while (pos < b.size()) {
+  auto at = [&](size_t i) -> int { return i < size ? b[i] : 0; };
+  while (pos < size) {
     if (b[pos] != 0xFF) {
       ++pos;
       continue;
     }
-    while (pos < b.size() && b[pos] == 0xFF) ++pos;
-    if (pos >= b.size()) break;
+    while (pos < size && b[pos] == 0xFF) ++pos;
+    if (pos >= size) break;
     const int marker = b[pos++];
     // Stuffed zero, TEM, RSTn, SOI and EOI have no length.
     if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9)) continue;
@@ -118,14 +107,13 @@ static bool JpegTablesFit(const CString& path) {
 
 // The PNG decoder of this stb build copies a first image-data chunk of length 0 through a null buffer; such a file
 // is refused before any stb call sees it.
-static bool PngDataFits(const CString& path) {
-  std::ifstream in(ToFsPath(path.GetString()), std::ios::binary);
-  const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  static constexpr uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-  if (b.size() < 8 || !std::equal(kSignature, kSignature + 8, b.begin())) return true;
-  for (size_t pos = 8; pos + 8 <= b.size();) {
+static bool PngDataFits(const std::string& file) {
+  static constexpr char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
+  if (file.compare(0, 8, kSignature, 8) != 0) return true;
+  const auto* b = reinterpret_cast<const uint8_t*>(file.data());
+  for (size_t pos = 8; pos + 8 <= file.size();) {
     const uint64_t length = static_cast<uint64_t>(b[pos]) << 24 | b[pos + 1] << 16 | b[pos + 2] << 8 | b[pos + 3];
-    const std::string type(b.begin() + static_cast<std::ptrdiff_t>(pos + 4), b.begin() + static_cast<std::ptrdiff_t>(pos + 8));
+    const std::string_view type(file.data() + pos + 4, 4);
     if (type == "IDAT") return length != 0;
     if (type == "IEND") break;
     pos += 12 + length;
@@ -133,14 +121,42 @@ static bool PngDataFits(const CString& path) {
   return true;
 }
 
+// The picture file whole (read once, so every check and the decoder see the same bytes) and its size, with the
+// files the decoders must not see refused.
+static bool ReadPicture(const CString& path, std::string& file, int* w, int* h) {
+  int channels = 0;
+  return !path.IsEmpty() && ReadRegularFile(ToFsPath(path.GetString()), file) && file.size() <= INT_MAX &&
+         JpegTablesFit(file) && PngDataFits(file) &&
+         stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(file.data()), static_cast<int>(file.size()), w, h,
+                               &channels);
+}
+
+static LogoPicture CheckSize(int w, int h) {
+  if (w <= 0 || h <= 0) return LogoPicture::Unreadable;
+  constexpr int kSide = kMaxLogoPictureSide;
+  if (w > kSide || h > kSide || static_cast<int64_t>(w) * h > kMaxLogoPicturePixels) return LogoPicture::TooLarge;
+  return LogoPicture::Ok;
+}
+
+LogoPicture CheckLogoPicture(const CString& path, int* pictureWidth, int* pictureHeight) {
+  std::string file;
+  int w = 0, h = 0;
+  if (!ReadPicture(path, file, &w, &h) || w <= 0 || h <= 0) return LogoPicture::Unreadable;
+  if (pictureWidth) *pictureWidth = w;
+  if (pictureHeight) *pictureHeight = h;
+  return CheckSize(w, h);
+}
+
 }  // namespace pf
 
 BOOL LoadLogoImage(CString path, BYTE* out, WORD width, WORD height) {
-  if (!out || width == 0 || height == 0 || path.IsEmpty()) return FALSE;
+  if (!out || width == 0 || height == 0) return FALSE;
   // The picture's own size is asked first: a picture beyond the bounds is never decoded.
+  std::string file;
   int w = 0, h = 0, channels = 0;
-  if (pf::CheckLogoPicture(path, &w, &h) != pf::LogoPicture::Ok) return FALSE;
-  stbi_uc* rgba = stbi_load(pf::ToFsPath(path.GetString()).c_str(), &w, &h, &channels, 4);
+  if (!pf::ReadPicture(path, file, &w, &h) || pf::CheckSize(w, h) != pf::LogoPicture::Ok) return FALSE;
+  stbi_uc* rgba = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.data()), static_cast<int>(file.size()),
+                                        &w, &h, &channels, 4);
   if (!rgba) return FALSE;
   pf::ConvertLogoPixels(rgba, w, h, out, width, height);
   stbi_image_free(rgba);
@@ -148,9 +164,9 @@ BOOL LoadLogoImage(CString path, BYTE* out, WORD width, WORD height) {
 }
 
 BOOL GetPictureSize(CString path, UINT* width, UINT* height) {
-  if (!width || !height || path.IsEmpty() || !pf::JpegTablesFit(path) || !pf::PngDataFits(path)) return FALSE;
-  int w = 0, h = 0, channels = 0;
-  if (!stbi_info(pf::ToFsPath(path.GetString()).c_str(), &w, &h, &channels)) return FALSE;
+  std::string file;
+  int w = 0, h = 0;
+  if (!width || !height || !pf::ReadPicture(path, file, &w, &h)) return FALSE;
   *width = static_cast<UINT>(w);
   *height = static_cast<UINT>(h);
   return TRUE;

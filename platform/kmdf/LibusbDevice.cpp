@@ -1,7 +1,14 @@
-// A real USB device through libusb: bulk and interrupt transfers on their own event thread.
+// A real USB device through libusb: configuration, interface claim and bulk and interrupt transfers on an event
+// thread of their own.
 #include "kmdf/LibusbDevice.h"
 
+#include <fcntl.h>
+#include <linux/usbdevice_fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <climits>
+#include <cstdio>
 #include <vector>
 
 namespace kmdf {
@@ -55,14 +62,27 @@ LibusbDevice::~LibusbDevice() {
   if (events_.joinable()) {
     {
       std::lock_guard lock(mutex_);
-      stop_ = 1;
+      stop_ = true;
     }
     libusb_interrupt_event_handler(context_);
     events_.join();
   }
-  if (claimed_) libusb_release_interface(handle_, 0);
-  if (handle_) libusb_close(handle_);
+  if (handle_) {
+    Release();
+    libusb_close(handle_);
+  }
   libusb_unref_device(device_);
+}
+
+std::string LibusbDevice::Problem() const {
+  std::lock_guard lock(mutex_);
+  return problem_;
+}
+
+NTSTATUS LibusbDevice::Fail(NTSTATUS status, int error, const std::string& what) {
+  std::lock_guard lock(mutex_);
+  problem_ = what + " (" + libusb_error_name(error) + ").";
+  return status;
 }
 
 NTSTATUS LibusbDevice::Open() {
@@ -70,7 +90,7 @@ NTSTATUS LibusbDevice::Open() {
   int error = libusb_open(device_, &handle_);
   if (error != LIBUSB_SUCCESS) {
     handle_ = nullptr;
-    return StatusFromLibusb(error);
+    return Fail(StatusFromLibusb(error), error, "The device cannot be opened");
   }
   events_ = std::thread([this] {
     for (;;) {
@@ -85,18 +105,99 @@ NTSTATUS LibusbDevice::Open() {
   return STATUS_SUCCESS;
 }
 
+// A device without an active configuration gets the first one it describes.
+NTSTATUS LibusbDevice::EnsureConfigured() {
+  int current = 0;
+  int error = libusb_get_configuration(handle_, &current);
+  if (error != LIBUSB_SUCCESS)
+    return Fail(StatusFromLibusb(error), error, "The configuration of the device cannot be read");
+  if (current != 0) return STATUS_SUCCESS;
+  libusb_config_descriptor* first = nullptr;
+  error = libusb_get_config_descriptor(device_, 0, &first);
+  if (error != LIBUSB_SUCCESS)
+    return Fail(StatusFromLibusb(error), error, "The device is unconfigured and describes no configuration");
+  uint8_t value = first->bConfigurationValue;
+  libusb_free_config_descriptor(first);
+  error = libusb_set_configuration(handle_, value);
+  if (error != LIBUSB_SUCCESS)
+    return Fail(StatusFromLibusb(error), error,
+                "The device is unconfigured and its configuration " + std::to_string(value) + " cannot be selected");
+  return STATUS_SUCCESS;
+}
+
+// The name of the kernel driver bound to the interface, asked of the device node itself since libusb does not
+// tell it; "" when it cannot be learnt.
+std::string LibusbDevice::KernelDriverName(uint8_t number) const {
+  char node[64];
+  std::snprintf(node, sizeof node, "/dev/bus/usb/%03u/%03u", libusb_get_bus_number(device_),
+                libusb_get_device_address(device_));
+  int fd = open(node, O_RDWR | O_CLOEXEC);
+  if (fd < 0) return "";
+  usbdevfs_getdriver get{};
+  get.interface = number;
+  std::string name;
+  if (ioctl(fd, USBDEVFS_GETDRIVER, &get) == 0) {
+    get.driver[sizeof get.driver - 1] = 0;
+    name = get.driver;
+  }
+  close(fd);
+  return name;
+}
+
+NTSTATUS LibusbDevice::Claim(uint8_t number) {
+  if (claimed_ == number) return STATUS_SUCCESS;
+  Release();
+  std::string prefix = "Interface " + std::to_string(number) + " of the device";
+  if (libusb_kernel_driver_active(handle_, number) == 1) {
+    std::string driver = KernelDriverName(number);
+    int error = libusb_detach_kernel_driver(handle_, number);
+    if (error == LIBUSB_ERROR_NO_DEVICE) return Fail(STATUS_DEVICE_NOT_CONNECTED, error, "The device is gone");
+    if (error != LIBUSB_SUCCESS && error != LIBUSB_ERROR_NOT_FOUND)
+      return Fail(STATUS_DEVICE_BUSY, error,
+                  prefix + " is held by the kernel driver " + (driver.empty() ? "" : "\"" + driver + "\" ") +
+                      "and the driver cannot be detached from it");
+    reattach_ = error == LIBUSB_SUCCESS;
+  }
+  int error = libusb_claim_interface(handle_, number);
+  if (error != LIBUSB_SUCCESS) {
+    if (reattach_) libusb_attach_kernel_driver(handle_, number);
+    reattach_ = false;
+    return Fail(StatusFromLibusb(error), error,
+                prefix + (error == LIBUSB_ERROR_BUSY ? " is in use by another program" : " cannot be claimed"));
+  }
+  claimed_ = number;
+  return STATUS_SUCCESS;
+}
+
+void LibusbDevice::Release() {
+  if (claimed_ < 0) return;
+  libusb_release_interface(handle_, claimed_);
+  if (reattach_) libusb_attach_kernel_driver(handle_, claimed_);
+  claimed_ = -1;
+  reattach_ = false;
+}
+
 NTSTATUS LibusbDevice::SelectConfig(UsbInterfaceConfig& config) {
   if (!handle_) return STATUS_INVALID_DEVICE_REQUEST;
   config = {};
+  {
+    std::lock_guard lock(mutex_);
+    problem_.clear();
+  }
+  NTSTATUS status = EnsureConfigured();
+  if (!NT_SUCCESS(status)) return status;
   libusb_config_descriptor* descriptor = nullptr;
   int error = libusb_get_active_config_descriptor(device_, &descriptor);
-  if (error != LIBUSB_SUCCESS) return StatusFromLibusb(error);
+  if (error != LIBUSB_SUCCESS)
+    return Fail(StatusFromLibusb(error), error, "The configuration descriptor of the device cannot be read");
   if (descriptor->bNumInterfaces == 0 || descriptor->interface[0].num_altsetting == 0) {
     libusb_free_config_descriptor(descriptor);
     config.hasInterface = false;
     return STATUS_SUCCESS;
   }
   const libusb_interface_descriptor& iface = descriptor->interface[0].altsetting[0];
+  uint8_t number = iface.bInterfaceNumber;
+  uint8_t setting = iface.bAlternateSetting;
   for (int i = 0; i < iface.bNumEndpoints; ++i) {
     const libusb_endpoint_descriptor& ep = iface.endpoint[i];
     UsbPipeDescriptor pipe;
@@ -107,11 +208,14 @@ NTSTATUS LibusbDevice::SelectConfig(UsbInterfaceConfig& config) {
     config.pipes.emplace_back(pipe);
   }
   libusb_free_config_descriptor(descriptor);
-  if (!claimed_) {
-    error = libusb_claim_interface(handle_, 0);
-    if (error != LIBUSB_SUCCESS) return StatusFromLibusb(error);
-    claimed_ = true;
-  }
+  status = Claim(number);
+  if (!NT_SUCCESS(status)) return status;
+  // Selecting the setting again also resets the pipes of a restarted device.
+  error = libusb_set_interface_alt_setting(handle_, number, setting);
+  if (error != LIBUSB_SUCCESS)
+    return Fail(StatusFromLibusb(error), error,
+                "Interface " + std::to_string(number) + " of the device refuses its setting " +
+                    std::to_string(setting));
   return STATUS_SUCCESS;
 }
 
@@ -121,13 +225,14 @@ NTSTATUS LibusbDevice::Submit(const UsbPipeDescriptor& pipe, uint8_t* buffer, si
   if (pipe.kind != UsbPipeKind::Bulk && pipe.kind != UsbPipeKind::Interrupt) return STATUS_NOT_SUPPORTED;
   libusb_transfer* transfer = libusb_alloc_transfer(0);
   if (!transfer) return STATUS_INSUFFICIENT_RESOURCES;
-  auto* flight = new InFlight{this, pipe.endpointAddress, std::move(done)};
+  auto* flight = new InFlight{this, pipe.endpointAddress, std::move(done), {}};
   if (pipe.kind == UsbPipeKind::Bulk)
     libusb_fill_bulk_transfer(transfer, handle_, pipe.endpointAddress, buffer, static_cast<int>(length), OnTransfer,
                               flight, 0);
   else
     libusb_fill_interrupt_transfer(transfer, handle_, pipe.endpointAddress, buffer, static_cast<int>(length),
                                    OnTransfer, flight, 0);
+  // Held across the submission, so that a completion that comes at once finds the transfer registered.
   std::lock_guard lock(mutex_);
   int error = libusb_submit_transfer(transfer);
   if (error != LIBUSB_SUCCESS) {
@@ -135,7 +240,7 @@ NTSTATUS LibusbDevice::Submit(const UsbPipeDescriptor& pipe, uint8_t* buffer, si
     libusb_free_transfer(transfer);
     return StatusFromLibusb(error);
   }
-  inFlight_[transfer] = pipe.endpointAddress;
+  inFlight_[transfer] = flight;
   return STATUS_SUCCESS;
 }
 
@@ -143,15 +248,18 @@ NTSTATUS LibusbDevice::Abort(const UsbPipeDescriptor& pipe, UsbAbortDone done) {
   if (!handle_) return STATUS_INVALID_DEVICE_REQUEST;
   {
     std::lock_guard lock(mutex_);
-    bool any = false;
-    for (auto& [transfer, endpoint] : inFlight_) {
-      if (endpoint != pipe.endpointAddress) continue;
-      libusb_cancel_transfer(transfer);
-      any = true;
+    std::vector<libusb_transfer*> ending;
+    for (auto& [transfer, flight] : inFlight_) {
+      if (flight->endpoint == pipe.endpointAddress) ending.push_back(transfer);
     }
-    // The abort ends when the last cancelled transfer of the pipe has come back.
-    if (any) {
-      aborts_.emplace(pipe.endpointAddress, std::move(done));
+    if (!ending.empty()) {
+      uint64_t id = ++nextAbort_;
+      aborts_[id] = PendingAbort{ending.size(), std::move(done)};
+      // A transfer that has already ended on the device cannot be cancelled; the abort waits for it all the same.
+      for (libusb_transfer* transfer : ending) {
+        inFlight_[transfer]->aborts.push_back(id);
+        libusb_cancel_transfer(transfer);
+      }
       return STATUS_SUCCESS;
     }
   }
@@ -167,30 +275,30 @@ void LibusbDevice::Finished(libusb_transfer* transfer) {
   auto* flight = static_cast<InFlight*>(transfer->user_data);
   NTSTATUS status = StatusOfTransfer(transfer->status);
   size_t n = transfer->actual_length > 0 ? static_cast<size_t>(transfer->actual_length) : 0;
-  uint8_t endpoint = flight->endpoint;
   UsbTransferDone done = std::move(flight->done);
-  delete flight;
-  std::vector<UsbAbortDone> finishedAborts;
+  std::vector<UsbAbortDone> endedAborts;
   {
     std::lock_guard lock(mutex_);
     inFlight_.erase(transfer);
-    bool more = false;
-    for (auto& [t, ep] : inFlight_) more = more || ep == endpoint;
-    if (!more) {
-      auto range = aborts_.equal_range(endpoint);
-      for (auto it = range.first; it != range.second; ++it) finishedAborts.push_back(std::move(it->second));
-      aborts_.erase(range.first, range.second);
+    for (uint64_t id : flight->aborts) {
+      auto it = aborts_.find(id);
+      if (it != aborts_.end() && --it->second.open == 0) {
+        endedAborts.push_back(std::move(it->second.done));
+        aborts_.erase(it);
+      }
     }
   }
+  delete flight;
   libusb_free_transfer(transfer);
   done(status, n);
-  for (auto& abortDone : finishedAborts) abortDone(STATUS_SUCCESS);
+  for (auto& abortDone : endedAborts) abortDone(STATUS_SUCCESS);
+  std::lock_guard lock(mutex_);
   idle_.notify_all();
 }
 
 void LibusbDevice::CancelAll() {
   std::unique_lock lock(mutex_);
-  for (auto& [transfer, endpoint] : inFlight_) libusb_cancel_transfer(transfer);
+  for (auto& [transfer, flight] : inFlight_) libusb_cancel_transfer(transfer);
   idle_.wait(lock, [this] { return inFlight_.empty(); });
 }
 

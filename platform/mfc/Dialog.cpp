@@ -190,6 +190,7 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
 
 INT_PTR CDialog::DoModal() {
   if (m_hWnd) return -1;
+  if (pf::MessageLoopsEnding()) return IDCANCEL;
   HWND owner = TopLevelOf(m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : pf::ActiveModalWindow());
   if (!owner)
     if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd) owner = TopLevelOf(app->m_pMainWnd->GetSafeHwnd());
@@ -217,6 +218,10 @@ INT_PTR CDialog::DoModal() {
     if (!m_endRequested) EndDialog(IDCANCEL);
   }
   while (!m_endRequested && ::IsWindow(self)) {
+    if (pf::MessageLoopsEnding()) {
+      m_modalResult = IDCANCEL;
+      break;
+    }
     MSG msg;
     if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
@@ -227,7 +232,7 @@ INT_PTR CDialog::DoModal() {
       pf::ProcessMessage(msg);
       continue;
     }
-    if (m_endRequested) break;
+    if (m_endRequested || pf::MessageLoopsEnding()) continue;
     if (!display && pf::IsStrictHeadless()) {
       pf::ReportHeadlessFailure(DialogName(m_nIDHelp) + " is still open after its answer, with nothing left to do");
       m_modalResult = IDCANCEL;

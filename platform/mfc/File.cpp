@@ -1,5 +1,6 @@
 // CFile over a POSIX file descriptor.
 #include "File.h"
+#include "win32/FileApi.h"
 #include "win32/Module.h"
 
 #include <fcntl.h>
@@ -14,15 +15,10 @@ BOOL CFile::Open(LPCWSTR fileName, UINT openFlags) {
   Close();
   if (!fileName || !*fileName) return FALSE;
   UINT access = openFlags & 3;
-  int flags = O_CLOEXEC | (access == modeReadWrite ? O_RDWR : access == modeWrite ? O_WRONLY : O_RDONLY);
+  int flags = access == modeReadWrite ? O_RDWR : access == modeWrite ? O_WRONLY : O_RDONLY;
   if (openFlags & modeCreate) flags |= O_CREAT | ((openFlags & modeNoTruncate) ? 0 : O_TRUNC);
-  int fd = open(pf::ToFsPath(fileName).c_str(), flags, 0666);
+  int fd = pf::OpenRegularFile(pf::ToFsPath(fileName), flags);
   if (fd < 0) return FALSE;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close(fd);
-    return FALSE;
-  }
   m_fd = fd;
   m_flags = openFlags;
   m_path = fileName;

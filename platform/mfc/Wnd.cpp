@@ -3,8 +3,14 @@
 #include "mfc/Dialog.h"
 #include "mfc/LayerInternal.h"
 #include "mfc/Menu.h"
+#include "mfc/MessageBoxDlg.h"
+#include "mfc/UiDriver.h"
+#include "mfc/WinApp.h"
+#include "win32/CodePage.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -42,6 +48,40 @@ Node* FindNode(HWND h) {
   auto& nodes = T().nodes;
   auto it = nodes.find(h);
   return it == nodes.end() ? nullptr : it->second.get();
+}
+
+CWnd* Target(Node* n);
+
+// Reports what the handler of `message` threw (called inside the catch): a line on stderr, and a warning box over the
+// window while it exists. A window being created fails its creation; any other message answers 0.
+LRESULT ReportHandlerException(HWND hwnd, UINT message) {
+  std::string what = "unknown exception";
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  const std::string app = pf::FromWide(AfxGetAppName());
+  std::fprintf(stderr, "%s%sthe handler of message 0x%04X failed: %s\n", app.c_str(), app.empty() ? "" : ": ", message,
+               what.c_str());
+  // A failure while its box is up (its own painting, say) is only written down.
+  static bool reporting = false;
+  if (!reporting) {
+    reporting = true;
+    try {
+      CString text;
+      text.Format(pf::UiText(L"An internal error stopped this action (%s).\nThe program goes on: try the action again.",
+                             L"内部错误中止了此操作（%s）。\n程序仍可继续使用，请重试该操作。"),
+                  pf::Utf8ToWide(what).c_str());
+      Node* n = FindNode(hwnd);
+      pf::RunMessageBox(n ? Target(n) : nullptr, text, AfxGetAppName(), MB_OK | MB_ICONWARNING);
+    } catch (...) {
+      std::fputs("the failure could not be shown\n", stderr);
+    }
+    reporting = false;
+  }
+  return message == WM_CREATE ? -1 : 0;
 }
 
 CWnd* Target(Node* n) {
@@ -166,13 +206,18 @@ ControlColors QueryControlColors(HWND control) {
 void ProcessMessage(MSG& msg) {
   if (msg.hwnd) {
     if (!FindNode(msg.hwnd)) return;  // the window went away while the message waited
-    for (HWND h = msg.hwnd; h;) {
-      Node* n = FindNode(h);
-      if (!n) return;
-      HWND parent = n->s.parent;
-      if (n->object && n->object->PreTranslateMessage(&msg)) return;
-      if (!FindNode(msg.hwnd)) return;
-      h = parent;
+    try {
+      for (HWND h = msg.hwnd; h;) {
+        Node* n = FindNode(h);
+        if (!n) return;
+        HWND parent = n->s.parent;
+        if (n->object && n->object->PreTranslateMessage(&msg)) return;
+        if (!FindNode(msg.hwnd)) return;
+        h = parent;
+      }
+    } catch (...) {
+      ReportHandlerException(msg.hwnd, msg.message);
+      return;
     }
   }
   TranslateMessage(&msg);
@@ -314,7 +359,13 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   m.wParam = wParam;
   m.lParam = lParam;
   t.current.push_back(m);
-  LRESULT r = target->WindowProc(message, wParam, lParam);
+  LRESULT r = 0;
+  // What a handler throws ends that handler only: the window and the program go on.
+  try {
+    r = target->WindowProc(message, wParam, lParam);
+  } catch (...) {
+    r = ReportHandlerException(hwnd, message);
+  }
   t.current.pop_back();
   if (--t.depth == 0) t.graveyard.clear();
   return r;

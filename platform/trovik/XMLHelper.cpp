@@ -52,9 +52,10 @@ HRESULT CXMLHelper::Load(LPCWSTR path, CXmlNode** root) {
   if (!root) return E_POINTER;
   *root = nullptr;
   auto doc = std::make_shared<pugi::xml_document>();
+  std::string bytes;
+  if (!path || !pf::ReadRegularFile(pf::ToFsPath(path), bytes)) return E_FAIL;
   // A value of blanks only is a value too.
-  if (!path || !doc->load_file(pf::ToFsPath(path).c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single))
-    return E_FAIL;
+  if (!doc->load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single)) return E_FAIL;
   pugi::xml_node element = doc->document_element();
   if (!element) return E_FAIL;
   m_doc = doc;

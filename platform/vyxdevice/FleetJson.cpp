@@ -113,9 +113,12 @@ bool ReadBool(const Json::Value& v, bool& out, ReadContext& c) {
   return c.Fail("expected true or false");
 }
 
+// A NUL would end the text early wherever it is read as a C string (an address "127.0.0.21\u0000.5").
 bool ReadText(const Json::Value& v, std::string& out, ReadContext& c) {
   if (!v.isString()) return c.Fail("expected a text");
-  out = v.asString();
+  std::string text = v.asString();
+  if (text.find('\0') != std::string::npos) return c.Fail("expected a text without NUL characters");
+  out = std::move(text);
   return true;
 }
 
@@ -311,8 +314,7 @@ Field<R> Password(const char* name, Get get) {
           [get](const Json::Value& v, R& r, ReadContext& c) {
             if (v.isString()) {
               get(r) = SimPassword{};
-              get(r).text = v.asString();
-              return true;
+              return ReadText(v, get(r).text, c);
             }
             return ReadRecord(v, get(r), PasswordTable(), c);
           },

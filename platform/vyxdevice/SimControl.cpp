@@ -11,8 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace vyx::sim {
 
@@ -33,16 +31,14 @@ void InstallFleet(const SimFleet& fleet) {
 }
 
 bool LoadFleetFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) {
+  std::string text;
+  if (!pf::ReadRegularFile(path, text)) {
     if (error) *error = "cannot be read";
     return false;
   }
   Json::Value doc;
   SimFleet fleet;
-  if (!detail::ParseFleetDocument(text.str(), doc, error) || !detail::FleetFromJson(doc, fleet, error)) return false;
+  if (!detail::ParseFleetDocument(text, doc, error) || !detail::FleetFromJson(doc, fleet, error)) return false;
   M().Install(fleet, path, doc);
   StartupProblem().clear();
   pf::RemoveStaleTemporaries(path);

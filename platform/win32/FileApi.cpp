@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -64,7 +62,7 @@ int SHCreateDirectoryExW(HWND, LPCWSTR path, const void*) {
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, void*, DWORD disposition, DWORD, HANDLE) {
   bool read = access & (GENERIC_READ | FILE_READ_DATA);
   bool write = access & (GENERIC_WRITE | FILE_WRITE_DATA | FILE_APPEND_DATA);
-  int flags = O_CLOEXEC | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
+  int flags = read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
   switch (disposition) {
     case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
     case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
@@ -74,16 +72,11 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, void*, DWORD disposition, 
     default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
   }
   if (access & FILE_APPEND_DATA) flags |= O_APPEND;
-  std::string p = pf::ToFsPath(path);
-  int fd = open(p.c_str(), flags, 0666);
-  if (fd < 0) {
-    FailErrno();
-    return INVALID_HANDLE_VALUE;
-  }
+  int fd = pf::OpenRegularFile(pf::ToFsPath(path), flags);
   struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close(fd);
-    SetLastError(ERROR_ACCESS_DENIED);
+  if (fd < 0 || fstat(fd, &st) != 0) {
+    FailErrno();
+    if (fd >= 0) close(fd);
     return INVALID_HANDLE_VALUE;
   }
   SetLastError((disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) && st.st_size > 0 ? ERROR_ALREADY_EXISTS
@@ -204,23 +197,84 @@ void RemoveStaleTemporaries(const std::string& fsPath) {
   }
 }
 
-bool ReplaceFileContents(const std::string& fsPath, std::string_view bytes) {
-  struct stat old {};
-  mode_t mode = 0644;
-  if (stat(fsPath.c_str(), &old) == 0) {
-    if (!S_ISREG(old.st_mode)) {
-      errno = EISDIR;
+int OpenRegularFile(const std::string& fsPath, int posixFlags, unsigned createMode) {
+  // Looked at before opening, so no device is ever opened; checked again on the descriptor for a name swapped
+  // in between. Without O_NONBLOCK the open of a FIFO would wait for its other end.
+  struct stat st {};
+  if (fsPath.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  if (::stat(fsPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    errno = EACCES;
+    return -1;
+  }
+  int fd = ::open(fsPath.c_str(), posixFlags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, createMode);
+  if (fd < 0) return -1;
+  const bool examined = ::fstat(fd, &st) == 0;
+  if (!examined || !S_ISREG(st.st_mode)) {
+    const int err = examined ? EACCES : errno;
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+FILE* OpenRegularFileStream(const std::string& fsPath) {
+  int fd = OpenRegularFile(fsPath, O_RDONLY);
+  if (fd < 0) return nullptr;
+  FILE* stream = ::fdopen(fd, "rb");
+  if (!stream) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+  }
+  return stream;
+}
+
+bool ReadRegularFile(const std::string& fsPath, std::string& bytes) {
+  bytes.clear();
+  int fd = OpenRegularFile(fsPath, O_RDONLY);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+  char block[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      bytes.clear();
+      errno = err;
       return false;
     }
-    mode = old.st_mode & 07777;
+    if (n == 0) break;
+    bytes.append(block, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+std::string WriteTemporaryBeside(const std::string& fsPath, std::string_view bytes) {
+  struct stat old {};
+  mode_t mode = 0644;
+  if (lstat(fsPath.c_str(), &old) == 0) {
+    if (!S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) {
+      errno = EISDIR;
+      return {};
+    }
+    if (S_ISREG(old.st_mode)) mode = old.st_mode & 07777;
   }
   RemoveStaleTemporaries(fsPath);
   std::string tmp = TemporaryBeside(fsPath);
   int fd = mkstemp(tmp.data());
-  if (fd < 0) return false;
+  if (fd < 0) return {};
   bool ok = fchmod(fd, mode) == 0;
   for (size_t done = 0; ok && done < bytes.size();) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    ssize_t n = ::write(fd, bytes.data() + done, std::min<size_t>(bytes.size() - done, size_t{1} << 30));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) ok = false;
     else done += static_cast<size_t>(n);
@@ -228,19 +282,26 @@ bool ReplaceFileContents(const std::string& fsPath, std::string_view bytes) {
   ok = ok && fsync(fd) == 0;
   int saved = errno;
   ok = close(fd) == 0 && ok;
-  if (ok && rename(tmp.c_str(), fsPath.c_str()) == 0) return true;
+  if (ok) return tmp;
   saved = errno ? errno : saved;
+  unlink(tmp.c_str());
+  errno = saved;
+  return {};
+}
+
+bool ReplaceFileContents(const std::string& fsPath, std::string_view bytes) {
+  const std::string tmp = WriteTemporaryBeside(fsPath, bytes);
+  if (tmp.empty()) return false;
+  if (rename(tmp.c_str(), fsPath.c_str()) == 0) return true;
+  const int saved = errno;
   unlink(tmp.c_str());
   errno = saved;
   return false;
 }
 
 bool ReadUtf8TextFile(const std::string& fsPath, std::wstring& text) {
-  std::ifstream in(fsPath, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string bytes = ss.str();
+  std::string bytes;
+  if (!ReadRegularFile(fsPath, bytes)) return false;
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
   text = Utf8ToWide(bytes);
   return true;

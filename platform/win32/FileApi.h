@@ -2,6 +2,7 @@
 #pragma once
 #include "WinTypes.h"
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -34,7 +35,7 @@ BOOL PathFileExistsW(LPCWSTR path);
 // (a file is there) or another error code.
 int SHCreateDirectoryExW(HWND window, LPCWSTR path, const void* securityAttributes);
 
-// Share modes have no meaning here (no mandatory locks). A folder cannot be opened as a file.
+// Share modes have no meaning here (no mandatory locks). Only a regular file opens (see pf::OpenRegularFile).
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, void* securityAttributes, DWORD disposition,
                    DWORD flags, HANDLE templateFile);
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, DWORD* read, void* overlapped);
@@ -44,11 +45,25 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
 
 namespace pf {
 
+// The one way the layer opens a file (`posixFlags` as for open(2)): only a regular file, links followed, is
+// opened; a FIFO, a device, a socket or a folder under the name is refused (EACCES) without opening it or
+// waiting on it. -1 and errno on failure.
+int OpenRegularFile(const std::string& fsPath, int posixFlags, unsigned createMode = 0666);
+// OpenRegularFile for reading as a C stream ("rb"); null (errno) when it cannot be opened.
+FILE* OpenRegularFileStream(const std::string& fsPath);
+// A whole regular file; false (errno) when it cannot be read.
+bool ReadRegularFile(const std::string& fsPath, std::string& bytes);
 // Replaces a file's contents whole: written to a temporary file beside it, flushed, then renamed over it, so a
-// crash or a failed write leaves the old file. Refuses a target that exists but is not a regular file. The new
-// file keeps the old one's permissions (0644 for a new file). `fsPath` is a file-system path. errno on failure.
+// crash or a failed write leaves the old file. A link under the name is replaced by the new regular file, never
+// written through; a target that exists and is neither a regular file nor a link is refused (EISDIR). The new
+// file keeps the old one's permissions (0644 for a new file or one that replaces a link). `fsPath` is a
+// file-system path. errno on failure.
 // Temporaries a writer killed before its rename left behind are removed by the next save of that file.
 bool ReplaceFileContents(const std::string& fsPath, std::string_view bytes);
+// The first half of ReplaceFileContents: the bytes in a new temporary beside the target (same rules, same
+// rights), flushed and closed. Its name, or empty (errno) on failure with nothing left behind; the caller renames
+// it over the target or removes it.
+std::string WriteTemporaryBeside(const std::string& fsPath, std::string_view bytes);
 // The name of a new temporary file beside `fsPath` (".<name>.tmp-<pid>-" + `suffix`, a long name cut so that
 // the whole fits in 255 bytes), which marks it as this tool's own and names the process that writes it.
 std::string TemporaryBeside(const std::string& fsPath, const std::string& suffix = "XXXXXX");

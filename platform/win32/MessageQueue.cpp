@@ -44,6 +44,7 @@ std::map<int, Hook>& Hooks() {
 }
 int g_nextHook = 1;
 bool g_inHooks = false;
+bool g_ending = false;
 
 bool InRange(UINT message, UINT lo, UINT hi) { return (lo == 0 && hi == 0) || (message >= lo && message <= hi); }
 
@@ -80,7 +81,17 @@ int AddPeekHook(PeekHook hook, bool nested) {
 
 void RemovePeekHook(int id) { Hooks().erase(id); }
 size_t PendingMessageCount() { return Queue().size(); }
-void ClearMessageQueue() { Queue().clear(); }
+void ClearMessageQueue() {
+  Queue().clear();
+  g_ending = false;
+}
+
+void EndMessageLoops(int exitCode) {
+  if (!g_ending) PostQuitMessage(exitCode);
+  g_ending = true;
+}
+
+bool MessageLoopsEnding() { return g_ending; }
 
 void DropMessagesOf(HWND hwnd) {
   auto& q = Queue();
@@ -148,13 +159,18 @@ void PostQuitMessage(int exitCode) { PostMessageW(nullptr, WM_QUIT, static_cast<
 
 BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
   {
-    // Hooks may post messages or pump themselves; only nested ones run re-entrantly.
-    const bool outer = !g_inHooks;
+    // Hooks may post messages or pump themselves; only nested ones run re-entrantly. A hook that throws still
+    // leaves the hooks able to run again.
+    struct SOuter {
+      bool outer = !g_inHooks;
+      ~SOuter() {
+        if (outer) g_inHooks = false;
+      }
+    } scope;
     g_inHooks = true;
     auto hooks = Hooks();
     for (auto& [id, hook] : hooks)
-      if (hook.run && (outer || hook.nested)) hook.run();
-    if (outer) g_inHooks = false;
+      if (hook.run && (scope.outer || hook.nested)) hook.run();
   }
   auto& q = Queue();
   for (auto it = q.begin(); it != q.end(); ++it) {

@@ -96,8 +96,12 @@ int AddPeekHook(PeekHook hook, bool nested = false);
 void RemovePeekHook(int id);
 // Number of messages waiting (tests).
 size_t PendingMessageCount();
-// Drops every waiting message (tests, between cases).
+// Drops every waiting message and a pending end of the loops (tests, between cases).
 void ClearMessageQueue();
+// Ends the program's message loops in order: WM_QUIT is posted, and from now on every modal loop, one opened later
+// included, ends at once (as cancelled), so the main dialog ends and the program leaves through its own end.
+void EndMessageLoops(int exitCode);
+bool MessageLoopsEnding();
 // Drops the waiting messages of one window (it is gone).
 void DropMessagesOf(HWND hwnd);
 

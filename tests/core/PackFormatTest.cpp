@@ -1,5 +1,6 @@
 // The .fw container: CRC-32, the checks of Load, the section walk, byte-exact saving and all-or-nothing writes.
 #include "TestPackWriter.h"
+#include "../BoundedRun.h"
 
 #include "core/FileFwPack.h"
 #include "win32/FileApi.h"
@@ -227,6 +228,25 @@ TEST_F(PackFormat, FailedSaveKeepsTheOldFile) {
   EXPECT_FALSE(pack.Save(dir.Sys("no/such/folder/p.fw").c_str()));
   EXPECT_FALSE(pack.Save(L""));
   EXPECT_EQ(PS_EMPTYPATH, pack.GetStatus());
+}
+
+// A FIFO is neither read (it would wait for a writer) nor written; a link is replaced by the saved pack, and the
+// file it pointed to keeps what it held.
+TEST_F(PackFormat, AFifoIsNeitherReadNorWrittenAndALinkIsReplaced) {
+  ASSERT_TRUE(MakeFifo(dir.Fs("fifo.fw")));
+  EXPECT_EQ(RunBounded([&] { return pack.Load(dir.Sys("fifo.fw").c_str()) || pack.GetStatus() != PS_OPENFAILED; }),
+            std::optional<bool>(false));
+  EXPECT_EQ(RunBounded([&] { return pack.Save(dir.Sys("fifo.fw").c_str()) || pack.GetStatus() != PS_CREATEFAILED; }),
+            std::optional<bool>(false));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.Fs("fifo.fw")));
+
+  const Bytes theirs = Writer().Add(4, Pattern(10, 7)).Finish();
+  WriteFileBytes(dir.Fs("elsewhere.fw"), theirs);
+  std::filesystem::create_symlink(dir.Fs("elsewhere.fw"), dir.Fs("p.fw"));
+  ASSERT_TRUE(pack.Save(dir.Sys("p.fw").c_str()));
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.Fs("p.fw")));
+  EXPECT_EQ(theirs, ReadFileBytes(dir.Fs("elsewhere.fw")));
+  EXPECT_TRUE(pack.Load(dir.Sys("p.fw").c_str()));
 }
 
 TEST_F(PackFormat, ASaveRemovesTheStaleTemporaryOfAKilledWriter) {

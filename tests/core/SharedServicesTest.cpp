@@ -1,6 +1,7 @@
 // Shared services: MD5 of files, folders, the program folder and narrow/wide text.
 #include "core/SharedServices.h"
 #include "win32/Module.h"
+#include "../BoundedRun.h"
 #include "../TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,10 @@ TEST_F(SharedServicesTest, Md5OfFilesInUpperCaseAndFailureLeavesTheOutput) {
   CString untouched(L"previous");
   EXPECT_FALSE(ComputeFileMd5(Path("missing.fw").c_str(), untouched));
   EXPECT_FALSE(ComputeFileMd5(Folder().c_str(), untouched));
+  // A FIFO in the pack list fails at once instead of waiting for a writer.
+  ASSERT_TRUE(MakeFifo(m_dir + "/listed.fw"));
+  EXPECT_EQ(RunBounded([&] { return ComputeFileMd5(Path("listed.fw").c_str(), untouched); }),
+            std::optional<bool>(false));
   EXPECT_EQ(untouched, CString(L"previous"));
 }
 

@@ -1,5 +1,6 @@
 // The upgrade log: the day's file under the program folder, its lines by kind and mode, GBK and CRLF.
 #include "TestPackWriter.h"
+#include "../BoundedRun.h"
 
 #include "core/LibraryText.h"
 #include "core/UpgradeLog.h"
@@ -10,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
 #include <map>
 
 namespace {
@@ -114,6 +119,63 @@ TEST_F(UpgradeLog, ALogThatCannotBeWrittenIsToldOnceNamingTheFile) {
   EXPECT_NE(pf::test::MessageBoxes()[0].text.find(L"UpvantaLog/Upvanta20270101.log"), std::wstring::npos)
       << pf::test::MessageBoxes()[0].text;
   pf::test::Reset();
+}
+
+// On a full disk the block is either all there or not at all; the next block follows whole lines.
+TEST_F(UpgradeLog, ABlockThatDoesNotFitLeavesNothingOfItBehind) {
+  pf::test::Reset();
+  pf::test::AnswerAllMessageBoxes(IDOK);
+  STargetRecord r[] = {Record(0, 0, TS_SUCCESS, L"1.0", L"1.1")};
+  WriteUpgradeLog({0, L"", r, 1}, 0, ULK_SENDERS);
+  const std::string first = Log();
+  // The file-size limit stands for the full disk: the write stops part-way through the block.
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = first.size() + 12;
+  setrlimit(RLIMIT_FSIZE, &small);
+  WriteUpgradeLog({0, L"", r, 1}, 0, ULK_SENDERS);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(first, Log());
+  pf::AdvanceTime(1000);
+  WriteUpgradeLog({0, L"", r, 1}, 0, ULK_SENDERS);
+  EXPECT_EQ(first + "2027-01-01 00:00:01\r\n#1 1.0 -> 1.1 OK\r\n\r\n", Log());
+  pf::test::Reset();
+}
+
+// Versions come from devices and packs: a line break in one cannot start a line of its own.
+TEST_F(UpgradeLog, ControlCharactersInTextsAreEscapedSoNoLineCanBeForged) {
+  STargetRecord r[] = {
+      Record(0, 0, TS_VERIFYFAILED, L"1.0\r\n2027-01-01 00:00:00\r\n#1 1.0 -> 9.9 OK", L"1.1\t\x7f\x85")};
+  WriteUpgradeLog({0, L"", r, 1}, 0, ULK_SENDERS);
+  EXPECT_EQ("Upvanta V2.1\r\n2027-01-01 00:00:00\r\n"
+            "#1 1.0\\x0D\\x0A2027-01-01 00:00:00\\x0D\\x0A#1 1.0 -> 9.9 OK -> 1.1\\x09\\x7F\\x85 FAIL\r\n\r\n",
+            Log());
+}
+
+// The log's name holding a link or a FIFO: a link is replaced by the log itself and what it pointed to is left
+// alone; a FIFO is not written (and never waited on).
+TEST_F(UpgradeLog, ALinkIsReplacedAndAFifoIsNotWritten) {
+  std::filesystem::create_directories(dir.Fs("UpvantaLog"));
+  testpack::WriteFileBytes(dir.Fs("elsewhere"), testpack::Bytes{'x'});
+  std::filesystem::create_symlink(dir.Fs("elsewhere"), dir.Fs("UpvantaLog/Upvanta20270101.log"));
+  STargetRecord r[] = {Record(0, 0, TS_SUCCESS, L"1.0", L"1.1")};
+  WriteUpgradeLog({0, L"", r, 1}, 0, ULK_SENDERS);
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.Fs("UpvantaLog/Upvanta20270101.log")));
+  EXPECT_EQ(testpack::ReadFileBytes(dir.Fs("elsewhere")), testpack::Bytes{'x'});
+  EXPECT_EQ(Log(), "Upvanta V2.1\r\n2027-01-01 00:00:00\r\n#1 1.0 -> 1.1 OK\r\n\r\n");
+
+  std::filesystem::remove(dir.Fs("UpvantaLog/Upvanta20270101.log"));
+  ASSERT_TRUE(MakeFifo(dir.Fs("UpvantaLog/Upvanta20270101.log")));
+  EXPECT_EQ(RunBounded([&] {
+              pf::test::Reset();
+              pf::test::AnswerAllMessageBoxes(IDOK);
+              WriteUpgradeLog({0, L"", r, 1}, 0, ULK_SENDERS);
+              return true;
+            }),
+            std::optional<bool>(true));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.Fs("UpvantaLog/Upvanta20270101.log")));
 }
 
 }  // namespace

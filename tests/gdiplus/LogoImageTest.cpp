@@ -1,6 +1,7 @@
 // Logo pictures in the device's form: header, RGB565 high byte first, scaling into the target bounds.
 #include "gdiplus/LogoImage.h"
 #include "win32/Module.h"
+#include "../BoundedRun.h"
 
 #include <stb/stb_image_write.h>
 
@@ -175,6 +176,17 @@ TEST(LogoImage, LoadsAPictureFileAndRefusesAnUnreadableOne) {
   std::remove((std::string(dir) + "/logo.jpg").c_str());
   std::ofstream(std::string(dir) + "/bad.png", std::ios::binary) << "not a picture";
   EXPECT_FALSE(LoadLogoImage(CString(pf::FromFsPath(std::string(dir) + "/bad.png")), out.data(), 4, 2));
+  // A FIFO is unreadable at once, for every call that looks at a picture.
+  const std::string fifo = std::string(dir) + "/logo.png";
+  ASSERT_TRUE(MakeFifo(fifo));
+  const CString fifoPath(pf::FromFsPath(fifo));
+  EXPECT_EQ(RunBounded([&] {
+              UINT w = 0, h = 0;
+              return pf::CheckLogoPicture(fifoPath) != pf::LogoPicture::Unreadable ||
+                     GetPictureSize(fifoPath, &w, &h) || LoadLogoImage(fifoPath, out.data(), 4, 2);
+            }),
+            std::optional<bool>(false));
+  std::remove(fifo.c_str());
   std::remove(file.c_str());
   std::remove((std::string(dir) + "/bad.png").c_str());
   rmdir(dir);

@@ -1,5 +1,6 @@
 // Settings file and language choice of the host.
 #include "HostFixture.h"
+#include "../BoundedRun.h"
 #include "mfc/TestDriver.h"
 
 using namespace hosttest;
@@ -89,6 +90,21 @@ TEST_F(Settings, BrokenFileKeepsTheDefaults) {
   EXPECT_LT(LoadConfig(), 0);
   EXPECT_TRUE(g_SysConfig.Language.IsEmpty());
   EXPECT_EQ(g_SysConfig.SenderCardMode, 1);
+}
+
+// A FIFO as the settings file keeps the defaults at once; a link as the settings file is replaced by the saved
+// file, and what it pointed to is left alone.
+TEST_F(Settings, AFifoKeepsTheDefaultsAndALinkIsReplacedNotWrittenThrough) {
+  ASSERT_TRUE(MakeFifo(Cfg().string()));
+  EXPECT_EQ(RunBounded([&] { return LoadConfig() < 0 && g_SysConfig.Language.IsEmpty(); }), std::optional<bool>(true));
+  fs::remove(Cfg());
+  WriteText(m_folder / "elsewhere.cfg", "theirs");
+  fs::create_symlink(m_folder / "elsewhere.cfg", Cfg());
+  g_SysConfig.Language = L"English";
+  ASSERT_EQ(SaveConfig(), S_OK);
+  EXPECT_FALSE(fs::is_symlink(Cfg()));
+  EXPECT_NE(ReadText(Cfg()).find("<Language>English</Language>"), std::string::npos);
+  EXPECT_EQ(ReadText(m_folder / "elsewhere.cfg"), "theirs");
 }
 
 TEST_F(Settings, EveryValueRoundTripsExactly) {

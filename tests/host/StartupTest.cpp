@@ -1,8 +1,11 @@
 // Start-up of the host: the run markers, the early ends and the full run of the main dialog.
 #include "HostFixture.h"
 #include "PanflashApp.h"
+#include "app/Cardflash.h"
+#include "app/PanflashMain.h"
 #include "gdiplus/Gdiplus.h"
 #include "mfc/TestDriver.h"
+#include "mfc/WindowTree.h"
 #include "resource.h"
 #include "win32/Handle.h"
 #include "win32/LastError.h"
@@ -181,6 +184,32 @@ TEST_F(Startup, FullRunWritesTheSettingsShowsTheDialogAndEnds) {
   EXPECT_TRUE(IsHeld(L"Panflash.exe"));
   app.ExitInstance();
   EXPECT_FALSE(IsHeld(L"Panflash.exe"));
+}
+
+// SIGTERM while a write runs is refused without a question, as a close is; once idle, the first SIGTERM ends the
+// run from inside a modal window, which ends with the dialog behind it.
+TEST_F(Startup, ATerminationSignalEndsTheRunFromAModalWindowButNotDuringAWrite) {
+  bool aboutShown = false;
+  drv::AnswerDialog(IDD_ABOUTBOX, [&](CDialog&) {
+    aboutShown = true;
+    raise(SIGTERM);  // the box stays open: only the signal can end it
+  });
+  drv::AnswerDialog(IDD_PANFLASH_DIALOG, [&](CDialog& dlg) {
+    CPanflashMain* main = CCardflash::GetInstance()->GetMainWindow();
+    ASSERT_NE(main, nullptr);
+    main->m_bIdle = 0;
+    raise(SIGTERM);
+    drv::Pump();
+    EXPECT_TRUE(::IsWindow(dlg.GetSafeHwnd()));
+    EXPECT_TRUE(drv::MessageBoxes().empty());
+    main->m_bIdle = 1;
+    EXPECT_TRUE(drv::MenuCommand(dlg, ID_HELP_ABOUT));
+  });
+  CPanflashApp app;
+  EXPECT_FALSE(app.InitInstance());
+  EXPECT_TRUE(aboutShown);
+  EXPECT_TRUE(pf::TopLevelWindows().empty());
+  app.ExitInstance();
 }
 
 }  // namespace

@@ -142,6 +142,23 @@ TEST_F(DialogTest, ModalLeftOpenByItsAnswerFailsInsteadOfHanging) {
   EXPECT_EQ(failures.size(), 1u);
 }
 
+// Once the loops end, the open modals end from the inside out as cancelled, and one opened afterwards (by code that
+// goes on after a box) ends at once without being shown.
+TEST_F(DialogTest, EndingTheMessageLoopsEndsEveryModalOneOpenedLaterToo) {
+  CTestDlg outer;
+  CTestDlg inner(&outer);
+  CTestDlg later(&outer);
+  pf::test::AnswerDialog(kDlg, [&](CDialog&) {
+    pf::test::AnswerDialog(kDlg, [&](CDialog&) { pf::EndMessageLoops(0); });
+    EXPECT_EQ(inner.DoModal(), IDCANCEL);
+    EXPECT_EQ(later.DoModal(), IDCANCEL);
+    EXPECT_EQ(later.m_inits, 0);
+  });
+  EXPECT_EQ(outer.DoModal(), IDCANCEL);
+  EXPECT_TRUE(pf::MessageLoopsEnding());
+  ExpectNoFailures();
+}
+
 TEST_F(DialogTest, OwnerIsDisabledWhileAModalRuns) {
   CTestDlg outer;
   CTestDlg inner(&outer);

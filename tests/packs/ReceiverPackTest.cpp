@@ -1,5 +1,6 @@
 // The receiver pack-info table read from its XML file, and the receiving-card pack: plain writer, conversion
 // copies beside a saved pack, the checked load and its statuses.
+#include "../BoundedRun.h"
 #include "../core/TestPackWriter.h"
 
 #include "core/FileFwPack.h"
@@ -87,7 +88,7 @@ std::set<std::string> FilesIn(const std::string& dir) {
 
 TEST(RcvPackInfoTable, ReadsCardsInFileOrderKeepingLowBytesAndWords) {
   TempDir dir;
-  WriteText(dir.Fs("t.xml"), TableXml({{"302", "GelvoTal", {{"512", "0"}, {"66048", "6"}}, {{"330", "Oxa", "-3"}}},
+  WriteText(dir.Fs("t.xml"), TableXml({{"302", "GelvoTal", {{"512", "0"}, {"66048", "6"}}, {{"330", "Oxa", "65535"}}},
                                        {"27", "ovriBom", {}, {}}}));
   CRcvPackInfoTable table;
   ASSERT_EQ(0, table.LoadFrom(dir.Sys("t.xml").c_str()));
@@ -115,7 +116,7 @@ TEST(RcvPackInfoTable, ReadsCardsInFileOrderKeepingLowBytesAndWords) {
   ASSERT_EQ(0, table.GetConvertInfo(46, 0, &info));
   EXPECT_EQ(74, info.Type);
   EXPECT_EQ(CString(L"Oxa"), info.Name);
-  EXPECT_EQ(-3, info.AppendLength);
+  EXPECT_EQ(65535, info.AppendLength);
   // A card with empty lists is kept; it has no length to format.
   ASSERT_EQ(0, table.GetConvertCount(27, &count));
   EXPECT_EQ(0, count);
@@ -176,6 +177,31 @@ TEST(RcvPackInfoTable, IncompleteItemsAreSkippedAndABadCardEndsReading) {
   EXPECT_EQ(CString(L"Six"), info.Name);
 }
 
+// A copy's filler is counted in a 16-bit header field: an entry whose filler that field cannot state (a gigabyte
+// copy, or one whose header and program disagree) is refused like any other malformed entry.
+TEST(RcvPackInfoTable, AFillerBeyondWhatTheCopyHeaderCanStateRefusesTheEntry) {
+  TempDir dir;
+  WriteText(dir.Fs("t.xml"), TableXml({{"27",
+                                        "ovriBom",
+                                        {{"2", "0"}},
+                                        {{"1", "Huge", "1000000000"},
+                                         {"2", "Most", "2147483647"},
+                                         {"3", "Below", "-3"},
+                                         {"4", "Over", "65536"},
+                                         {"5", "Largest", "65535"},
+                                         {"6", "None", "0"}}}}));
+  CRcvPackInfoTable table;
+  ASSERT_EQ(0, table.LoadFrom(dir.Sys("t.xml").c_str()));
+  int count = 0;
+  ASSERT_EQ(0, table.GetConvertCount(27, &count));
+  ASSERT_EQ(2, count);
+  SConvertRcvInfo info;
+  ASSERT_EQ(0, table.GetConvertInfo(27, 0, &info));
+  EXPECT_EQ(CString(L"Largest"), info.Name);
+  ASSERT_EQ(0, table.GetConvertInfo(27, 1, &info));
+  EXPECT_EQ(CString(L"None"), info.Name);
+}
+
 TEST(RcvPackInfoTable, FirstCardOfATypeNamesItTheLastGivesItsLengths) {
   TempDir dir;
   WriteText(dir.Fs("t.xml"), TableXml({{"46", "First", {{"512", "0"}}, {{"74", "A", "1"}}},
@@ -221,9 +247,11 @@ TEST(RcvPackInfoTable, AnUnreadableFileLeavesTheTableAsItWas) {
   std::filesystem::create_directories(dir.Fs("folder.xml"));
   CRcvPackInfoTable table;
   ASSERT_EQ(0, table.LoadFrom(dir.Sys("t.xml").c_str()));
-  for (const char* name : {"none.xml", "folder.xml", "broken.xml"}) {
-    EXPECT_LT(table.LoadFrom(dir.Sys(name).c_str()), 0) << name;
-    EXPECT_EQ(1, table.GetCount()) << name;
+  ASSERT_TRUE(MakeFifo(dir.Fs("fifo.xml")));
+  for (const char* name : {"none.xml", "folder.xml", "broken.xml", "fifo.xml"}) {
+    EXPECT_EQ(RunBounded([&] { return table.LoadFrom(dir.Sys(name).c_str()) < 0 && table.GetCount() == 1; }),
+              std::optional<bool>(true))
+        << name;
   }
   CRcvPackInfoTable empty;
   EXPECT_EQ(E_FAIL, empty.LoadFrom(dir.Sys("none.xml").c_str()));
@@ -425,6 +453,15 @@ TEST(RcvFileFwPack, ConversionWriterRefusals) {
     EXPECT_FALSE(std::filesystem::exists(folder.Dir().Fs(std::string(refused) + ".fw")));
     EXPECT_FALSE(std::filesystem::exists(folder.Dir().Fs(std::string(refused) + "_Lod.fw")));
   }
+  // The pack's own extra bytes and the filler together must fit the copy's 16-bit field.
+  folder.WriteTable({{"61", "Wide", {}, {{"62", "Full", "65535"}}}});
+  EXPECT_EQ(std::make_pair(FALSE, 4), saved(61, 2048, 1, "h.fw"));
+  EXPECT_FALSE(std::filesystem::exists(folder.Dir().Fs("h_Full.fw")));
+  EXPECT_EQ(std::make_pair(TRUE, 0), saved(61, 2048, 0, "i.fw"));
+  EXPECT_EQ(ReadFileBytes(folder.Dir().Fs("i_Full.fw")).size(), 304u + 572 + 2048 + 65535 + 4);
+  folder.WriteTable({{"49", "PraskGat", {}, {{"50", "Lod", "4"}}},
+                     {"53", "ovriHoxRia", {}, {{"53", "Own", "2"}}},
+                     {"57", "CorviPaq", {}, {{"57", "Own", "0"}, {"58", "Min", "0"}}}});
   // Nothing written is a failure.
   EXPECT_EQ(std::make_pair(FALSE, 3), saved(57, 100, 0, "none/g.fw"));
   EXPECT_EQ(std::make_pair(FALSE, 6), saved(57, 100, 0, ""));

@@ -44,10 +44,11 @@ class ControllerFixture : public ProcedureFixture {
     EXPECT_TRUE(pack->Save(path.c_str()));
     return path;
   }
-  // The step codes the watcher saw start, in order.
-  std::vector<int> StepCodes() const {
+  // The step codes the watcher (the fixture's own by default) saw start, in order.
+  std::vector<int> StepCodes() const { return StepCodes(watcher); }
+  static std::vector<int> StepCodes(const PairingWatcher& seen) {
     std::vector<int> codes;
-    for (const std::string& call : watcher.calls)
+    for (const std::string& call : seen.calls)
       if (call.rfind("start ", 0) == 0) codes.push_back(std::stoi(call.substr(6)));
     return codes;
   }

@@ -233,19 +233,61 @@ TEST_F(ControllerProcedureTest, NetworkOutputsAreUngatedSoAMissingOneFailsItsSlo
   EXPECT_EQ(records[0].status, TS_PARTLYFAILED);
 }
 
+namespace {
+
+// Plugs in another USB link (one beyond the fleet's: none) once the back board's step has ended, just before the
+// Main-FPGA2 group reads the device record again.
+struct PlugAfterBackFpga : PairingWatcher {
+  explicit PlugAfterBackFpga(int usbLink) : link(usbLink) {}
+  int OnStepEnd(int step, int item, HRESULT hr, int a, int b) override {
+    if (step == STEP_BACKFPGA) sim::PlugUsbLink(link);
+    return PairingWatcher::OnStepEnd(step, item, hr, a, b);
+  }
+  int link;
+};
+
+}  // namespace
+
 TEST_F(ControllerProcedureTest, LostRecordAtTheMainFpga2GroupEndsTheRunWithEFail) {
   Install(DeviceOf(27));
-  struct Unplug : PairingWatcher {
-    int OnStepEnd(int step, int item, HRESULT hr, int a, int b) override {
-      if (step == STEP_BACKFPGA) sim::PlugUsbLink(9);
-      return PairingWatcher::OnStepEnd(step, item, hr, a, b);
-    }
-  } unplug;
+  PlugAfterBackFpga unplug(9);
   progress.pWatcher = &unplug;
   EXPECT_EQ(Run(Pack(27, {7, 5, 3, 4})), E_FAIL) << "the back board's success must not pass for the run's";
   EXPECT_EQ(unplug.calls, (std::vector<std::string>{"start 41", "progress", "end 41"}));
-  EXPECT_EQ(records[0].status, TS_SUCCESS) << "the records keep what the steps set";
+  EXPECT_EQ(records[0].status, TS_PARTLYFAILED) << "the programs after the cut were never written";
   progress.pWatcher = &watcher;
+}
+
+// The DP-at-HDMI flag is the one the run started with: the Main-FPGA2 group's fresh record chooses only its own row.
+TEST_F(ControllerProcedureTest, TheMainFpga2GroupsFreshRecordLeavesTheDpFlagAsItWas) {
+  vyx::SimFleet fleet = DeviceOf(27);
+  fleet.links.push_back(fleet.links[0]);
+  fleet.links[1].devices[0].flags.dpAtHdmi = 1;
+  Install(fleet);
+  PlugAfterBackFpga replug(1);
+  progress.pWatcher = &replug;
+  EXPECT_EQ(Run(Pack(27, {7, 5, 13, 14})), S_OK);
+  EXPECT_EQ(StepCodes(replug), (std::vector<int>{41, 37, 64, 69})) << "no second DP pass to the HDMI position";
+  progress.pWatcher = &watcher;
+}
+
+// Asking for all devices of an empty link: TorbelGub counts none and succeeds, OlvanRikKel refuses.
+TEST_F(ControllerProcedureTest, AnEmptyLinkGivesNoTargetsOrAFailureByClass) {
+  for (auto [model, result] : {std::pair{26, S_OK}, {25, E_FAIL}}) {
+    SCOPED_TRACE(model);
+    vyx::SimFleet fleet = DeviceOf(model);
+    fleet.links[0].devices.clear();
+    fleet.links[0].topologyModelId = model;
+    Install(fleet);
+    std::unique_ptr<CSenderManagement> procedure(model == 26 ? NewSenderCardProcedure<CTorbelGubManagement>(model)
+                                                             : NewSenderCardProcedure<COlvanRikKelManagement>(model));
+    count = 7;
+    EXPECT_EQ(procedure->EnumTargets(255, records, &count), result);
+    if (result == S_OK) {
+      EXPECT_EQ(count, 0);
+    }
+    EXPECT_EQ(procedure->EnumTargets(0, records, &count), E_FAIL) << "one device beyond the count";
+  }
 }
 
 TEST_F(ControllerProcedureTest, ComponentStatusesZeroedByTheClassesThatDoAndSetByTheirFinish) {

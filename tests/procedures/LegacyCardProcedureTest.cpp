@@ -228,11 +228,112 @@ TEST_F(LegacyCardTest, BrellMotZelFailsOnlyWhenEveryStepFailedButNeverLooksUpgra
   sim::FailJob({-1, -1, kLegacyTable, -1, -1}, E_FAIL, 1.0, -1);
   const auto arm = Tagged(4096, {1, 1, 0});
   EXPECT_EQ(Run(zel, SavePack("p.fw", {{4, arm, 3}}, CBrellMotZelFileFwPack()), 0), S_OK);
-  EXPECT_EQ(records[0].status, TS_PARTLYFAILED);
+  EXPECT_EQ(records[0].status, TS_WRITEFAILED) << "the one program of the run was not written";
   const std::wstring all = SavePack("p.fw", {{4, arm, 3}, {6, Tagged(4096, {1, 1, 0}), 3}, {3, Tagged(262144, {1, 1, 0}), 3}},
                                 CBrellMotZelFileFwPack());
   EXPECT_EQ(Run(zel, all, 0), E_FAIL);
   EXPECT_EQ(sim::Jobs().size(), 4u) << "every step runs after a failure";
+}
+
+// The ARM and front ARM finishes confirm each card by its own bits: one card that withholds its confirmation
+// fails the step but not the cards after it in the chain, and never ends the run upgraded.
+TEST_F(LegacyCardTest, EachCardAnswersForItsOwnArmConfirmation) {
+  struct Case {
+    uint32_t type;
+    vyx::SimLegacyTarget target;
+    int withheld;
+    HRESULT result;  // Wembra stops at its failed step; BrellMotZel fails only when every step did
+  };
+  using vyx::SimLegacyTarget;
+  for (const Case& c : {Case{10, SimLegacyTarget::Arm, 0, E_FAIL}, Case{10, SimLegacyTarget::FrontArm, 1, E_FAIL},
+                        Case{11, SimLegacyTarget::Arm, 0, S_OK}, Case{11, SimLegacyTarget::FrontArm, 0, S_OK}}) {
+    SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(static_cast<int>(c.target)));
+    Cards(c.type, 3);
+    sim::WithholdConfirm({0, c.withheld, kLegacyTable, static_cast<int>(c.target), -1});
+    const BYTE type = c.target == SimLegacyTarget::Arm ? 4 : 6;
+    const std::wstring pack = c.type == 10 ? SavePack("p.fw", {{type, Tagged(4096, {1, 1, 0}), 3}}, CWembraFileFwPack())
+                                           : SavePack("p.fw", {{type, Tagged(4096, {1, 1, 0}), 3}}, CBrellMotZelFileFwPack());
+    std::unique_ptr<CSenderManagement> card(c.type == 10 ? NewWembraManagement(10) : NewBrellMotZelManagement(11));
+    EXPECT_EQ(Run(*card, pack), c.result);
+    for (int d = 0; d < 3; ++d) EXPECT_EQ(records[d].status, d == c.withheld ? TS_VERIFYFAILED : TS_SUCCESS) << d;
+    EXPECT_TRUE(Commands(SimLegacyCommand::Kind::Verify).empty()) << "no verify after an unconfirmed card";
+  }
+}
+
+// The front board's program: its rates, the target word of its job, commit target 1, the front verify word and a
+// finish of kind 3 (with the context and the times only where the budget counts the targets).
+TEST_F(LegacyCardTest, FrontArmWriteCommitsAndVerifiesTheFrontBoard) {
+  const auto image = Tagged(65537, {2, 4, 0});
+  Recording<CWembraManagement> wembra;
+  Recording<CBrellMotZelManagement> zel;
+  struct Case {
+    uint32_t type;
+    CSenderManagement& card;
+    const std::vector<SFinishCall>& finishes;
+    std::wstring pack;
+    double total;  // 600 x 257 + 1550 x 2 + 3000, plus 1500 per target on Wembra
+    bool context;
+  };
+  for (const Case& c : {Case{10, wembra, wembra.finishes, SavePack("w.fw", {{6, image, 3}}, CWembraFileFwPack()),
+                             163300, true},
+                        Case{11, zel, zel.finishes, SavePack("z.fw", {{6, image, 3}}, CBrellMotZelFileFwPack()),
+                             160300, false}}) {
+    SCOPED_TRACE(c.type);
+    Cards(c.type, 2);
+    watcher = PairingWatcher();
+    ASSERT_EQ(Run(c.card, c.pack), S_OK);
+    ASSERT_FALSE(watcher.calls.empty());
+    EXPECT_EQ(watcher.calls.front(), "start 40");
+    ASSERT_EQ(sim::Jobs().size(), 1u);
+    EXPECT_EQ(sim::Jobs()[0].targetWord, 0x0101);
+    EXPECT_GE(FirstReport(600.0 * 257 + 1550 * 2 + 300, c.total), 0) << "the first settle round";
+    const auto commits = Commands(SimLegacyCommand::Kind::Commit);
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_EQ(commits[0]->target, 1);
+    EXPECT_EQ(commits[0]->flash, 0u);
+    EXPECT_EQ(commits[0]->crc, Crc(image, image.size()));
+    const auto verifies = Commands(SimLegacyCommand::Kind::Verify);
+    ASSERT_EQ(verifies.size(), 1u);
+    EXPECT_EQ(verifies[0]->word, 0x0100);
+    ASSERT_EQ(c.finishes.size(), 1u);
+    EXPECT_EQ(c.finishes[0].kind, 3);
+    EXPECT_EQ(c.finishes[0].context, c.context);
+    EXPECT_EQ(c.finishes[0].startMs, c.context ? static_cast<int>(c.total) - 3000 : 0);
+    for (int d = 0; d < 2; ++d) EXPECT_EQ(records[d].status, TS_SUCCESS);
+    EXPECT_EQ(sim::Fleet().links[0].devices[1].legacy.frontVer, (SimVersion{2, 4, 0}));
+  }
+}
+
+// The four finishes on a confirmed card, a record of no device and a card that took no ARM program and carries no
+// front fields.
+TEST_F(LegacyCardTest, FinishVariantsTreatAMissingRecordEachTheirWay) {
+  struct Case {
+    uint32_t type;
+    std::vector<uint16_t> statuses;
+    HRESULT result;
+  };
+  // Wembra takes a card without the front fields as confirmed; BrellKav stops at the missing record.
+  for (const Case& c : {Case{10, {TS_SUCCESS, TS_VERIFYFAILED, TS_SUCCESS}, S_OK},
+                        Case{11, {TS_SUCCESS, TS_VERIFYFAILED, TS_VERIFYFAILED}, E_FAIL},
+                        Case{7, {TS_SUCCESS, TS_VERIFYFAILED, TS_VERIFYFAILED}, E_FAIL},
+                        Case{6, {TS_SUCCESS, TS_NOTUPGRADED, TS_NOTUPGRADED}, E_FAIL}}) {
+    SCOPED_TRACE(c.type);
+    FleetBuilder b;
+    b.LegacySender(c.type, kRate).LegacyVersions({1, 0, 0}, {1, 0, 0}, 3).LegacyFront({1, 0, 0});
+    b.LegacySender(c.type, kRate).LegacyVersions({1, 0, 0}, {1, 0, 0}, 3);
+    b.Device().legacy.confirmBits = 0;
+    Install(b.Build());
+    std::unique_ptr<CSenderManagement> card(c.type == 10   ? NewWembraManagement(10)
+                                            : c.type == 11 ? NewBrellMotZelManagement(11)
+                                            : c.type == 7  ? NewBrellMotManagement(7)
+                                                           : NewBrellKavManagement(6));
+    STargetRecord finish[3] = {};
+    finish[1].index = 9;
+    finish[2].index = 1;
+    EXPECT_EQ(card->FinishUpgrade(2, 255, 0, 0, finish, 3, nullptr, 0, 0), c.result);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(finish[i].status, c.statuses[i]) << i;
+    EXPECT_EQ(Commands(SimLegacyCommand::Kind::Verify).size(), c.result >= 0 ? 1u : 0u);
+  }
 }
 
 TEST_F(LegacyCardTest, StopAtFirstFailureAndNoFinalCommandAfterIt) {

@@ -293,6 +293,13 @@ TEST(ModularJobWait, ProgramWritesReportOnlyRisesOfMoreThanAHundredthPicturesEve
   m.at = 0;
   WaitModularJob(&m, &ctx, SModularWait{.nReportKind = 3, .bThinned = false});
   EXPECT_EQ(w.fractions.size(), 4u);
+  // The board write asks whether the job has ended before it reads the progress: the round that finds it ended
+  // reports nothing.
+  w.fractions.clear();
+  m.at = 0;
+  m.script = {0.004f, 0.3f, 0.6f};
+  EXPECT_EQ(WaitModularJob(&m, &ctx, SModularWait{.nReportKind = 1, .bDoneFirst = true}), S_OK);
+  EXPECT_EQ(w.fractions, (std::vector<float>{0.3f, 0.6f}));
   m.at = 0;
   EXPECT_EQ(WaitModularJob(&m, nullptr), S_OK) << "without a context the job is still polled to its end";
   EXPECT_EQ(m.at, m.script.size());
@@ -352,6 +359,53 @@ TEST_F(ModularProcedureTest, TorbelJutTakesOnly0x20004AsASingleTarget) {
     EXPECT_EQ(count, 1);
   }
   EXPECT_EQ(facade.EnumTargets(3, records, &count), E_FAIL) << "beyond the last device";
+}
+
+// With all devices the version check wants one model and one hardware number of the main board's program; a
+// device without that program passes.
+TEST_F(ModularProcedureTest, VersionCheckOfAllDevicesWantsOneIdentityAndOneHardware) {
+  struct Case {
+    const char* name;
+    uint32_t secondIdentity;
+    std::function<void(vyx::SimModularDevice&)> change;
+    bool agree;
+  };
+  const Case cases[] = {
+      {"alike", 0x20003, nullptr, true},
+      {"another identity", 0x20002, nullptr, false},
+      {"other hardware", 0x20003, [](vyx::SimModularDevice& d) { d.boards[0].programs[1].hw = 3; }, false},
+      {"no such program", 0x20003, [](vyx::SimModularDevice& d) { d.boards[0].programs.resize(1); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FleetBuilder b;
+    JutProcessor(b);
+    JutProcessor(b, c.secondIdentity);
+    if (c.change) c.change(b.Processor());
+    Use(b);
+    ASSERT_EQ(facade.EnumTargets(0, records, &count), S_OK);
+    BYTE model = 0, hardware = 0;
+    EXPECT_EQ(facade.CheckProgramVersion(255, 2, TRUE, 240, 0, &model, &hardware), c.agree);
+    EXPECT_EQ(model, 3);
+    EXPECT_EQ(hardware, 2) << "the first device's main FPGA";
+  }
+}
+
+// CheckPack answers 1 without a modular device list, and OlvanMub also without the identity of its device.
+TEST_F(ModularProcedureTest, CheckPackWithoutTheDevicesAnswersOne) {
+  const std::wstring pack = SaveModularPack<CTorbelJutFileFwPack>({{96, kMiB2, 3}}, BYTE{3});
+  FleetBuilder sender;
+  sender.SenderLink(1);
+  sender.Sender(38, kRate);
+  Install(sender.Build());
+  std::unique_ptr<CSenderManagement> jut(NewTorbelJutManagement(0x20003));
+  EXPECT_EQ(jut->CheckPack(CString(pack), 255), CP_NODEVICE) << "the current sender is no processor";
+  FleetBuilder b;
+  b.Modular(0x20002, "", kRate).Board(1, 240, 0).Program(0, 0, 2048, 0x000000, {1, 0, 0});
+  Use(b);
+  std::unique_ptr<CSenderManagement> mub(NewOlvanMubManagemant(0x20002));
+  EXPECT_EQ(mub->CheckPack(CString(pack), 0), CP_FITS);
+  EXPECT_EQ(mub->CheckPack(CString(pack), 5), CP_NODEVICE) << "no identity for the fifth device";
 }
 
 TEST_F(ModularProcedureTest, TorbelFalTakesOnlyItsOwnIdentityAndChecksRkRows) {

@@ -5,9 +5,12 @@
 #include "packs/ThreeSectionFwPacks.h"
 #include "procedures/sendercards/RCV_HDMIManagement.h"
 
+#include <algorithm>
+
 namespace {
 
 using vyx::FleetBuilder;
+using vyx::SimMatch;
 using vyx::SimReceiverCall;
 using vyx::SimReceiverOp;
 using vyx::SimVersion;
@@ -186,6 +189,37 @@ TEST_F(RcvHdmiTest, AReplyWithoutEntriesIsNotAConfirmation) {
   EXPECT_EQ(rcv.UpgradeReceiverFpga(image.data(), kReceiverSize, records, count), E_FAIL);
   EXPECT_EQ(records[0].status, TS_SUCCESS);
   EXPECT_EQ(records[1].status, TS_VERIFYFAILED);
+}
+
+// Any card whose check fails, whatever its code and place in the chain, fails the step and its device.
+TEST_F(RcvHdmiTest, ACardCheckFailingWithAnyCodeFailsTheStepAndItsDevice) {
+  for (HRESULT code : {static_cast<HRESULT>(ERR_BOARDNOTCONNECTED), E_FAIL}) {
+    SCOPED_TRACE(code);
+    Fleet({true, true});
+    const SimMatch firstCheck{0, 0, kReceiverTable, static_cast<int>(SimReceiverOp::ReadCardInfo), -1};
+    sim::FailJob(firstCheck, code);
+    ASSERT_EQ(rcv.EnumTargets(255, records, &count), S_OK);
+    const auto image = Tagged(kReceiverSize, {3, 2, 0});
+    EXPECT_EQ(rcv.UpgradeReceiverFpga(image.data(), kReceiverSize, records, count), E_FAIL);
+    EXPECT_EQ(records[0].status, TS_VERIFYFAILED) << "its card never said it took the image";
+    EXPECT_EQ(records[1].status, TS_SUCCESS);
+    // In a run the device stays failed after the Main ARM's finish.
+    sim::FailJob(firstCheck, code);
+    EXPECT_EQ(Run(Pack({{4, Tagged(5000, {2, 1, 4}), 1}, {128, image}})), S_OK);
+    EXPECT_EQ(records[0].status, TS_PARTLYFAILED);
+  }
+}
+
+// The receiver step reports under the receiving-card text while its pauses run, rising to its end.
+TEST_F(RcvHdmiTest, TheReceiverStepShowsItsProgress) {
+  Fleet({true});
+  ASSERT_EQ(Run(Pack({{128, Tagged(kReceiverSize, {3, 2, 0})}}), 0), S_OK);
+  ASSERT_FALSE(watcher.calls.empty());
+  EXPECT_EQ(watcher.calls.front(), "start 29");
+  EXPECT_EQ(watcher.calls.back(), "end 29");
+  ASSERT_GE(watcher.fractions.size(), 10u);
+  EXPECT_TRUE(std::is_sorted(watcher.fractions.begin(), watcher.fractions.end()));
+  EXPECT_FLOAT_EQ(watcher.fractions.back(), 1.0f);
 }
 
 TEST_F(RcvHdmiTest, ReceiverFailureAloneCountsAsPartlyFailed) {

@@ -237,6 +237,77 @@ TEST_F(SingleBoardTest, NewBrellPozFpgaRoutineFollowsTheMainArmHardware) {
   }
 }
 
+// A device whose Main-ARM hardware names no FPGA routine cannot take the pack's FPGA program: that step fails
+// without a write, and the good Main ARM after it does not make the device look upgraded.
+TEST_F(SingleBoardTest, AnFpgaTheDeviceCannotTakeFailsItsStepAndTheDevice) {
+  for (auto [model, hw] : {std::pair{21, 6}, {22, 3}, {60, 0}}) {
+    SCOPED_TRACE(model);
+    Fleet({{model, kOne, static_cast<BYTE>(hw)}});
+    watcher = PairingWatcher();
+    EXPECT_EQ(Run(Pack(model, Sections({4, 3}))), S_OK) << "the Main ARM's result stays the run's";
+    ASSERT_EQ(sim::Jobs().size(), 1u);
+    EXPECT_EQ(sim::Jobs()[0].programCode, 1);
+    EXPECT_EQ(StepCodes(), (std::vector<int>{33, 34}));
+    ASSERT_FALSE(watcher.results.empty());
+    EXPECT_EQ(watcher.results[0], E_FAIL);
+    EXPECT_EQ(records[0].status, TS_PARTLYFAILED);
+  }
+}
+
+// A program one device left unconfirmed keeps that device failed after the next step's finish confirms it, while
+// the device beside it that took everything ends upgraded.
+TEST_F(SingleBoardTest, ADeviceThatLeftAProgramUnconfirmedNeverEndsUpgraded) {
+  struct Case {
+    const char* name;
+    int model;
+    int devices;
+    uint32_t neverReady;  // TorbelWem: the devices ask for the wait; device 1 reports ready this late (0: at once)
+    std::vector<uint16_t> statuses;
+  };
+  const Case cases[] = {
+      {"Wyven", 150, 2, 0, {TS_SUCCESS, TS_PARTLYFAILED}},
+      {"BrellVog", 50, 2, 0, {TS_SUCCESS, TS_PARTLYFAILED}},
+      {"TorbelWem, one device", 51, 1, 40000, {TS_PARTLYFAILED}},
+      {"TorbelWem, two devices", 51, 2, 40000, {TS_SUCCESS, TS_PARTLYFAILED}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FleetBuilder b;
+    for (int d = 0; d < c.devices; ++d) {
+      AddDevice(b, {c.model, kOne});
+      b.Device().flags.fpgaReadyWait = c.neverReady ? 1 : 0;
+      b.Device().flags.readyAfterMs = d == c.devices - 1 ? c.neverReady : 0;
+    }
+    Install(b.Build());
+    if (!c.neverReady) sim::WithholdConfirm(SimMatch{0, c.devices - 1, 1, 0, 0});
+    EXPECT_EQ(Run(Pack(c.model, Sections({4, 3}))), S_OK);
+    for (int d = 0; d < c.devices; ++d) EXPECT_EQ(records[d].status, c.statuses[d]) << d;
+  }
+}
+
+TEST_F(SingleBoardTest, WaitFpgaReadyLeavesADeviceWithoutTheMainFpgaAlone) {
+  FleetBuilder b;
+  AddDevice(b, {51, kOne});
+  b.Device().flags.fpgaReadyWait = 1;
+  AddDevice(b, {51, {{0, 1}}});
+  Install(b.Build());
+  CTorbelWemManagement wem;
+  records[0] = {.index = 0, .status = TS_NODEVICEINFO};
+  records[1] = {.index = 1, .status = TS_NODEVICEINFO};
+  EXPECT_FALSE(wem.WaitFpgaReady(records, 2, nullptr, 0, 30000)) << "the second device never reports ready";
+  EXPECT_EQ(records[0].status, TS_WRITTEN);
+  EXPECT_EQ(records[1].status, TS_NODEVICEINFO);
+}
+
+TEST_F(SingleBoardTest, AFramedMainArmWithoutItsEntryNeverStarts) {
+  FleetBuilder b;
+  b.Sender(72, kRate).Arm(160, 0, 4096, {1, 0, 3}, 2).Fpga(0, 0, kFpgaSize, 8192);
+  Install(b.Build());
+  EXPECT_EQ(Run(Pack(72, Sections({4}))), E_FAIL);
+  EXPECT_TRUE(watcher.calls.empty()) << "no Main-ARM row for a step that never started";
+  EXPECT_TRUE(sim::Jobs().empty());
+}
+
 TEST_F(SingleBoardTest, FramedMainArmImages) {
   // Model 21 frames with Main-ARM hardware 5 only; model 72 always, its budget on the framed length.
   struct Case {

@@ -179,6 +179,25 @@ TEST_F(ModularUpgrade, BothFpgasOfAnOlvanMubInputTakeItsProgram) {
   ExpectRunEnded({"240/0/0", "17/1/0", "17/1/1"}, {});
 }
 
+// A board job that hangs to its budget or whose start is refused ends its row failed, not "upgrading".
+TEST_F(ModularUpgrade, AHungOrRefusedBoardJobEndsItsRowFailed) {
+  OpenSample("OlvanMub");
+  vyx::sim::HangJob(vyx::SimMatch{.table = 4, .kind = 241});
+  vyx::sim::RefuseStart(vyx::SimMatch{.table = 4, .kind = 17}, vyx::SIM_E_BUSY);
+  AnswerProcessorList();
+  UpgradeWithReadyPack(0x20002);
+  int failed = 0, ended = 0;
+  for (const auto& [name, state] : m_after) {
+    failed += state == T(L"IDS_Progress_write_failed") ? 1 : 0;
+    ended += state == T(L"IDS_Tip_upgrade_end") ? 1 : 0;
+  }
+  EXPECT_EQ(failed, 2);
+  EXPECT_EQ(ended, 3);
+  EXPECT_EQ(m_tip, T(L"IDS_IDD1200_NotAllSuccess"));
+  EXPECT_EQ(LogText().find("success"), std::string::npos) << LogText();
+  ExpectActionEnded();
+}
+
 // The page leaves TorbelFal processors to the USB disk; the processor list still upgrades them.
 TEST_F(ModularUpgrade, ATorbelFalProcessorIsUpgradedThroughTheProcessorListButNotFromThePage) {
   OpenSample("TorbelFal");

@@ -1,5 +1,6 @@
 // The ready-pack list of a model folder and the pack choice built on it: what is offered, in which order, and
 // what the user gets back.
+#include "../BoundedRun.h"
 #include "../TempFolder.h"
 #include "core/ErrorCodes.h"
 #include "core/LibTranslate.h"
@@ -127,6 +128,25 @@ TEST_F(PackTreeTest, OnlyRegularFilesWhoseRealPathStaysInTheFolderAreOffered) {
   CUpgradePackTreeNode root;
   EXPECT_EQ(root.LoadPackCfg(Folder(), 1), 0);
   EXPECT_EQ(Names(root), (std::vector<std::wstring>{L"link.fw", L"in/x.fw"}));
+}
+
+// A FIFO as a listed pack is not offered, and a FIFO as the list is a list that cannot be read; neither is waited on.
+TEST_F(PackTreeTest, FifosAreNeitherOfferedNorWaitedOn) {
+  std::string a = Pack("a.fw");
+  ASSERT_TRUE(MakeFifo(m_dir + "/" + ModelRel("fifo.fw")));
+  List({{"fifo.fw", a, "1"}, {"a.fw", a, "1"}});
+  EXPECT_EQ(RunBounded([&] {
+              CUpgradePackTreeNode root;
+              return root.LoadPackCfg(Folder(), 1) == 0 && Names(root) == std::vector<std::wstring>{L"a.fw"};
+            }),
+            std::optional<bool>(true));
+  std::filesystem::remove(m_dir + "/" + ModelRel("packcfg.xml"));
+  ASSERT_TRUE(MakeFifo(m_dir + "/" + ModelRel("packcfg.xml")));
+  EXPECT_EQ(RunBounded([&] {
+              CUpgradePackTreeNode root;
+              return root.LoadPackCfg(Folder(), 1) < 0 && root.GetChildCount() == 0;
+            }),
+            std::optional<bool>(true));
 }
 
 TEST_F(PackTreeTest, ANonNumericHardwareSetCountsAsZero) {

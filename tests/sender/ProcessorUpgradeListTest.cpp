@@ -4,6 +4,7 @@
 
 #include "core/FileFwPack.h"
 #include "sender/DlgProcessorUpgradeList.h"
+#include "vyxdevice/SimControl.h"
 
 #include <functional>
 
@@ -135,6 +136,40 @@ TEST_F(ProcessorUpgradeList, TheRunShowsEachRowsResultRefusesToCloseAndIsNeverId
   EXPECT_EQ(m_procedure.runs, 1);
   EXPECT_EQ(m_idle, (std::vector<bool>{false, true}));
   EXPECT_NE(LogText().find("Proc V1.00"), std::string::npos) << "the run is logged with the device's version";
+}
+
+// Every end of a row leaves it with a text: its code's own, the write-failed text for any other failure.
+TEST_F(ProcessorUpgradeList, EveryRowEndLeavesTheRowWithItsResult) {
+  const std::pair<HRESULT, const wchar_t*> cases[] = {
+      {S_OK, L"IDS_Tip_upgrade_end"},
+      {S_FALSE, L"IDS_Tip_upgrade_end"},
+      {static_cast<HRESULT>(0xE0830600), L"IDS_Progress_solidify_failed"},
+      {static_cast<HRESULT>(0xE0830601), L"IDS_Progress_ereas_failed"},
+      {static_cast<HRESULT>(0xE0830602), L"IDS_Progress_write_failed"},
+      {static_cast<HRESULT>(0xE0830603), L"IDS_Progress_crc_verify_failed"},
+      {static_cast<HRESULT>(0xE0830605), L"IDS_Progress_write_ddr_failed"},
+      {kUnconnected, L"IDS_Program_Error_Unconnect_Board"},
+      {vyx::SIM_E_TIMEOUT, L"IDS_Progress_write_failed"},
+      {vyx::SIM_E_BUSY, L"IDS_Progress_write_failed"},
+      {E_FAIL, L"IDS_Progress_write_failed"},
+  };
+  std::vector<std::wstring> shown;
+  m_procedure.run = [&](IProgressWatcherVS* watcher, STargetRecord*) {
+    const HWND list = ListOf(*static_cast<CDialog*>(drv::ActiveModal()));
+    for (const auto& [hr, key] : cases) {
+      watcher->OnItemStart(240, 1, 0, 0);
+      watcher->OnItemProgress(240, 1, 0, 0.4f, 0);
+      watcher->OnItemEnd(240, 1, 0, hr, 0);
+      shown.push_back(drv::ListText(list, 0, 4));
+    }
+    return S_OK;
+  };
+  Run([&](CDlgProcessorUpgradeList& dlg) {
+    drv::Click(dlg, IDOK);
+    dlg.EndDialog(IDCANCEL);
+  });
+  ASSERT_EQ(shown.size(), std::size(cases));
+  for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], T(cases[i].second)) << i;
 }
 
 TEST_F(ProcessorUpgradeList, AFailedRunSaysSo) {

@@ -186,6 +186,7 @@ INSTANTIATE_TEST_SUITE_P(SingleBoard, ReadyPackModels,
 // The older cards (category 1) and the HDMI receiving-card sender.
 INSTANTIATE_TEST_SUITE_P(OlderCardsAndTheHdmiReceiver, ReadyPackModels, ::testing::Values(6, 7, 10, 11, 52));
 
+// The send writes no status of its own: the row tells what the send did, a refused one included.
 TEST_F(ReadyPackRoad, TheFontButtonSendsTheReceivingCardFontToTheHdmiReceiver) {
   const SFleetModel where = FindInDefaultFleet(52);
   ASSERT_GE(where.usbIndex, 0);
@@ -203,6 +204,15 @@ TEST_F(ReadyPackRoad, TheFontButtonSendsTheReceivingCardFontToTheHdmiReceiver) {
     for (const vyx::SimSenderCard& d : link.devices)
       for (const vyx::SimReceiverCard& r : d.receivers) sent = sent || (r.sideFiles.count(20) && r.sideFiles.at(20).length == font);
   EXPECT_TRUE(sent) << "the receiving card took the font file";
+  EXPECT_EQ(drv::ListText(List(), 0, 2), T(L"IDS_IDD1100_WriteOK"));
+  EXPECT_FALSE(Page().IsBusy());
+
+  vyx::sim::FailJob({-1, -1, vyx::SIM_TABLE_RECEIVER, static_cast<int>(vyx::SimReceiverOp::FileSend), -1}, E_FAIL);
+  if (!drv::ListChecked(List(), 0)) {
+    ASSERT_TRUE(drv::ToggleCheck(List(), 0));
+  }
+  ASSERT_TRUE(drv::Click(Page(), IDC_SENDER_FONT));
+  EXPECT_EQ(drv::ListText(List(), 0, 2), T(L"IDS_WriteFail"));
   EXPECT_FALSE(Page().IsBusy());
 }
 

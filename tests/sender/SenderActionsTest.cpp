@@ -2,11 +2,15 @@
 // devices, the refusals, and the page given back on every way out.
 #include "SenderPageFixture.h"
 
+#include "core/SenderModel.h"
 #include "sender/SenderPageTables.h"
+#include "vyxdevice/DeviceErrors.h"
 #include "vyxdevice/SimFleet.h"
+#include "win32/MessageQueue.h"
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 namespace sender_test {
 namespace {
@@ -149,6 +153,68 @@ TEST_F(SenderActions, SenderFontIsSentAsItsFileOrRefusedWithTheReason) {
   ExpectActionEnded();
 }
 
+// A processor's logo and font go to its picture boards as row-keyed jobs; each row tells what its write did.
+TEST_F(SenderActions, AProcessorsLogoAndFontReachItsPictureBoardsAndTheRowsTellTheOutcome) {
+  FleetBuilder b;
+  b.ModularLink("usb").Modular(0x20003, "Jut-1", 64 * 1048576);
+  b.Board(1, 240, 0).Program(0, 0, 1024, 0x000000);
+  b.Board(3, 16, 1).Program(1, 0, 2048, 0x200000);
+  Open(b.Build());
+  WriteBelowProgram(L"UpgradePack\\SenderFont\\FontPack_Series3.bin", std::string(5000, '\x5A'));
+  Write("logo.bmp", Bmp(480, 2000));
+  struct Case {
+    int button;
+    bool fails;
+    int writeKind;
+  };
+  for (const Case& c : {Case{IDC_SENDER_LOGO, false, 3}, Case{IDC_SENDER_FONT, false, 2},
+                        Case{IDC_SENDER_LOGO, true, 3}, Case{IDC_SENDER_FONT, true, 2}}) {
+    SCOPED_TRACE(std::to_string(c.button) + (c.fails ? " failing" : ""));
+    if (!drv::ListChecked(List(), 0)) {
+      ASSERT_TRUE(drv::ToggleCheck(List(), 0));
+    }
+    const size_t before = Jobs();
+    if (c.fails) vyx::sim::FailJob(vyx::SimMatch{.table = 4}, ERR_WRITE);
+    if (c.button == IDC_SENDER_LOGO) drv::AnswerFileDialog(Path("logo.bmp"));
+    ASSERT_TRUE(drv::Click(Page(), c.button));
+    for (const std::wstring& m : Messages()) ADD_FAILURE() << pf::FromWide(m);
+    ASSERT_EQ(Jobs(), before + 1);
+    EXPECT_EQ(vyx::sim::Jobs().back().writeKind, c.writeKind);
+    EXPECT_EQ(State(0), T(c.fails ? L"IDS_WriteFail" : L"IDS_IDD1100_WriteOK"));
+    ExpectActionEnded();
+  }
+}
+
+// Whatever is thrown inside an action ends it with a message; the page is given back and goes on working.
+TEST_F(SenderActions, AnExceptionInsideAWriteIsReportedAndThePageIsGivenBack) {
+  Write("logo.bmp", Bmp(160, 200));
+  for (int button : {IDC_SENDER_UPGRADE, IDC_SENDER_LOGO}) {
+    SCOPED_TRACE(button);
+    Open(LcdCards({true}));
+    ASSERT_TRUE(drv::ToggleCheck(List(), 0));
+    drv::ClearMessageBoxes();
+    drv::AnswerMessageBox(IDOK);
+    drv::AnswerFileDialog(button == IDC_SENDER_LOGO ? Path("logo.bmp")
+                                                    : SavePack<CBrellMotTovFileFwPack>("p.fw", BrellMotTovSections(), 23));
+    bool thrown = false;
+    const int hook = pf::AddPeekHook([&] {
+      if (thrown || !vyx::sim::IsJobRunning()) return;
+      thrown = true;
+      throw std::runtime_error("out of memory");
+    });
+    ASSERT_TRUE(drv::Click(Page(), button));
+    pf::RemovePeekHook(hook);
+    EXPECT_TRUE(thrown);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find(L"out of memory"), std::wstring::npos);
+    EXPECT_FALSE(vyx::sim::IsLocked());
+    ExpectActionEnded();
+    ASSERT_TRUE(drv::Click(Page(), IDC_SENDER_DETECT));
+    EXPECT_EQ(drv::ListRows(List()), 1) << "the page still detects";
+    m_main->DestroyWindow();
+  }
+}
+
 TEST_F(SenderActions, EveryEarlyExitGivesBackBusyIdleAndTheButtons) {
   const struct {
     const char* what;
@@ -213,6 +279,23 @@ TEST_F(SenderReadBack, ADeviceWithNothingToReadIsToldAndNoFileIsMade) {
   ASSERT_TRUE(drv::Click(Page(), IDC_SENDER_READ_BACK));
   EXPECT_FALSE(fs::exists(pf::ToFsPath(Path("empty.hex"))));
   EXPECT_EQ(State(0), T(L"IDS_ReadFail"));
+  ExpectActionEnded();
+}
+
+// The length is the device's word: one beyond what its model holds is refused before anything is allocated.
+TEST_F(SenderReadBack, ALengthBeyondWhatTheModelHoldsIsRefused) {
+  constexpr uint32_t kReported = 0x7FFFFC00;
+  Open(Cards(kReported));
+  ASSERT_TRUE(drv::ToggleCheck(List(), 0));
+  drv::AnswerFileDialog(Path("huge"));
+  drv::AnswerMessageBox(IDOK);
+  ASSERT_TRUE(drv::Click(Page(), IDC_SENDER_READ_BACK));
+  CString refusal;
+  refusal.Format(g_LibTranslate.TranslateString(L"IDS_IDD1200_ReadBackTooLong"), 1, kReported, kSenderFlashBytes);
+  EXPECT_EQ(Messages(), std::vector<std::wstring>{refusal.str()});
+  EXPECT_EQ(State(0), T(L"IDS_ReadFail"));
+  EXPECT_FALSE(fs::exists(pf::ToFsPath(Path("huge.hex"))));
+  EXPECT_TRUE(vyx::sim::Jobs().empty());
   ExpectActionEnded();
 }
 

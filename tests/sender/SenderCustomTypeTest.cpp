@@ -2,6 +2,7 @@
 // from the device and written back, the cut to 16 characters and 16 ANSI bytes, and the failures it reports.
 #include "SenderPageFixture.h"
 
+#include "mfc/WinApp.h"
 #include "sender/SenderCustomType.h"
 
 namespace sender_test {
@@ -121,6 +122,21 @@ TEST_F(SenderCustomName, ModifyWithoutASenderSaysSoAndCanBePressedAgain) {
     dlg.EndDialog(IDCANCEL);
   });
   EXPECT_EQ(Messages(), std::vector<std::wstring>{T(L"Tavrek_IDD28008_Failed")});
+}
+
+TEST_F(SenderCustomName, MessagesCarryTheApplicationsName) {
+  CWinApp app(L"Panflash");
+  vyx::sim::InstallFleet(Named("Old", true));
+  drv::AnswerAllMessageBoxes(IDOK);
+  RunDialog(0, [](CDialog& dlg) {
+    dlg.SetDlgItemText(IDC_CUSTOM_NAME, L"");
+    drv::Click(dlg, IDC_CUSTOM_MODIFY);
+    dlg.SetDlgItemText(IDC_CUSTOM_NAME, L"New");
+    drv::Click(dlg, IDC_CUSTOM_MODIFY);
+    dlg.EndDialog(IDCANCEL);
+  });
+  ASSERT_EQ(drv::MessageBoxes().size(), 2u);
+  for (const auto& box : drv::MessageBoxes()) EXPECT_EQ(box.caption, L"Panflash") << pf::FromWide(box.text);
 }
 
 TEST(SenderCustomNameBuffer, AnsiNameIsCutAfterTheLastWholeCharacter) {

@@ -40,6 +40,7 @@ TEST_F(SenderProgress, TextIsWrittenOnlyWhenThePercentageRises) {
   EXPECT_EQ(State(1), T(L"IDS_WritingLogo") + L" 7%");
 }
 
+// A step that wrote its program ends at its full progress: only the run's results say a device is upgraded.
 TEST_F(SenderProgress, StepsEndWithTheirOwnTextsOnEveryRowForAllDevices) {
   CPanflashSenderTab& page = Targeted(255);
   IProgressWatcherEx2& w = page;
@@ -48,8 +49,9 @@ TEST_F(SenderProgress, StepsEndWithTheirOwnTextsOnEveryRowForAllDevices) {
     HRESULT hr;
     std::wstring text;
   } cases[] = {
-      {35, S_OK, L"OK"},         {37, E_FAIL, L"Upgrade failed"}, {36, S_OK, L""},
-      {87, S_OK, L"Read OK"},    {128, E_FAIL, L"Upgrade failed"}, {83, S_OK, L""},
+      {35, S_OK, L"Up Main FPGA：100%"}, {37, E_FAIL, L"Upgrade failed"}, {36, S_OK, T(L"IDS_UpgradingMainFpga1") + L"100%"},
+      {87, S_OK, L"Read OK"},          {128, E_FAIL, L"Upgrade failed"}, {83, S_OK, L""},
+      {84, S_OK, T(L"IDS_WritingLogo") + L" 100%"},
   };
   for (const auto& c : cases) {
     w.OnStepStart(c.step, 0);
@@ -57,7 +59,7 @@ TEST_F(SenderProgress, StepsEndWithTheirOwnTextsOnEveryRowForAllDevices) {
     EXPECT_EQ(State(0), c.text) << c.step;
     EXPECT_EQ(State(1), c.text) << c.step;
   }
-  ASSERT_EQ(page.GetResults().GetSize(), 6);
+  ASSERT_EQ(page.GetResults().GetSize(), 7);
   EXPECT_EQ(page.GetResults()[1].success, 0);
   EXPECT_EQ(page.GetResults()[0].success, 1);
 }

@@ -3,11 +3,14 @@
 
 #include "core/ErrorCodes.h"
 #include "core/SenderModel.h"
+#include "packs/ThreeSectionFwPacks.h"
+#include "win32/MessageQueue.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace sender_test {
@@ -355,6 +358,36 @@ TEST_F(SenderRun, ACancelledPackChoiceEndsWithoutMessageAndGivesEverythingBack) 
   ExpectActionEnded();
   for (int id : {IDC_SENDER_SELECT_ALL, IDC_SENDER_LOGO, IDC_SENDER_FONT, IDC_SENDER_READ_BACK})
     EXPECT_TRUE(drv::Enabled(Item(id))) << id;
+}
+
+// A row says a device is upgraded only once the run has ended; the HDMI receiver's own step moves meanwhile.
+TEST_F(SenderRun, AReceiverRowSaysUpgradedOnlyAtTheRunsEndAndItsReceiverStepMoves) {
+  constexpr uint32_t kReceiverSize = 131072;
+  FleetBuilder b;
+  b.SenderLink(2);
+  b.Sender(52, 8 * 1048576).Arm(0, 0, 256, {1, 0, 1}, 1).Fpga(0, 0, kFpgaSize, 8192);
+  b.Receiver(0, 1, kReceiverSize);
+  b.Device().versionText = "FendraMav V1.00";
+  Open(b.Build());
+  const std::wstring pack = SavePack<CRCV_HDMIFileFwPack>(
+      "rcv.fw", {{4, Tagged(5000, kArmV), 1}, {3, Tagged(kFpgaSize, kFpga1V)}, {128, Tagged(kReceiverSize, kFpga2V)}},
+      52);
+  std::vector<std::wstring> shown;
+  const int hook = pf::AddPeekHook([&] {
+    if (Page().IsBusy()) shown.push_back(State(0));
+  });
+  UpgradeRow(0, pack);
+  pf::RemovePeekHook(hook);
+  for (auto& m : Messages()) ADD_FAILURE() << m;
+  EXPECT_EQ(State(0), L"OK");
+  EXPECT_EQ(drv::Text(Item(IDC_SENDER_TIP)), T(L"IDS_IDD1100_RestartTip"));
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), L"OK"), 0) << "no row says upgraded while the run goes on";
+  std::set<std::wstring> receiver;
+  const std::wstring step = T(L"IDS_UpgradingRcv");
+  for (const std::wstring& text : shown)
+    if (text.size() > step.size() && text.compare(0, step.size(), step) == 0) receiver.insert(text);
+  EXPECT_GE(receiver.size(), 10u) << "the receiver step's percentage rises while it pauses";
+  ExpectActionEnded();
 }
 
 TEST_F(SenderRun, MixedSenderTypesAreRefusedBeforeAnythingRuns) {

@@ -1,7 +1,9 @@
 // CXMLHelper: documents written and read back in order, failures as failure results, saves that never break a file.
 #include "trovik/TextConversion.h"
+#include "trovik/Translate.h"
 #include "trovik/XMLHelper.h"
 #include "win32/Module.h"
+#include "../BoundedRun.h"
 #include "../TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +123,23 @@ TEST_F(XMLHelperTest, FailedSaveLeavesTheOldFile) {
   ASSERT_GE(SaveSettings(Path("Panflash.cfg"), L"English"), 0);
   EXPECT_NE(Read("Panflash.cfg").find("<Language>English</Language>"), std::string::npos);
   EXPECT_EQ(EntryCount(), 2u);  // the file and the folder, no temporary left
+}
+
+// The settings, the pack lists and the receiver table (XML) and the language files, given a FIFO, fail at once as
+// files that cannot be read.
+TEST_F(XMLHelperTest, AFifoIsRefusedAtOnceAsUnreadable) {
+  ASSERT_TRUE(MakeFifo(m_dir + "/fifo"));
+  EXPECT_EQ(RunBounded([&] {
+              CXMLHelper xml;
+              CXmlNode* root = nullptr;
+              return xml.Load(Path("fifo").c_str(), &root) >= 0;
+            }),
+            std::optional<bool>(false));
+  EXPECT_EQ(RunBounded([&] {
+              CTranslate t;
+              return t.SetLangPath(Path("fifo").c_str(), Path("fifo").c_str()) != FALSE;
+            }),
+            std::optional<bool>(false));
 }
 
 TEST(TextConversion, Utf8ToWideIsNewArray) {

@@ -1,5 +1,6 @@
 // devices.json: every value checked for kind and range, bad files reported and never written over, writes that
 // cannot be stored fail, the writer's temporaries.
+#include "../BoundedRun.h"
 #include "../TempFolder.h"
 #include "vyxdevice/DeviceErrors.h"
 #include "vyxdevice/DeviceLibrary.h"
@@ -8,6 +9,7 @@
 #include "win32/Clock.h"
 #include "win32/CodePage.h"
 #include "win32/FileApi.h"
+#include "win32/Module.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -57,6 +59,11 @@ TEST(FleetReader, RefusesValuesOfTheWrongKindOrRangeNamingThePlace) {
       {R"({"links":[{"devices":[{"fiber":[{"links":[0]}]}]}]})", "links[0].devices[0].fiber[0].links[0]"},
       {R"({"links":[{"devices":[{"fiber":[{"subBoards":[{"slot":5}]}]}]}]})", "links[0].devices[0].fiber[0].subBoards[0].slot"},
       {R"({"links":[{"devices":[{"fiber":[{"counters":{"ports":[{"up":-1}]}}]}]}]})", "links[0].devices[0].fiber[0].counters.ports[0].up"},
+      // A NUL inside any text: the address would read as 127.0.0.21.
+      {R"({"links":[{"address":"127.0.0.21\u0000.5","category":4}]})", "links[0].address: expected a text without NUL"},
+      {R"({"links":[{"devices":[{"versionText":"V1\u0000"}]}]})", "links[0].devices[0].versionText: expected a text without"},
+      {R"({"links":[{"devices":[{"password":"12\u000034"}]}]})", "links[0].devices[0].password: expected a text without"},
+      {R"({"playBoxLinkAddress":"127.0.0.1\u0000"})", "playBoxLinkAddress: expected a text without NUL"},
   };
   for (const Case& c : cases) {
     SimFleet f;
@@ -263,6 +270,25 @@ TEST_F(FleetFileTest, ABadStartupFileIsReportedLeavesNoDevicesAndIsNeverWritten)
   EXPECT_EQ(sim::StartupFleetProblem(), "");
   ASSERT_EQ(sim::Fleet().links.size(), 1u);
   EXPECT_EQ(sim::Fleet().links[0].devices[0].password.text, "secret");
+}
+
+// A FIFO as the fleet file, named by the variable or lying beside the program, cannot be read; the start goes on.
+TEST_F(FleetFileTest, AFifoAsTheFleetFileIsReportedUnreadableWithoutWaiting) {
+  ASSERT_TRUE(MakeFifo(m_dir + "/devices.json"));
+  const std::string kProblem = m_dir + "/devices.json: cannot be read";
+  EXPECT_EQ(RunBounded([&] {
+              setenv(sim::kFleetFileVariable, (m_dir + "/devices.json").c_str(), 1);
+              sim::LoadStartupFleet();
+              return sim::StartupFleetProblem() == kProblem && sim::Fleet().links.empty();
+            }),
+            std::optional<bool>(true));
+  EXPECT_EQ(RunBounded([&] {
+              unsetenv(sim::kFleetFileVariable);
+              pf::SetModuleFileNameForTest(pf::FromFsPath(m_dir + "/Panflash"));
+              sim::LoadStartupFleet();
+              return sim::StartupFleetProblem() == kProblem;
+            }),
+            std::optional<bool>(true));
 }
 
 TEST_F(FleetFileTest, AWriteTheStoreCannotKeepFailsAndTheDeviceKeepsItsVersion) {

@@ -4,12 +4,16 @@
 #include "win32/LastError.h"
 #include "win32/Module.h"
 #include "win32/Profile.h"
+#include "mfc/File.h"
+#include "../BoundedRun.h"
 #include "../TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -97,6 +101,87 @@ TEST_F(FilesTest, ReplaceFileContentsKeepsTheOldFileOnFailure) {
   EXPECT_FALSE(pf::ReplaceFileContents(m_dir + "/adir", "x"));
   EXPECT_TRUE(std::filesystem::is_directory(m_dir + "/adir"));
   EXPECT_EQ(EntryCount(), 2u);  // no temporary file left behind
+}
+
+// Every way the layer opens a file refuses what is not a regular file at once: a FIFO (whose ordinary open waits
+// for a writer for ever), an endless device, a folder; a link to a regular file is followed.
+TEST_F(FilesTest, OpensOnlyRegularFilesAndNeverWaitsOnAName) {
+  ASSERT_TRUE(MakeFifo(m_dir + "/fifo"));
+  std::filesystem::create_directory(m_dir + "/folder");
+  Write("plain", "bytes");
+  std::filesystem::create_symlink(m_dir + "/plain", m_dir + "/link");
+  const std::string kFiles[] = {"fifo", "folder", "plain", "link"};
+  struct Reader {
+    const char* what;
+    std::function<bool(const std::string& fsPath)> read;
+  } readers[] = {
+      {"ReadRegularFile",
+       [](const std::string& p) {
+         std::string b;
+         return pf::ReadRegularFile(p, b) && b == "bytes";
+       }},
+      {"ReadUtf8TextFile",
+       [](const std::string& p) {
+         std::wstring t;
+         return pf::ReadUtf8TextFile(p, t) && t == L"bytes";
+       }},
+      {"OpenRegularFileStream",
+       [](const std::string& p) {
+         FILE* f = pf::OpenRegularFileStream(p);
+         if (f) std::fclose(f);
+         return f != nullptr;
+       }},
+      {"CreateFileW",
+       [](const std::string& p) {
+         HANDLE h = CreateFileW(pf::FromFsPath(p).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+         if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+         return h != INVALID_HANDLE_VALUE;
+       }},
+      {"CreateFileW for writing",
+       [](const std::string& p) {
+         HANDLE h = CreateFileW(pf::FromFsPath(p).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+         if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+         return h != INVALID_HANDLE_VALUE;
+       }},
+      {"CFile",
+       [](const std::string& p) {
+         CFile f;
+         return f.Open(pf::FromFsPath(p).c_str(), CFile::modeRead) != FALSE;
+       }},
+      {"profile string",
+       [](const std::string& p) {
+         wchar_t buf[16];
+         GetPrivateProfileStringW(L"S", L"k", L"none", buf, 16, pf::FromFsPath(p).c_str());
+         return std::wstring(buf) != L"none";
+       }},
+  };
+  for (const Reader& r : readers) {
+    for (const std::string& file : kFiles) {
+      const bool regular = file == "plain" || file == "link";
+      // A profile string is not found in "bytes" either way; only its not hanging is asked.
+      const bool expected = regular && std::string(r.what) != "profile string";
+      EXPECT_EQ(RunBounded([&] { return r.read(m_dir + "/" + file); }), std::optional<bool>(expected))
+          << r.what << " on " << file;
+    }
+    EXPECT_EQ(RunBounded([&] { return r.read("/dev/zero"); }), std::optional<bool>(false)) << r.what;
+  }
+  EXPECT_EQ(Read("plain"), "bytes");
+}
+
+TEST_F(FilesTest, ReplaceFileContentsRefusesAFifoAndReplacesALinkWithoutWritingThroughIt) {
+  ASSERT_TRUE(MakeFifo(m_dir + "/fifo"));
+  EXPECT_EQ(RunBounded([&] { return pf::ReplaceFileContents(m_dir + "/fifo", "x"); }), std::optional<bool>(false));
+  EXPECT_TRUE(std::filesystem::is_fifo(m_dir + "/fifo"));
+  Write("target", "theirs");
+  std::filesystem::create_symlink(m_dir + "/target", m_dir + "/ours");
+  ASSERT_TRUE(pf::ReplaceFileContents(m_dir + "/ours", "mine"));
+  EXPECT_EQ(Read("target"), "theirs");
+  EXPECT_FALSE(std::filesystem::is_symlink(m_dir + "/ours"));
+  EXPECT_EQ(Read("ours"), "mine");
+  // A link to a FIFO is replaced too, and the FIFO is never opened.
+  std::filesystem::create_symlink(m_dir + "/fifo", m_dir + "/toFifo");
+  EXPECT_EQ(RunBounded([&] { return pf::ReplaceFileContents(m_dir + "/toFifo", "x"); }), std::optional<bool>(true));
+  EXPECT_EQ(Read("toFifo"), "x");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "pages/PageHelpers.h"
 #include "vyxdevice/DeviceLibrary.h"
 #include "widgix/Widgix.h"
+#include "win32/FileApi.h"
 #include "win32/Module.h"
 
 #include <cmath>
@@ -232,7 +233,7 @@ void CPanflashPlayBoxTab::UpgradeUsbBox() {
                      L"(*.hex)|*.hex|All Files (*.*)|*.*||", this);
   if (dialog.DoModal() != IDOK) return;
   CString path = dialog.GetPathName();
-  FILE* file = std::fopen(pf::ToFsPath(path.str()).c_str(), "rb");
+  FILE* file = pf::OpenRegularFileStream(pf::ToFsPath(path.str()));
   if (!file) {
     Message(Text(L"IDS_IDD1100_OpenProgramFileFailed"));
     return;
@@ -295,7 +296,7 @@ void CPanflashPlayBoxTab::OnBnClickedSendUpgradeFile() {
     return;
   }
   CString path = dialog.GetPathName();
-  FILE* file = std::fopen(pf::ToFsPath(path.str()).c_str(), "rb");
+  FILE* file = pf::OpenRegularFileStream(pf::ToFsPath(path.str()));
   if (!file) {
     Message(Text(L"IDS_IDD1100_OpenProgramFileFailed"));
     return;

@@ -8,7 +8,7 @@
 #include "core/PackFormat.h"
 #include "core/ProgressInfo.h"
 #include "core/TargetRecord.h"
-#include "devices/receivers/ReceiverModelNames.h"
+#include "packs/ReceiverModelNames.h"
 #include "packs/RcvFileFwPack.h"
 #include "vyxdevice/DeviceLibrary.h"
 #include "win32/Clock.h"

@@ -9,10 +9,10 @@
 #include "pages/AttachedDocument.h"
 #include "widgix/Widgix.h"
 #include "win32/CodePage.h"
+#include "win32/FileApi.h"
 #include "win32/Process.h"
 
-#include <fstream>
-#include <sstream>
+#include <string>
 
 namespace {
 
@@ -90,16 +90,15 @@ void CRcvUpgradePackDlg::OnTvnSelchangedTree(NMHDR*, LRESULT* result) {
   if (m_Pack.OpenPack(base + L".fw") && m_Pack.Load(base + L".fw")) ExtractAttachedDocument();
   if (view) view->ShowWindow(m_strDocument.IsEmpty() ? SW_HIDE : SW_SHOW);
 
-  std::ifstream in(NativePath(base + m_strSuffix + L".txt"), std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!pf::ReadRegularFile(NativePath(base + m_strSuffix + L".txt"), text)) {
     SetDlgItemText(IDC_PACK_DESCRIPTION, Text(L"IDS_IDD1100_NoDescription"));
     return;
   }
-  std::string joined, line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    joined += line;
-  }
+  // The lines joined, each without its line end.
+  std::string joined;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] != '\n' && !(text[i] == '\r' && (i + 1 == text.size() || text[i + 1] == '\n'))) joined += text[i];
   SetDlgItemText(IDC_PACK_DESCRIPTION, CString(pf::ToWide(joined, CP_ACP).c_str()));
 }
 

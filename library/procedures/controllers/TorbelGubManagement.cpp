@@ -23,6 +23,13 @@ constexpr auto kSlots = Join(Slots(slots::kMainArm, slots::kMainFpga1, slots::kM
                              Slots(slots::kDvi1Fpga, slots::kSdi1Fpga1, slots::kSdi1Fpga2, slots::kDvix2_1,
                                    slots::kDvix2_2));
 
+// The devices are counted in the info table: asking for all of none finds none and succeeds.
+constexpr SSenderCardModel Model() {
+  SSenderCardModel model = ControllerModel(kIds, kSteps, kSlots);
+  model.enumTargets = ET_INFOTABLE;
+  return model;
+}
+
 }  // namespace
 
-constexpr SSenderCardModel kTorbelGubModel = ControllerModel(kIds, kSteps, kSlots);
+constexpr SSenderCardModel kTorbelGubModel = Model();

@@ -23,13 +23,6 @@ constexpr std::array<SSenderCardStep, 5> Fpga2AndMainBoards() {
   return rows;
 }
 
-// The second DVIx2 FPGA's step counts an unconfirmed write as failed.
-constexpr std::array<SSenderCardStep, 2> Dvix2Pair() {
-  auto rows = Chosen(Dvix2(27));
-  rows[1].write.bReturnsFinish = true;
-  return rows;
-}
-
 constexpr auto kSteps = Join(
     Chosen(Join(Hdmi1(1), HdmiPosition(2, kHdmi2Arm, kHdmi2Fpga, 3),
                 Rows(Fpga32("UpgradeHdmiDvi1Fpga", kHdmiDvi1, STEP_HDMIDVI_FIRST, 96, -1, 5),
@@ -45,7 +38,7 @@ constexpr auto kSteps = Join(
          Chosen(DpArm(2, kDp2Arm, 17, -1, 24, FG_SET), kStepHdmi2Arm),
          Chosen(DpFpga(1, kDp1FpgaType, 16, -1, 25, FG_SET), kStepHdmi1Fpga),
          Chosen(DpFpga(2, kDp2Fpga, 17, -1, 26, FG_SET), kStepHdmi2Fpga)),
-    Dvix2Pair(), Chosen(Join(TwoFpgaCard(true, 44, 28, 50), TwoFpgaCard(false, 48, 30, 54))));
+    Chosen(Dvix2(27)), Chosen(Join(TwoFpgaCard(true, 44, 28, 50), TwoFpgaCard(false, 48, 30, 54))));
 
 constexpr auto kSlots =
     Join(kMainBoardSlots, Slots(slots::kHdmi1Fpga, slots::kHdmi1Arm, slots::kHdmi2Fpga, slots::kHdmi2Arm,

@@ -4,6 +4,7 @@
 
 #include "core/ErrorCodes.h"
 #include "core/JobProtocol.h"
+#include "core/RunMarks.h"
 #include "core/SenderServices.h"
 #include "core/SenderView.h"
 #include "core/SharedServices.h"
@@ -185,9 +186,15 @@ class CLegacyWriter {
       job.pProgress = m_progress;
       started = transfer->StartDeviceWrite(m_index, &job);
     }
-    const HRESULT hr = Wait(manager, started);
+    HRESULT hr = Wait(manager, started);
+    // An FPGA image that no card confirmed has failed, however well its job ended; the step ends after its finish.
+    if (hr >= 0) {
+      m_owner.FinishUpgrade(1, m_index, 0, 0, m_records, m_count, nullptr, 0, 0);
+      bool confirmed = false;
+      for (int i = 0; m_records && i < m_count; ++i) confirmed = confirmed || m_records[i].status == TS_SUCCESS;
+      if (!confirmed) hr = E_FAIL;
+    }
     SProgressInfo::End(m_progress, hr);
-    if (hr >= 0) m_owner.FinishUpgrade(1, m_index, 0, 0, m_records, m_count, nullptr, 0, 0);
     return hr;
   }
 
@@ -322,25 +329,31 @@ HRESULT CLegacyCardManagement::UpgradeAll(SUpgradeProgress progress, CString pac
     if (step == FPGA) return fixedAddress ? writer.FixedAddressFpga(*pack) : writer.Fpga(*pack);
     return writer.Arm(*pack, step == FRONT);
   };
+  CRunMarks marks(records, count);
   int ran = 0, failed = 0;
   HRESULT last = E_FAIL;
+  bool stopped = false;
   for (EStep step : {FPGA, FRONT, ARM}) {
     if (!runs(step)) continue;
+    // A run stopped by a failure leaves this program of the pack unwritten on every device.
+    if (stopped) {
+      marks.MarkAll();
+      break;
+    }
+    marks.BeforeStep();
     last = run(step);
+    marks.AfterStep(last);
     ++ran;
     if (last < 0) {
       ++failed;
-      if (m_model.result == LR_STOP_AT_FAILURE) return last;
+      stopped = m_model.result == LR_STOP_AT_FAILURE;
     }
   }
-  if (m_model.result == LR_ALL_FAILED) {
-    if (failed == 3) return E_FAIL;
-    // The run succeeds as the model answers, but a device must not look upgraded after a failed step.
-    if (failed > 0) SetStatusAll(records, count, TS_PARTLYFAILED);
-    return S_OK;
-  }
-  if (ran == 0) return E_FAIL;
-  if (m_model.finalCommand && last >= 0) {
+  // Whatever the model answers, a device that any step left failed or unconfirmed does not look upgraded.
+  marks.Apply();
+  if (m_model.result == LR_ALL_FAILED) return failed == 3 ? E_FAIL : S_OK;
+  if (ran == 0 || last < 0) return last;
+  if (m_model.finalCommand) {
     CDeviceLock again;
     IDeviceManager* manager = again.GetManager();
     ILegacyTransfer* transfer = manager ? manager->GetLegacyTransfer() : nullptr;
@@ -370,7 +383,8 @@ HRESULT CLegacyCardManagement::UploadData(SUpgradeProgress progress, BYTE index,
 
 HRESULT CLegacyCardManagement::FinishUpgrade(int kind, BYTE index, int, int, STargetRecord* records, int count,
                                              SProgressInfo*, int, int) {
-  HRESULT hr = RefreshSenderDeviceInfo();
+  const HRESULT refreshed = RefreshSenderDeviceInfo();
+  HRESULT hr = refreshed;
   CDeviceLock lock;
   IDeviceManager* manager = lock.GetManager();
   ILegacyInfoTable* table = manager ? manager->GetLegacyInfoTable() : nullptr;
@@ -387,8 +401,9 @@ HRESULT CLegacyCardManagement::FinishUpgrade(int kind, BYTE index, int, int, STa
     target.status = TS_VERIFYFAILED;
     if (!r) continue;
     const BYTE bits = r->u8(SLegacyDeviceInfo::kConfirmBits);
+    // Each target answers for itself; one that did not confirm fails the finish, not the targets after it.
     auto confirmArm = [&](BYTE bit) {
-      if ((bits & bit) && hr >= 0) target.status = TS_SUCCESS;
+      if ((bits & bit) && refreshed >= 0) target.status = TS_SUCCESS;
       else hr = E_FAIL;
     };
     if (kind == 1 && r->u8(SLegacyDeviceInfo::kFpgaConfirmed)) target.status = TS_SUCCESS;

@@ -276,6 +276,8 @@ HRESULT CModularManagement::WriteGroup(IDeviceManager* manager, IModularTransfer
       SModularWait how;
       how.nReportKind = progressKind;
       how.bThinned = thinned;
+      // A program write asks for the job's end before its progress; a picture or data write reports first.
+      how.bDoneFirst = writeKind == MWK_PROGRAM;
       how.fBase = static_cast<float>(job) / static_cast<float>(jobs);
       how.fScale = 1.0f / static_cast<float>(jobs);
       hr = WaitModularJob(manager, progress, how);

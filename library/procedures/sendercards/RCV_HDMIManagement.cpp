@@ -3,10 +3,11 @@
 
 #include "core/ErrorCodes.h"
 #include "core/MessagePump.h"
+#include "core/ProgressInfo.h"
 #include "core/SenderView.h"
 #include "core/SharedServices.h"
 #include "core/StepCode.h"
-#include "devices/receivers/ReceiverModelNames.h"
+#include "packs/ReceiverModelNames.h"
 #include "vyxdevice/DeviceLibrary.h"
 #include "win32/Clock.h"
 
@@ -25,6 +26,9 @@ constexpr int kCommandPauses = 10;
 constexpr DWORD kCommandPauseMs = 300;
 constexpr uint32_t kCardInfoCapacity = 1024;
 constexpr uint32_t kCardConfirmed = 0x01;
+constexpr DWORD kSettleRoundMs = 200;
+// The receiver step's progress runs over its fixed pauses: the commands' and the settle time.
+constexpr float kPausesMs = static_cast<float>(kCommandPauses * kCommandPauseMs + kSettleMs);
 constexpr int kReceiverSlot = 44;
 constexpr int kReceiverNameWidth = 60;
 
@@ -90,13 +94,16 @@ uint32_t CRCV_HDMIManagement::ReceiverProgramSize(const SPortCardEntry& entry) {
          ((entry.u8(SPortCardEntry::kOddQuads) * 4u) & 0xFFu);
 }
 
-HRESULT CRCV_HDMIManagement::RunOwnStep(const SSenderCardStep&, const BYTE* image, uint32_t length, SProgressInfo*,
-                                        STargetRecord* records, int count) {
-  return UpgradeReceiverFpga(image, length, records, count);
+HRESULT CRCV_HDMIManagement::RunOwnStep(const SSenderCardStep&, const BYTE* image, uint32_t length,
+                                        SProgressInfo* progress, STargetRecord* records, int count) {
+  SProgressInfo::Start(progress, STEP_UPGRADE);
+  const HRESULT hr = UpgradeReceiverFpga(image, length, records, count, progress);
+  SProgressInfo::End(progress, hr);
+  return hr;
 }
 
 HRESULT CRCV_HDMIManagement::UpgradeReceiverFpga(const BYTE* image, uint32_t length, STargetRecord* records,
-                                                 int count) {
+                                                 int count, SProgressInfo* progress) {
   if (!image || length == 0) return E_FAIL;
   CDeviceLock lock;
   IDeviceManager* manager = lock.GetManager();
@@ -134,22 +141,27 @@ HRESULT CRCV_HDMIManagement::UpgradeReceiverFpga(const BYTE* image, uint32_t len
     setStatus0(TS_TRANSFERFAILED);
     return hr;
   }
-  WriteReceiverFpga(image, length, entry.u8(SPortCardEntry::kProgramKind), records, count);
-  Sleep(kSettleMs);
+  WriteReceiverFpga(image, length, entry.u8(SPortCardEntry::kProgramKind), records, count, progress);
+  // The cards settle; the window keeps painting and the row keeps moving meanwhile.
+  for (DWORD settled = 0; settled < kSettleMs; settled += kSettleRoundMs) {
+    Sleep(kSettleRoundMs);
+    SProgressInfo::Progress(progress, (kPausesMs - kSettleMs + settled + kSettleRoundMs) / kPausesMs);
+    PumpMessages();
+  }
 
-  // One device answers for record 0; several, each for its own record.
+  // One device answers for record 0; several, each for its own record, and any that does not fails the step.
   if (count == 1) return CheckReceiverCard(m_nDeviceIndex, records);
   hr = S_OK;
   bool anyFailed = false;
   for (int i = 0; i < count && records; ++i) {
     hr = CheckReceiverCard(static_cast<uint16_t>(i), &records[i]);
-    if (hr == E_FAIL) anyFailed = true;
+    if (hr < 0) anyFailed = true;
   }
   return anyFailed ? E_FAIL : hr;
 }
 
 HRESULT CRCV_HDMIManagement::WriteReceiverFpga(const BYTE* image, uint32_t length, BYTE cardCode,
-                                               STargetRecord* records, int count) {
+                                               STargetRecord* records, int count, SProgressInfo* progress) {
   CDeviceLock lock;
   SSenderView view(lock);
   if (!view.sender) return E_FAIL;
@@ -177,6 +189,7 @@ HRESULT CRCV_HDMIManagement::WriteReceiverFpga(const BYTE* image, uint32_t lengt
   sendAll(&IReceiverChannel::BroadcastCommand);
   for (int i = 0; i < kCommandPauses; ++i) {
     Sleep(kCommandPauseMs);
+    SProgressInfo::Progress(progress, static_cast<float>((i + 1) * kCommandPauseMs) / kPausesMs);
     PumpMessages();
   }
   const HRESULT hr = sendAll(&IReceiverChannel::SendCommand);
@@ -195,7 +208,11 @@ HRESULT CRCV_HDMIManagement::CheckReceiverCard(uint16_t cardIndex, STargetRecord
   request->bKind = 5;
   request->nCount = kCardInfoCapacity;
   HRESULT hr = channel->ReadCardInfo(cardIndex, 0, request.get());
-  if (hr < 0) return hr;
+  // A card that does not answer has not shown that it took the image.
+  if (hr < 0) {
+    if (record) record->status = TS_VERIFYFAILED;
+    return hr;
+  }
   // A reply without entries tells nothing of the card: it is not taken as confirmed.
   SReceiverCardInfo info;
   if (request->pReply) std::memcpy(info.bytes.data(), request->pReply, info.bytes.size());

@@ -3,6 +3,8 @@
 
 #include "core/ErrorCodes.h"
 #include "core/ProgramTable.h"
+#include "core/ProgressInfo.h"
+#include "core/RunMarks.h"
 #include "core/SenderServices.h"
 #include "core/SenderView.h"
 #include "core/SharedServices.h"
@@ -331,6 +333,7 @@ HRESULT CSenderCardManagement::UpgradeAll(SUpgradeProgress progress, CString pac
   std::vector<int> slots, failedSlots;
   for (size_t i = 0; i < m_model.steps.size(); ++i)
     if (std::find(slots.begin(), slots.end(), slotOf(i)) == slots.end()) slots.push_back(slotOf(i));
+  CRunMarks marks(records, count);
   int ran = 0;
   HRESULT last = E_FAIL;
   for (size_t i = 0; i < m_model.steps.size(); ++i) {
@@ -339,9 +342,13 @@ HRESULT CSenderCardManagement::UpgradeAll(SUpgradeProgress progress, CString pac
       CDeviceLock again;
       IDeviceInfoTable* now = SSenderView(again).InfoTable();
       const SDeviceInfo* fresh = now ? now->GetRecord(device) : nullptr;
-      // Without the record the group cannot choose its row; the records keep what the steps set.
-      if (!fresh) return E_FAIL;
-      *snapshot = *fresh;
+      // Without the record the group cannot choose its row and the run ends: every program after it is unwritten.
+      if (!fresh) {
+        if (ran > 0) SetStatusAll(records, count, TS_PARTLYFAILED);
+        return E_FAIL;
+      }
+      // The fresh record chooses the group's row only; the DP-at-HDMI flag stays the one read at the start.
+      snapshot->set8(SDeviceInfo::kAltMainFpga2, fresh->u8(SDeviceInfo::kAltMainFpga2));
     }
     if (!StepRuns(step, *pack, versions, *snapshot)) continue;
     if (!HardwareGateHolds(step.hardware, index, count)) continue;
@@ -351,24 +358,34 @@ HRESULT CSenderCardManagement::UpgradeAll(SUpgradeProgress progress, CString pac
     int n = count;
     hooks.step = &step;
     const uint32_t length = static_cast<uint32_t>(std::max(pack->SectionLength(pos), 0));
-    last = step.ownRoutine ? RunOwnStep(step, pack->SectionData(pos), length, progress.pInfo, records, count)
-                           : RunProgramWriteStep(write, StepDevice(index), pack->SectionData(pos), length,
-                                                 progress.pInfo, records, n, &hooks);
+    marks.BeforeStep();
+    if (step.cannotTake) {
+      // The pack holds a program the device cannot take: a failed step that writes nothing.
+      SProgressInfo::Start(progress.pInfo, step.write.nStepCode);
+      last = E_FAIL;
+      SProgressInfo::End(progress.pInfo, last);
+    } else if (step.ownRoutine) {
+      last = RunOwnStep(step, pack->SectionData(pos), length, progress.pInfo, records, count);
+    } else {
+      last = RunProgramWriteStep(write, StepDevice(index), pack->SectionData(pos), length, progress.pInfo, records,
+                                 n, &hooks);
+    }
+    marks.AfterStep(last);
     ++ran;
     if (last < 0 && std::find(failedSlots.begin(), failedSlots.end(), slotOf(i)) == failedSlots.end())
       failedSlots.push_back(slotOf(i));
   }
   const size_t failed = failedSlots.size();
+  HRESULT result = last;
   if (m_model.resultStyle == RESULT_COUNTING) {
-    if (failed == 0) return S_OK;
-    if (failed == slots.size()) return E_FAIL;
-    SetStatusAll(records, count, TS_PARTLYFAILED);
-    return S_OK;
+    result = failed == slots.size() ? E_FAIL : S_OK;
+    if (failed > 0 && failed < slots.size()) SetStatusAll(records, count, TS_PARTLYFAILED);
+  } else if (ran == 0) {
+    result = E_FAIL;
   }
-  // The last step's result stays the class's answer, but a device must not look upgraded after a failed step.
-  if (ran == 0) return E_FAIL;
-  if (failed > 0 && last >= 0) SetStatusAll(records, count, TS_PARTLYFAILED);
-  return last;
+  // Whatever the class answers, a device that any step left failed or unconfirmed does not look upgraded.
+  marks.Apply();
+  return result;
 }
 
 HRESULT CSenderCardManagement::UploadLogo(SUpgradeProgress progress, BYTE index, CString imagePath,

@@ -58,6 +58,7 @@ struct SSenderCardStep {
   EStepFast fast = SF_CLASS;
   bool mstarTable = false;       // the program's entry is in the Mstar table
   bool ownRoutine = false;       // written by the class's RunOwnStep, not by the program write step
+  bool cannotTake = false;       // the device cannot take the section's program: a failed step without a write
 };
 
 enum EResultStyle : int {

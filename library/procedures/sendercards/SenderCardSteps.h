@@ -66,6 +66,11 @@ constexpr SSenderCardStep Framed(SSenderCardStep s) {
   s.write.bFramed = true;
   return s;
 }
+// The row of a device that cannot take the section's program: the step fails without writing.
+constexpr SSenderCardStep Refused(SSenderCardStep s) {
+  s.cannotTake = true;
+  return s;
+}
 constexpr SSenderCardStep WithFast(SSenderCardStep s, EStepFast fast) {
   s.fast = fast;
   return s;

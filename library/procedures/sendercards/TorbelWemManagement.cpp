@@ -85,12 +85,15 @@ bool CTorbelWemManagement::WaitFpgaReady(STargetRecord* records, int count, SPro
     int ready = 0;
     for (int i = 0; records && i < count; ++i) {
       const SDeviceInfo* r = table->GetRecord(records[i].index);
-      bool up = false;
+      bool found = false, up = false;
       for (int e = 0; r && e < std::min<int>(r->u8(SDeviceInfo::kFpgaCount), SDeviceInfo::kMaxFpga); ++e) {
         const size_t at = SDeviceInfo::FpgaEntry(e);
         if (r->u16(at + SDeviceInfo::kEntryKind) != 0 || r->u8(at + SDeviceInfo::kEntrySub) != 0) continue;
+        found = true;
         up = (r->u8(at + SDeviceInfo::kEntryFlags) & SDeviceInfo::kFlagFpgaReady) != 0;
       }
+      // A device without the main FPGA's entry has nothing to report: its record is left alone.
+      if (!found) continue;
       records[i].status = up ? TS_WRITTEN : TS_VERIFYFAILED;
       if (up) ++ready;
     }

@@ -1,6 +1,6 @@
 // Receiving-card names: the rule's edge cases, the fallback for unknown types, well-formed names and suffixes for
 // every type the tables know, and no type sharing another's row by mistake.
-#include "devices/receivers/ReceiverModelNames.h"
+#include "packs/ReceiverModelNames.h"
 
 #include <gtest/gtest.h>
 

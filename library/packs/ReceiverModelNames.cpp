@@ -1,5 +1,5 @@
 // The receiving-card model table and the hardware suffixes by type and size code.
-#include "devices/receivers/ReceiverModelNames.h"
+#include "packs/ReceiverModelNames.h"
 
 #include <cstdio>
 #include <initializer_list>
