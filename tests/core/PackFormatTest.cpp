@@ -1,6 +1,7 @@
 // The .fw container: CRC-32, the checks of Load, the section walk, byte-exact saving and all-or-nothing writes.
 #include "TestPackWriter.h"
 #include "../BoundedRun.h"
+#include "../FileSizeLimit.h"
 
 #include "core/FileFwPack.h"
 #include "win32/FileApi.h"
@@ -9,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -209,14 +208,11 @@ TEST_F(PackFormat, FailedSaveKeepsTheOldFile) {
   WriteFileBytes(dir.Fs("old.fw"), old);
 
   // A full disk: the file-size limit makes the write fail part-way.
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 2000;
-  setrlimit(RLIMIT_FSIZE, &small);
-  BOOL saved_ok = pack.Save(dir.Sys("old.fw").c_str());
-  setrlimit(RLIMIT_FSIZE, &saved);
+  BOOL saved_ok = FALSE;
+  {
+    CFileSizeLimit full(2000);
+    saved_ok = pack.Save(dir.Sys("old.fw").c_str());
+  }
   EXPECT_FALSE(saved_ok);
   EXPECT_EQ(PS_CREATEFAILED, pack.GetStatus());
   EXPECT_EQ(old, ReadFileBytes(dir.Fs("old.fw")));

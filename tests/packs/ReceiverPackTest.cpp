@@ -1,6 +1,7 @@
 // The receiver pack-info table read from its XML file, and the receiving-card pack: plain writer, conversion
 // copies beside a saved pack, the checked load and its statuses.
 #include "../BoundedRun.h"
+#include "../FileSizeLimit.h"
 #include "../core/TestPackWriter.h"
 
 #include "core/FileFwPack.h"
@@ -11,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -515,14 +514,11 @@ TEST(RcvFileFwPack, ACopyThatCannotBeWrittenFailsTheSaveNamingItAndChangesNoFile
       std::filesystem::remove(files.Fs("p.fw"));
       std::filesystem::remove(files.Fs("p_Zel.fw"));
     }
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = oldPack.size() + 8;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const BOOL ok = files.Save(2);
-    setrlimit(RLIMIT_FSIZE, &saved);
+    BOOL ok = FALSE;
+    {
+      CFileSizeLimit full(oldPack.size() + 8);
+      ok = files.Save(2);
+    }
     EXPECT_FALSE(ok);
     EXPECT_EQ(PS_CREATEFAILED, files.Saved().GetStatus());
     EXPECT_EQ(pf::FromFsPath(files.Fs("p_Zel.fw")), files.Saved().GetUnwrittenFile().str());

@@ -2,7 +2,7 @@
 // failure of each job found from a clean run and of the commands around them. A row or the tip may tell the
 // upgrade only when the transceiver holds both programs.
 #include "../../pages/PageFixture.h"
-#include "../DeviceFaults.h"
+#include "../../DeviceFaults.h"
 #include "devices/fiber/PanflashFiberTab.h"
 #include "devices/fiber/resource.h"
 #include "packs/DeviceFwPacks.h"
@@ -22,9 +22,7 @@ class FiberFaultMatrix : public page_test::PageTest {
   CPanflashFiberTab& Page() const { return *m_main->GetFiberTab(); }
   // The first row of the built-in fleet's first link upgraded; whether the page tells the upgrade.
   bool RunWith(const std::function<void()>& arm, bool prePost = false) {
-    drv::Reset();
-    drv::SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
-    drv::AnswerAllMessageBoxes(IDOK);
+    device_faults::BeginRun();
     vyx::SimFleet fleet{.links = {vyx::DefaultFleet().links.front()}};
     fleet.links[0].devices[0].fiber[0].prePost = prePost ? 1 : 0;
     OpenOn(fleet, kFiberTab);

@@ -2,7 +2,7 @@
 // failure of each job found from a clean run and each step a card refuses. A row, the tip or the log may tell the
 // upgrade only when every card holds both programs.
 #include "../../pages/PageFixture.h"
-#include "../DeviceFaults.h"
+#include "../../DeviceFaults.h"
 #include "devices/funcards/PanflashFunCardTab.h"
 #include "devices/funcards/resource.h"
 #include "packs/DeviceFwPacks.h"
@@ -26,9 +26,7 @@ class FunCardFaultMatrix : public page_test::PageTest {
   CPanflashFunCardTab& Page() const { return *m_main->GetFunCardTab(); }
   // Every card of the built-in fleet's first link upgraded; how many rows tell the upgrade.
   int RunWith(const std::function<void()>& arm, const char* cardFault = "") {
-    drv::Reset();
-    drv::SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
-    drv::AnswerAllMessageBoxes(IDOK);
+    device_faults::BeginRun();
     std::filesystem::remove_all(m_dir + "/UpvantaLog");
     vyx::SimFleet fleet{.links = {vyx::DefaultFleet().links.front()}};
     if (*cardFault) fleet.links[0].devices[0].funCards[1].faults = {cardFault};

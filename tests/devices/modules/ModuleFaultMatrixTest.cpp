@@ -2,7 +2,7 @@
 // transfer job and of each module call found from a clean run. A module row may tell a success only when the
 // module holds the new program.
 #include "../../pages/PageFixture.h"
-#include "../DeviceFaults.h"
+#include "../../DeviceFaults.h"
 #include "devices/modules/CardNumberInput.h"
 #include "devices/modules/PanflashModuleTab.h"
 #include "devices/modules/resource.h"
@@ -26,9 +26,7 @@ class ModuleFaultMatrix : public page_test::PageTest {
   CPanflashModuleTab& Page() const { return *m_main->GetModuleTab(); }
   // The first card's modules upgraded on the built-in fleet's module link; the rows that tell a success.
   int RunWith(const std::function<void()>& arm) {
-    drv::Reset();
-    drv::SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
-    drv::AnswerAllMessageBoxes(IDOK);
+    device_faults::BeginRun();
     OpenOn(vyx::SimFleet{.links = {vyx::DefaultFleet().links.back()}}, kModuleTab);
     EXPECT_TRUE(drv::Click(Page(), IDC_MODULE_DETECT));
     arm();

@@ -2,7 +2,7 @@
 // and the network box's self-upgrade with every way the box or its channel can fail it. The row and the tip may
 // tell the upgrade only when the box holds the new program.
 #include "../../pages/PageFixture.h"
-#include "../DeviceFaults.h"
+#include "../../DeviceFaults.h"
 #include "devices/playbox/PanflashPlayBoxTab.h"
 #include "devices/playbox/PlayBoxManagement.h"
 #include "devices/playbox/RendoWubSerialDetailInfo.h"
@@ -51,9 +51,7 @@ class PlayBoxFaultMatrix : public page_test::PageTest {
   }
   CPanflashPlayBoxTab& Page() const { return *m_main->GetPlayBoxTab(); }
   void Open(const vyx::SimFleet& fleet) {
-    drv::Reset();
-    drv::SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
-    drv::AnswerAllMessageBoxes(IDOK);
+    device_faults::BeginRun();
     vyx::sim::InstallFleet(fleet);
     CMainWindowHost::Open();
     for (int i = 0; i < 2 && !drv::Visible(drv::Item(Page(), IDC_BOX_LIST)); ++i) drv::SelectTab(Tabs(), i);

@@ -1,7 +1,7 @@
 // The receiving-card fault matrix: the program write over SDRAM and straight to flash, the receiver font and the
 // LCD program, each run again with every failure the simulated cards can give aimed at each of its device calls
 // found from a clean run. A row, the tip or the log may say the card took it only when it holds it.
-#include "../DeviceFaults.h"
+#include "../../DeviceFaults.h"
 #include "RcvPageFixture.h"
 #include "vyxdevice/VersionTag.h"
 
@@ -60,9 +60,7 @@ class RcvFaultMatrix : public RcvPageTest {
   // Opens the page on the first link of the built-in fleet, detects the cards of the path's sending card, arms
   // the fault and runs the path; the calls the run made begin at the returned index.
   size_t RunWith(const SPath& path, const std::function<void()>& arm) {
-    drv::Reset();
-    drv::SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
-    drv::AnswerAllMessageBoxes(IDOK);
+    device_faults::BeginRun();
     std::filesystem::remove_all(m_dir + "/UpvantaLog");
     vyx::SimFleet fleet = vyx::DefaultFleet();
     fleet.links.resize(1);

@@ -1,5 +1,6 @@
 // The receiving-card engine on simulated cards: targets, path decision, both write paths, confirmation,
 // read-back, side files and reset, on virtual time.
+#include "../../FileSizeLimit.h"
 #include "../../TempFolder.h"
 #include "../../core/DeviceFixture.h"
 #include "core/ErrorCodes.h"
@@ -14,9 +15,6 @@
 #include "win32/Module.h"
 
 #include <algorithm>
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -440,14 +438,11 @@ TEST_F(RcvFilesFixture, AReadBackWhoseCopyCannotBeWrittenFailsAndNamesTheCopy) {
   pf::SetModuleFileNameForTest(pf::FromFsPath(dir + "/Panflash"));
   Install(TwoPorts().Build());
   Detect();
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = kSize + 4096;  // the pack fits, its copy with 4096 filler bytes does not
-  setrlimit(RLIMIT_FSIZE, &small);
-  const int r = engine.ReadBack(0, 0, 1, PathOf("back.fw"), &entries[1], &progress);
-  setrlimit(RLIMIT_FSIZE, &saved);
+  int r = 0;
+  {
+    CFileSizeLimit full(kSize + 4096);  // the pack fits, its copy with 4096 filler bytes does not
+    r = engine.ReadBack(0, 0, 1, PathOf("back.fw"), &entries[1], &progress);
+  }
   pf::SetModuleFileNameForTest(L"");
   EXPECT_LT(r, 0);
   EXPECT_EQ(engine.GetUnsavedFile(), PathOf("back_Zel.fw"));

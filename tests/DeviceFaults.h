@@ -1,7 +1,8 @@
-// The failures the simulated device library can give, for the fault matrices of the device families: each run
-// of a family's page with one failure aimed at one step of its clean run must end with nothing shown as upgraded
-// that the device does not hold, the device lock balanced and no job left running.
+// The failures the simulated device library can give, for the fault matrices of the device pages: each run of a
+// page with one failure aimed at one step of its clean run must end with nothing shown as upgraded that the device
+// does not hold, the device lock balanced and no job left running.
 #pragma once
+#include "mfc/TestDriver.h"
 #include "vyxdevice/DeviceErrors.h"
 #include "vyxdevice/SimControl.h"
 
@@ -81,6 +82,13 @@ inline std::vector<vyx::SimMatch> JobSteps() {
   for (const vyx::SimJobRecord& job : vyx::sim::Jobs())
     steps.push_back(vyx::SimMatch{job.link, job.device == 0xFFFF ? -1 : job.device, job.table, job.kind, job.sub});
   return steps;
+}
+
+// The start of every run: a fresh driver whose layer failures fail the test and whose notices are acknowledged.
+inline void BeginRun() {
+  pf::test::Reset();
+  pf::test::SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
+  pf::test::AnswerAllMessageBoxes(IDOK);
 }
 
 // After every run: the device lock is free and was released as often as it was taken; no job runs.
