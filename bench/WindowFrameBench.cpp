@@ -1,6 +1,7 @@
 // The real window's figures: start to first frame, memory at rest, idle CPU, and frame times while an upgrade polls
 // beside an empty Dear ImGui frame on the same renderer. Each round runs in a fresh process (a first frame happens
 // once per process); the summary gives the medians. Needs a screen (run under xvfb-run without one).
+#include "BenchWindow.h"
 #include "app/PanflashMain.h"
 #include "app/resource.h"
 #include "core/LibTranslate.h"
@@ -39,46 +40,17 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using pf::display::Router;
 
-constexpr UINT kHostTemplate = 0x7E05;
-const pf::DialogTemplateRegistration kHost{
-    {kHostTemplate, L"host", 688, 361, L"MS Shell Dlg", 9, WS_POPUP | WS_CAPTION, {}}};
-
-class CSenderMode : public ICardflashCallbacker {
- public:
-  int IsPlayBoxMode() override { return 0; }
-  void NotifyPlayBoxMode(int) override {}
-  int IsSenderCardMode() override { return 1; }
-  void NotifySenderCardMode(int) override {}
-};
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+using bench::Click;
+using bench::CpuSeconds;
+using bench::CSenderMode;
+using bench::kHostTemplate;
+using bench::Ms;
+using bench::RssMiB;
 
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
-}
-
-double RssMiB() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-  return 0;
-}
-
-double CpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-void Click(const RECT& r) {
-  const POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  Router().MouseDown(p);
-  Router().MouseUp(p);
-  pf::test::Pump();
 }
 
 // One round in this process; prints "round <first ms> <rss MiB> <idle cpu %> <p50> <p99> <empty p50> <empty p99>".

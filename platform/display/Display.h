@@ -19,7 +19,8 @@ bool Lost();
 // Draws a frame now and writes it to a PNG file; false when no display runs.
 bool SaveScreenshot(const std::string& path);
 // Frames drawn since Start. A frame is drawn only when input arrived or the window tree changed, at most about 60 a
-// second, also from inside handlers that pump messages; an unchanged window draws none.
+// second, also from inside handlers that pump messages; an unchanged window draws none. The display learns of a
+// change from the marks the layer's setters leave; new control state marks itself (the rule: display/TreeWatch.h).
 uint64_t FrameCount();
 // How long the last frame took to draw and present, in microseconds.
 double LastFrameMicros();

@@ -200,7 +200,13 @@ class ScreenDriver final : public DisplayDriver {
   void DrawIfChanged() {
     if (m_inFrame || m_screen.Lost()) return;
     if (!m_autoShot.empty() && m_firstShown != 0 && SDL_GetTicks() - m_firstShown >= m_autoDelay) m_changed = true;
-    if (!m_changed && TreeSignature() != m_drawnSignature) m_changed = true;
+    if (!m_changed && CurrentMarks() != m_drawnMarks) m_changed = true;
+#ifndef NDEBUG
+    if (!m_changed && TreeSignature() != m_drawnSignature) {
+      std::fprintf(stderr, "display: the window tree changed without a change mark (see display/TreeWatch.h)\n");
+      std::abort();
+    }
+#endif
     if (!m_changed && m_represent && m_frames > 0) m_screen.Present();
     m_represent = false;
     if (!m_changed) return;
@@ -306,7 +312,10 @@ class ScreenDriver final : public DisplayDriver {
     m_lastFrame = SDL_GetTicks();
     m_lastFrameLayer = pf::NowMs();
     m_changed = false;
+    m_drawnMarks = CurrentMarks();
+#ifndef NDEBUG
     m_drawnSignature = TreeSignature();
+#endif
     ++m_frames;
     m_inFrame = false;
     if (m_observer) m_observer();
@@ -335,7 +344,8 @@ class ScreenDriver final : public DisplayDriver {
   int64_t m_lastFrameLayer = 0;
   Uint32 m_lastPoll = 0;
   int64_t m_lastPollLayer = -1;
-  uint64_t m_drawnSignature = 0;
+  TreeMarks m_drawnMarks;
+  uint64_t m_drawnSignature = 0;  // debug builds: the check of the marks
   uint64_t m_frames = 0;
   double m_lastFrameMicros = 0;
   POINT m_mouse{-1, -1};

@@ -1,4 +1,5 @@
-// A 64-bit FNV-1a walk over the visible part of the window tree.
+// The display's watch of the window tree: the layer's change counts, and a 64-bit FNV-1a walk over the visible part
+// of the tree that checks them in debug builds.
 #include "display/TreeWatch.h"
 #include "mfc/Menu.h"
 #include "mfc/WindowTree.h"
@@ -84,6 +85,8 @@ void Window(Fnv& f, HWND h) {
 }
 
 }  // namespace
+
+TreeMarks CurrentMarks() { return TreeMarks{TreeChanges(), RedrawRequests(), GetFocusWindow()}; }
 
 uint64_t TreeSignature() {
   Fnv f;

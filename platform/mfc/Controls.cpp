@@ -264,13 +264,10 @@ void Reset(pf::WindowState* s) {
 
 int SetSel(pf::WindowState* s, int index) {
   if (!s) return CB_ERR;
-  if (!ValidIndex(s, index)) {
-    s->curSel = -1;
-    return CB_ERR;
-  }
-  s->curSel = index;
-  s->dirty = true;
-  return index;
+  const int old = s->curSel;
+  s->curSel = ValidIndex(s, index) ? index : -1;
+  if (s->curSel != old) s->dirty = true;
+  return s->curSel < 0 ? CB_ERR : index;
 }
 
 }  // namespace
@@ -476,8 +473,11 @@ BOOL CListCtrl::SetItemText(int item, int subItem, LPCWSTR text) {
   if (!ValidRow(s, item) || subItem < 0 || (subItem > 0 && subItem >= static_cast<int>(s->columns.size()))) return FALSE;
   auto& texts = s->items[static_cast<size_t>(item)].texts;
   if (subItem >= static_cast<int>(texts.size())) texts.resize(static_cast<size_t>(subItem) + 1);
-  texts[static_cast<size_t>(subItem)] = text ? text : L"";
-  s->dirty = true;
+  std::wstring& cell = texts[static_cast<size_t>(subItem)];
+  if (cell != (text ? text : L"")) {
+    cell = text ? text : L"";
+    s->dirty = true;
+  }
   return TRUE;
 }
 
@@ -596,10 +596,11 @@ BOOL CListCtrl::EnsureVisible(int item, BOOL) {
   if (item == s->lastAppended && item + 1 == static_cast<int>(s->items.size())) return TRUE;
   const int perPage = std::max(GetCountPerPage(), 1);
   const int top = pf::FirstRowInView(m_hWnd);
+  const int was = s->topIndex;
   if (item < top) s->topIndex = item;
   else if (item >= top + perPage) s->topIndex = item - perPage + 1;
   else s->topIndex = top;
-  s->dirty = true;
+  if (s->topIndex != was) s->dirty = true;
   return TRUE;
 }
 
@@ -666,7 +667,7 @@ int CTabCtrl::SetCurSel(int item) {
   if (!s || item < 0 || item >= static_cast<int>(s->tabs.size())) return -1;
   int old = s->curSel;
   s->curSel = item;
-  s->dirty = true;
+  if (item != old) s->dirty = true;
   return old;
 }
 
@@ -758,13 +759,14 @@ BOOL CTreeCtrl::DeleteAllItems() {
 BOOL CTreeCtrl::Expand(HTREEITEM item, UINT code) {
   auto* t = FindTree(State(), item);
   if (!t) return FALSE;
+  const bool was = t->expanded;
   if (code == TVE_EXPAND)
     t->expanded = true;
   else if (code == TVE_COLLAPSE)
     t->expanded = false;
   else if (code == TVE_TOGGLE)
     t->expanded = !t->expanded;
-  State()->dirty = true;
+  if (t->expanded != was) State()->dirty = true;
   return TRUE;
 }
 
@@ -851,6 +853,7 @@ CString CTreeCtrl::GetItemText(HTREEITEM item) const {
 BOOL CTreeCtrl::SetItemText(HTREEITEM item, LPCWSTR text) {
   auto* t = FindTree(State(), item);
   if (!t) return FALSE;
+  if (t->text == (text ? text : L"")) return TRUE;
   t->text = text ? text : L"";
   State()->dirty = true;
   return TRUE;

@@ -18,8 +18,11 @@ size_t Hi(const pf::WindowState& s) { return std::max(s.selAnchor, s.selCaret); 
 
 void Select(pf::WindowState& s, size_t anchor, size_t caret) {
   const size_t n = s.text.size();
-  s.selAnchor = std::min(anchor, n);
-  s.selCaret = std::min(caret, n);
+  anchor = std::min(anchor, n);
+  caret = std::min(caret, n);
+  if (s.selAnchor == anchor && s.selCaret == caret) return;
+  s.selAnchor = anchor;
+  s.selCaret = caret;
   s.dirty = true;
 }
 
@@ -37,6 +40,7 @@ void ReplaceSelection(HWND h, std::wstring insert) {
   }
   if (insert.empty() && lo == hi) return;
   s->text.replace(lo, hi - lo, insert);
+  s->dirty = true;
   Select(*s, lo + insert.size(), lo + insert.size());
   pf::NotifyParentCommand(h, EN_CHANGE);
 }
@@ -136,7 +140,10 @@ bool EditDefault(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
   result = 0;
   switch (message) {
     case WM_SETTEXT:
-      s->text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : L"";
+      if (const wchar_t* text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : L""; s->text != text) {
+        s->text = text;
+        s->dirty = true;
+      }
       Select(*s, s->text.size(), s->text.size());
       NotifyParentCommand(h, EN_CHANGE);
       result = TRUE;

@@ -7,6 +7,9 @@
 namespace pf::detail {
 
 WindowState* MutableState(HWND hwnd);
+// A change of the tree's shape (a window made, destroyed or moved to another parent) or of a menu: counted as a
+// change for a display (TreeChanges) as a window's own changes are through its `dirty` mark.
+void MarkTreeChanged();
 HWND CreateWindowNode(WndClass kind, LPCWSTR text, DWORD style, DWORD exStyle, const RECT& rect, HWND parent, UINT id);
 // A layer-owned object of the class that serves a window of this kind (Controls.cpp).
 std::unique_ptr<CWnd> MakeWrapper(WndClass kind);

@@ -1,5 +1,6 @@
 // Menus as handles of the layer: templates, item lookup by position or command, state changes and popup tracking.
 #include "mfc/Menu.h"
+#include "mfc/LayerInternal.h"
 #include "mfc/UiDriver.h"
 #include "mfc/Wnd.h"
 
@@ -212,6 +213,7 @@ BOOL CMenu::AppendMenu(UINT flags, UINT_PTR idNewItem, LPCWSTR text) {
   auto* m = Find(m_hMenu);
   if (!m) return FALSE;
   m->items.push_back(MakeItem(flags, idNewItem, text));
+  pf::detail::MarkTreeChanged();
   return TRUE;
 }
 
@@ -227,6 +229,7 @@ BOOL CMenu::InsertMenu(UINT position, UINT flags, UINT_PTR idNewItem, LPCWSTR te
   if (!m) return FALSE;
   size_t index = (at < 0 || static_cast<size_t>(at) > m->items.size()) ? m->items.size() : static_cast<size_t>(at);
   m->items.insert(m->items.begin() + static_cast<std::ptrdiff_t>(index), MakeItem(flags, idNewItem, text));
+  pf::detail::MarkTreeChanged();
   return TRUE;
 }
 
@@ -244,6 +247,7 @@ BOOL CMenu::ModifyMenu(UINT position, UINT flags, UINT_PTR idNewItem, LPCWSTR te
   }
   *it = std::move(item);
   if (oldPopup && oldPopup != it->popup) Destroy(oldPopup);
+  pf::detail::MarkTreeChanged();
   return TRUE;
 }
 
@@ -255,6 +259,7 @@ BOOL CMenu::DeleteMenu(UINT position, UINT flags) {
   HMENU popup = m->items[static_cast<size_t>(at)].popup;
   m->items.erase(m->items.begin() + at);
   if (popup) Destroy(popup);
+  pf::detail::MarkTreeChanged();
   return TRUE;
 }
 
@@ -264,6 +269,7 @@ BOOL CMenu::RemoveMenu(UINT position, UINT flags) {
   if (!Locate(m_hMenu, position, flags, &holder, &at)) return FALSE;
   auto* m = Find(holder);
   m->items.erase(m->items.begin() + at);
+  pf::detail::MarkTreeChanged();
   return TRUE;
 }
 
@@ -295,6 +301,7 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* wnd, LPCRECT) {
 BOOL DestroyMenu(HMENU menu) {
   if (!Find(menu)) return FALSE;
   Destroy(menu);
+  pf::detail::MarkTreeChanged();
   return TRUE;
 }
 
@@ -314,6 +321,7 @@ UINT EnableMenuItem(HMENU menu, UINT item, UINT enable) {
   if (!it) return kPopupId;
   UINT old = it->flags & (MF_GRAYED | MF_DISABLED);
   it->flags = (it->flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
+  if (old != (enable & (MF_GRAYED | MF_DISABLED))) pf::detail::MarkTreeChanged();
   return old;
 }
 
@@ -322,5 +330,6 @@ UINT CheckMenuItem(HMENU menu, UINT item, UINT check) {
   if (!it) return kPopupId;
   UINT old = it->flags & MF_CHECKED;
   it->flags = (it->flags & ~MF_CHECKED) | (check & MF_CHECKED);
+  if (old != (check & MF_CHECKED)) pf::detail::MarkTreeChanged();
   return old;
 }

@@ -39,6 +39,18 @@ struct TreeItem {
   DWORD_PTR data = 0;
 };
 
+// Set when a change of a window touches what a display draws of it; setting it also counts the change (see
+// TreeChanges), so that a display learns of it without looking at the window again. Every layer setter that
+// changes a window's text, items, checks, selection, style or geometry sets it (see display/TreeWatch.h).
+class ChangeMark {
+ public:
+  ChangeMark& operator=(bool changed);
+  explicit operator bool() const { return m_set; }
+
+ private:
+  bool m_set = true;
+};
+
 struct WindowState {
   HWND handle = nullptr;
   HWND parent = nullptr;
@@ -49,7 +61,7 @@ struct WindowState {
   RECT rect{};  // pixels, in the client coordinates of the parent (screen coordinates for a top-level window)
   DWORD style = 0;
   DWORD exStyle = 0;
-  bool dirty = true;  // needs drawing
+  ChangeMark dirty;  // needs drawing
   UINT templateId = 0;  // dialogs: the template they were made from
   bool modal = false;
   bool iconic = false;
@@ -96,6 +108,9 @@ HWND GetFocusWindow();
 // Counts requests to redraw (Invalidate, RedrawWindow, DrawMenuBar): a display draws again when it moves, also for
 // changes it cannot see in the tree (colours a handler answers from its own state).
 uint64_t RedrawRequests();
+// Counts the changes of what a display draws from the tree: windows marked changed (WindowState::dirty), windows
+// made, destroyed or moved to another parent, menus changed.
+uint64_t TreeChanges();
 
 // Text and background colours the parent chose for a control (WM_CTLCOLOR*), as a display draws them.
 struct ControlColors {

@@ -158,9 +158,18 @@ HWND GetFocusWindow() { return T().focus; }
 
 namespace {
 uint64_t g_redrawRequests = 0;
+uint64_t g_treeChanges = 0;
 }  // namespace
 
 uint64_t RedrawRequests() { return g_redrawRequests; }
+
+uint64_t TreeChanges() { return g_treeChanges; }
+
+ChangeMark& ChangeMark::operator=(bool changed) {
+  m_set = changed;
+  if (changed) ++g_treeChanges;
+  return *this;
+}
 
 namespace {
 int g_baseUnitX = 6;
@@ -275,6 +284,8 @@ WindowState* MutableState(HWND hwnd) {
   return n ? &n->s : nullptr;
 }
 
+void MarkTreeChanged() { ++g_treeChanges; }
+
 HWND CreateWindowNode(WndClass kind, LPCWSTR text, DWORD style, DWORD exStyle, const RECT& rect, HWND parent, UINT id) {
   auto& t = T();
   if (parent && !FindNode(parent)) return nullptr;
@@ -293,6 +304,7 @@ HWND CreateWindowNode(WndClass kind, LPCWSTR text, DWORD style, DWORD exStyle, c
     FindNode(parent)->s.children.push_back(h);
   else
     t.topLevel.push_back(h);
+  MarkTreeChanged();
   if (kind == WndClass::ListView) {
     RECT hr{0, 0, rect.right - rect.left, 24};
     HWND header = CreateWindowNode(WndClass::Header, L"", WS_CHILD | WS_VISIBLE, 0, hr, h, 0);
@@ -406,6 +418,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   Node* n = FindNode(hwnd);
   if (!n) return FALSE;
   BOOL wasVisible = n->s.IsVisible();
+  const bool wasIconic = n->s.iconic;
   switch (cmd) {
     case SW_HIDE: n->s.style &= ~WS_VISIBLE; break;
     case SW_MINIMIZE:
@@ -420,7 +433,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       break;
     default: n->s.style |= WS_VISIBLE; break;
   }
-  n->s.dirty = true;
+  if (n->s.IsVisible() != static_cast<bool>(wasVisible) || n->s.iconic != wasIconic) n->s.dirty = true;
   if (cmd == SW_HIDE && T().focus == hwnd) T().focus = nullptr;
   return wasVisible;
 }
@@ -453,6 +466,7 @@ BOOL DestroyWindow(HWND hwnd) {
     t.graveyard.push_back(std::move(n->wrapper));
   }
   t.nodes.erase(hwnd);
+  pf::detail::MarkTreeChanged();
   if (t.depth == 0) t.graveyard.clear();
   if (object) {
     object->m_hWnd = nullptr;
@@ -599,6 +613,7 @@ CWnd* CWnd::SetParent(CWnd* newParent) {
     p->s.children.push_back(m_hWnd);
   else
     t.topLevel.push_back(m_hWnd);
+  pf::detail::MarkTreeChanged();
   return FromHandle(old);
 }
 
@@ -688,10 +703,14 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL) {
   auto* s = State();
   if (!s) return;
   bool resized = (s->rect.right - s->rect.left) != width || (s->rect.bottom - s->rect.top) != height;
+  const bool moved = s->rect.left != x || s->rect.top != y;
   s->rect = RECT{x, y, x + width, y + height};
-  s->dirty = true;
-  if (s->header)
-    if (auto* h = pf::detail::MutableState(s->header)) h->rect = RECT{0, 0, width, h->rect.bottom - h->rect.top};
+  if (moved || resized) s->dirty = true;
+  if (s->header && resized)
+    if (auto* h = pf::detail::MutableState(s->header)) {
+      h->rect = RECT{0, 0, width, h->rect.bottom - h->rect.top};
+      h->dirty = true;
+    }
   if (resized)
     SendMessage(WM_SIZE, SIZE_RESTORED,
                 MAKELPARAM(static_cast<WORD>(std::max(width, 0)), static_cast<WORD>(std::max(height, 0))));
@@ -773,6 +792,7 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
   POINT p{o.left + (o.right - o.left - w) / 2, o.top + (o.bottom - o.top - h) / 2};
   if (s->parent) FromHandle(s->parent)->ScreenToClient(&p);
   s->rect = RECT{p.x, p.y, p.x + w, p.y + h};
+  s->dirty = true;
 }
 
 DWORD CWnd::GetStyle() const {
@@ -790,7 +810,7 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
   if (!s) return FALSE;
   DWORD old = s->style;
   s->style = (s->style & ~remove) | add;
-  s->dirty = true;
+  if (old != s->style) s->dirty = true;
   return old != s->style;
 }
 
@@ -951,10 +971,14 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   auto& s = n->s;
   if (LRESULT r = 0; pf::detail::EditDefault(h, message, wParam, lParam, r)) return r;
   switch (message) {
-    case WM_SETTEXT:
-      s.text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : L"";
-      s.dirty = true;
+    case WM_SETTEXT: {
+      const wchar_t* text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : L"";
+      if (s.text != text) {
+        s.text = text;
+        s.dirty = true;
+      }
       return TRUE;
+    }
     case WM_CLOSE:
       if (s.kind == pf::WndClass::Dialog)
         ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(h, IDCANCEL)));
@@ -997,8 +1021,10 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case BM_CLICK: pf::detail::ClickButton(h); return 0;
     case BM_GETCHECK: return s.check;
     case BM_SETCHECK:
-      s.check = static_cast<int>(wParam);
-      s.dirty = true;
+      if (s.check != static_cast<int>(wParam)) {
+        s.check = static_cast<int>(wParam);
+        s.dirty = true;
+      }
       return 0;
     default: return 0;
   }

@@ -2,6 +2,9 @@
 // field table, read and written through the same entries; every value is checked for its kind and range.
 #include "vyxdevice/SimManager.h"
 
+#include "vyxdevice/FleetFile.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +13,7 @@
 #include <iterator>
 #include <limits>
 #include <sstream>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -57,10 +61,16 @@ struct Field {
 template <class R>
 using Table = std::vector<Field<R>>;
 
+// Keys a reader or writer passes over (the entries a fleet or link holds, written back one by one).
+using Skipped = std::initializer_list<std::string_view>;
+
+bool IsSkipped(Skipped skip, const char* name) { return std::find(skip.begin(), skip.end(), name) != skip.end(); }
+
 template <class R>
-bool ReadRecord(const Json::Value& v, R& r, const Table<R>& table, ReadContext& c) {
+bool ReadRecord(const Json::Value& v, R& r, const Table<R>& table, ReadContext& c, Skipped skip = {}) {
   if (!v.isObject()) return c.Fail("expected an object");
   for (const Field<R>& f : table) {
+    if (IsSkipped(skip, f.name)) continue;
     const Json::Value* m = v.find(f.name, f.name + std::strlen(f.name));
     if (!m || m->isNull()) continue;
     ReadContext::Step step(c, f.name);
@@ -70,9 +80,10 @@ bool ReadRecord(const Json::Value& v, R& r, const Table<R>& table, ReadContext& 
 }
 
 template <class R>
-Json::Value WriteRecord(const R& r, const Table<R>& table) {
+Json::Value WriteRecord(const R& r, const Table<R>& table, Skipped skip = {}) {
   Json::Value j(Json::objectValue);
   for (const Field<R>& f : table) {
+    if (IsSkipped(skip, f.name)) continue;
     Json::Value v = f.write(r);
     if (!v.isNull()) j[f.name] = std::move(v);
   }
@@ -707,8 +718,8 @@ Field<SimReceiverCard> SideFiles() {
           }};
 }
 
-// Read only: a stored image as {"crc", "length"}.
-Field<SimReceiverCard> OldImage(const char* name, std::function<SimStoredImage&(SimReceiverCard&)> slot) {
+// Read only: a stored image as {"crc", "length"}; what the newer list holds for the same place wins.
+Field<SimReceiverCard> OldImage(const char* name, std::function<void(SimReceiverCard&, const SimStoredImage&)> slot) {
   static const Table<SimStoredImage> table = {
       Int<SimStoredImage>("crc", AT(crc), Style::HexText),
       Int<SimStoredImage>("length", AT(length)),
@@ -717,7 +728,7 @@ Field<SimReceiverCard> OldImage(const char* name, std::function<SimStoredImage&(
           [slot](const Json::Value& v, SimReceiverCard& r, ReadContext& c) {
             SimStoredImage img;
             if (!ReadRecord(v, img, table, c)) return false;
-            if (img.length) slot(r) = img;
+            if (img.length) slot(r, img);
             return true;
           },
           [](const SimReceiverCard&) { return Json::Value(); }};
@@ -733,6 +744,16 @@ const Table<SimReceiverCard>& ReceiverTable() {
       Int<SimReceiverCard>("build", AT(ver.build)),
       Bool<SimReceiverCard>("plusVariant", AT(plusVariant)),
       Int<SimReceiverCard>("family", AT(family), 1, 3),
+      // The older key of the size, in units of 4 bytes ("sizeCode", read after it, wins).
+      {"programSize",
+       [](const Json::Value& v, SimReceiverCard& r, ReadContext& c) {
+         int64_t n = 0;
+         if (!ReadInteger(v, 0, 0xFFFFFC, n, c)) return false;
+         if (n % 4) return c.Fail("expected a multiple of 4");
+         r.sizeCode = static_cast<uint32_t>(n);
+         return true;
+       },
+       [](const SimReceiverCard&) { return Json::Value(); }},
       Int<SimReceiverCard>("sizeCode", AT(sizeCode), 0, 0xFFFFFF),
       Int<SimReceiverCard>("flashAddr", AT(flashAddr), 0, 0xFFFF00, Style::HexText),
       Int<SimReceiverCard>("programKind", AT(programKind)),
@@ -751,18 +772,10 @@ const Table<SimReceiverCard>& ReceiverTable() {
       Bool<SimReceiverCard>("confirmed", AT(confirmed)),
       Images<SimReceiverCard>("images", AT(images), false),
       SideFiles(),
-      // Older keys: the size in units of 4 bytes, the one program image (at the card's flash address) and the font.
-      {"programSize",
-       [](const Json::Value& v, SimReceiverCard& r, ReadContext& c) {
-         int64_t n = 0;
-         if (!ReadInteger(v, 0, 0xFFFFFC, n, c)) return false;
-         if (n % 4) return c.Fail("expected a multiple of 4");
-         r.sizeCode = static_cast<uint32_t>(n);
-         return true;
-       },
-       [](const SimReceiverCard&) { return Json::Value(); }},
-      OldImage("image", [](SimReceiverCard& r) -> SimStoredImage& { return r.images[r.flashAddr]; }),
-      OldImage("font", [](SimReceiverCard& r) -> SimStoredImage& { return r.sideFiles[kFontSideFile]; }),
+      // Older keys (the newer ones win): the one program image (at the card's flash address) and the font.
+      OldImage("image", [](SimReceiverCard& r, const SimStoredImage& img) { r.images.try_emplace(r.flashAddr, img); }),
+      OldImage("font",
+               [](SimReceiverCard& r, const SimStoredImage& img) { r.sideFiles.try_emplace(kFontSideFile, img); }),
       ModuleProgramField(),
       List<SimReceiverCard>("modules", AT(modules), LedModuleTable(), true),
   };
@@ -991,8 +1004,8 @@ const Table<SimLink>& LinkTable() {
   return t;
 }
 
-bool ReadLink(const Json::Value& v, SimLink& l, ReadContext& c) {
-  if (!ReadRecord(v, l, LinkTable(), c)) return false;
+bool ReadLink(const Json::Value& v, SimLink& l, ReadContext& c, Skipped skip) {
+  if (!ReadRecord(v, l, LinkTable(), c, skip)) return false;
   if (l.playBox) l.family = SimFamily::PlayBox;
   if (l.family == SimFamily::Nic && (!v.isObject() || !v.isMember("category"))) l.category = 0;
   if (l.address != "usb" && l.address != "nic") {
@@ -1017,7 +1030,11 @@ const Table<SimFleet>& FleetTable() {
       Bool<SimFleet>("liveRecords", AT(liveRecords)),
       Text<SimFleet>("playBoxLinkAddress", AT(playBoxLinkAddress)),
       Int<SimFleet>("usbLink", AT(usbLink), 0, kIntMax),
-      List<SimFleet>("links", AT(links), ElementRead<SimLink>(ReadLink), RecordWriter(LinkTable())),
+      List<SimFleet>("links", AT(links),
+                     ElementRead<SimLink>([](const Json::Value& v, SimLink& l, ReadContext& c) {
+                       return ReadLink(v, l, c, {});
+                     }),
+                     RecordWriter(LinkTable())),
   };
   return t;
 }
@@ -1046,22 +1063,60 @@ bool FleetFromJson(const Json::Value& doc, SimFleet& out, std::string* error) {
 
 Json::Value FleetToJsonValue(const SimFleet& f) { return WriteRecord(f, FleetTable()); }
 
-void MergeJson(Json::Value& doc, const Json::Value& state) {
-  if (doc.isObject() && state.isObject()) {
-    for (const std::string& key : state.getMemberNames()) MergeJson(doc[key], state[key]);
-    return;
-  }
-  if (doc.isArray() && state.isArray()) {
-    Json::ArrayIndex n = state.size();
-    for (Json::ArrayIndex i = 0; i < n; ++i) {
-      if (i < doc.size()) MergeJson(doc[i], state[i]);
-      else doc.append(state[i]);
+namespace {
+// What the fleet's and a link's own fields leave to the entries they hold.
+const Skipped kFleetEntries = {"links"};
+const Skipped kLinkEntries = {"devices", "modular", "playBox"};
+}  // namespace
+
+bool EntryFromFile(FleetPart part, const Json::Value& value, Json::Value& out) {
+  ReadContext c;
+  switch (part) {
+    case FleetPart::Fleet: {
+      SimFleet f;
+      if (!ReadRecord(value, f, FleetTable(), c, kFleetEntries)) return false;
+      out = WriteRecord(f, FleetTable(), kFleetEntries);
+      return true;
     }
-    Json::Value removed;
-    while (doc.size() > n) doc.removeIndex(doc.size() - 1, &removed);
-    return;
+    case FleetPart::Link: {
+      // The play box stays in the reading: it makes the link a play-box link.
+      SimLink l;
+      if (!ReadLink(value, l, c, {"devices", "modular"})) return false;
+      out = WriteRecord(l, LinkTable(), kLinkEntries);
+      return true;
+    }
+    case FleetPart::Device: {
+      SimSenderCard d;
+      if (!ReadCard(value, d, c)) return false;
+      out = WriteRecord(d, CardTable());
+      return true;
+    }
+    case FleetPart::Modular: {
+      SimModularDevice d;
+      if (!ReadRecord(value, d, ModularTable(), c)) return false;
+      out = WriteRecord(d, ModularTable());
+      return true;
+    }
+    case FleetPart::PlayBox: {
+      SimPlayBox b;
+      if (!ReadRecord(value, b, PlayBoxTable(), c)) return false;
+      out = WriteRecord(b, PlayBoxTable());
+      return true;
+    }
   }
-  doc = state;
+  return false;
+}
+
+Json::Value EntryOf(const SimFleet& fleet, const FleetEntry& e) {
+  if (e.part == FleetPart::Fleet) return WriteRecord(fleet, FleetTable(), kFleetEntries);
+  const SimLink& l = fleet.links.at(static_cast<size_t>(e.link));
+  switch (e.part) {
+    case FleetPart::Link: return WriteRecord(l, LinkTable(), kLinkEntries);
+    case FleetPart::Device: return WriteRecord(l.devices.at(static_cast<size_t>(e.index)), CardTable());
+    case FleetPart::Modular: return WriteRecord(l.modular.at(static_cast<size_t>(e.index)), ModularTable());
+    case FleetPart::PlayBox: return l.playBox ? WriteRecord(*l.playBox, PlayBoxTable()) : Json::Value();
+    default: return Json::Value();
+  }
 }
 
 bool ParseFleetDocument(const std::string& text, Json::Value& doc, std::string* error) {

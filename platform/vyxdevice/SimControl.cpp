@@ -8,6 +8,8 @@
 #include "win32/FileApi.h"
 #include "win32/Module.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,19 +29,16 @@ std::string& StartupProblem() {
 
 void InstallFleet(const SimFleet& fleet) {
   StartupProblem().clear();
-  M().Install(fleet, std::string(), Json::Value());
+  M().Install(fleet);
 }
 
 bool LoadFleetFile(const std::string& path, std::string* error) {
-  std::string text;
-  if (!pf::ReadRegularFile(path, text)) {
-    if (error) *error = "cannot be read";
-    return false;
-  }
-  Json::Value doc;
+  detail::FleetFile file;
   SimFleet fleet;
-  if (!detail::ParseFleetDocument(text, doc, error) || !detail::FleetFromJson(doc, fleet, error)) return false;
-  M().Install(fleet, path, doc);
+  if (!file.Load(path, fleet, error)) return false;
+  M().Install(std::move(fleet), std::move(file));
+  // The parsed document and the fleet before were many small blocks: their pages go back to the system.
+  malloc_trim(0);
   StartupProblem().clear();
   pf::RemoveStaleTemporaries(path);
   return true;
@@ -148,6 +147,10 @@ void SetOffline(int link, int device, bool offline) {
   if (device < static_cast<int>(l->devices.size())) l->devices[device].online = !offline;
   if (device < static_cast<int>(l->modular.size())) l->modular[device].online = !offline;
   if (l->playBox && device == 0) l->playBox->present = !offline;
+  // Kept in the fleet file at its next write-back.
+  M().Touch(detail::FleetPart::Device, link, device);
+  M().Touch(detail::FleetPart::Modular, link, device);
+  if (device == 0) M().Touch(detail::FleetPart::PlayBox, link);
 }
 
 void SetBoardConnected(int link, int device, int board, bool connected) {
@@ -156,11 +159,13 @@ void SetBoardConnected(int link, int device, int board, bool connected) {
   if (!l || device < 0 || device >= static_cast<int>(l->modular.size())) return;
   auto& boards = l->modular[device].boards;
   if (board >= 0 && board < static_cast<int>(boards.size())) boards[board].connected = connected;
+  M().Touch(detail::FleetPart::Modular, link, device);
 }
 
 void SetTypesDiffer(int link, bool differ) {
   M().EnsureLoaded();
   if (SimLink* l = M().LinkAt(link)) l->typesDiffer = differ;
+  M().Touch(detail::FleetPart::Link, link);
 }
 
 void SetRate(int link, int device, uint32_t bytesPerSec, uint32_t setupMs) {
@@ -168,15 +173,25 @@ void SetRate(int link, int device, uint32_t bytesPerSec, uint32_t setupMs) {
   SimLink* l = M().LinkAt(link);
   if (!l) return;
   for (int i = 0; i < static_cast<int>(l->devices.size()); ++i)
-    if (device < 0 || device == i) l->devices[i].rateBytesPerSec = bytesPerSec, l->devices[i].setupMs = setupMs;
+    if (device < 0 || device == i) {
+      l->devices[i].rateBytesPerSec = bytesPerSec, l->devices[i].setupMs = setupMs;
+      M().Touch(detail::FleetPart::Device, link, i);
+    }
   for (int i = 0; i < static_cast<int>(l->modular.size()); ++i)
-    if (device < 0 || device == i) l->modular[i].rateBytesPerSec = bytesPerSec, l->modular[i].setupMs = setupMs;
-  if (l->playBox) l->playBox->rateBytesPerSec = bytesPerSec;
+    if (device < 0 || device == i) {
+      l->modular[i].rateBytesPerSec = bytesPerSec, l->modular[i].setupMs = setupMs;
+      M().Touch(detail::FleetPart::Modular, link, i);
+    }
+  if (l->playBox) {
+    l->playBox->rateBytesPerSec = bytesPerSec;
+    M().Touch(detail::FleetPart::PlayBox, link);
+  }
 }
 
 void PlugUsbLink(int usbIndex) {
   M().EnsureLoaded();
   M().FleetState().usbLink = usbIndex;
+  M().Touch(detail::FleetPart::Fleet, -1);
 }
 
 void RemoveWriteEngine(bool removed) {

@@ -124,6 +124,7 @@ struct ChannelImpl final : IFiberChannel {
         t.packets = t.errors = 0;
         for (SimFiberPortCounters& p : t.ports) p = SimFiberPortCounters{};
       }
+      m.Touch(FleetPart::Device, link, sender);
       log.result = m.Commit(link, std::move(before), log.result);
     }
     Commands().push_back(log);
@@ -197,7 +198,7 @@ struct TransferImpl final : IFiberTransfer {
       std::optional<SimVersion> tag = FindVersionTag(jb.data, jb.length);
       for (SimFiberTransceiver* t : hit) {
         if (HasFault(*t, "write")) return ERR_WRITE;
-        t->images[flash] = SimStoredImage{crc, jb.length, std::vector<uint8_t>(jb.data, jb.data + jb.length)};
+        t->images[flash] = jb.Image(crc);
         if (main) {
           if (tag) t->ver = *tag;
           t->check = t->checkAfterWrite ? 1 : 0;
@@ -212,6 +213,7 @@ struct TransferImpl final : IFiberTransfer {
       return S_OK;
     };
     SimMatch match{job.link, sender, SIM_TABLE_FIBER, static_cast<int>(board), -1};
+    job.changes = {FleetEntry{FleetPart::Device, job.link, sender}};
     return m.StartKindJob(std::move(job), j->nBudgetMs, s->rateBytesPerSec, s->setupMs, match);
   }
 

@@ -5,17 +5,24 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace vyx {
 
-// What a device keeps of a written image; the bytes live in memory only, CRC and length persist.
+// What a device keeps of a written image; the bytes live in memory only, CRC and length persist. The bytes are
+// shared by every device that took the same image in one job: an image is replaced whole, never written into.
 struct SimStoredImage {
   uint32_t crc = 0;
   uint32_t length = 0;
-  std::vector<uint8_t> bytes;
+  std::shared_ptr<const std::vector<uint8_t>> bytes;
+
+  // One copy of the bytes for every holder of the result.
+  static SimStoredImage Of(const uint8_t* data, uint32_t length, uint32_t crc);
+  const uint8_t* Data() const { return bytes ? bytes->data() : nullptr; }
+  size_t Size() const { return bytes ? bytes->size() : 0; }
 };
 
 // One entry of a sending card's ARM, FPGA or Mstar table.
@@ -286,8 +293,10 @@ struct SimNetworkBox {
   std::vector<SimBoxProgram> programs;
   bool runAfterCommand = true;     // false: a command starts nothing (the box is not running)
   bool wholeSetKey = false;        // command 255 shows the whole-set key (0xFF x 4) instead of each program's
-  // Live state of a running upgrade.
+  // Live state of a running upgrade; `unkept`: what the last one gave could not be kept in the fleet file (its FPGA
+  // programs then report failure).
   bool running = false;
+  bool unkept = false;
   bool wholeSet = false;           // command 255: the key is the whole set
   int64_t startMs = 0;
   std::vector<int> chosen;         // indexes into programs, in upgrade order

@@ -149,17 +149,18 @@ struct TransferImpl final : IFunctionCardTransfer {
           // The closing block starts the accepted ARM program.
           auto w = c->written.find(-kImageArm);
           if (w == c->written.end()) return ERR_SOLIDIFY;
-          if (auto tag = FindVersionTag(w->second.bytes.data(), w->second.bytes.size())) c->armVer = *tag;
+          if (auto tag = FindVersionTag(w->second.Data(), w->second.Size())) c->armVer = *tag;
           c->images[kImageArm] = std::move(w->second);
           c->written.erase(w);
           continue;
         }
         c->images.erase(image);
-        c->written[image] = SimStoredImage{crc, j.length, std::vector<uint8_t>(j.data, j.data + j.length)};
+        c->written[image] = j.Image(crc);
       }
       return S_OK;
     };
     SimMatch match{job.link, card, SIM_TABLE_FUNCARD, image, -1};
+    job.changes = {FleetEntry{FleetPart::Device, job.link, sender}};
     return m.StartKindJob(std::move(job), 0, s->rateBytesPerSec, s->setupMs, match);
   }
 
@@ -201,7 +202,7 @@ struct TransferImpl final : IFunctionCardTransfer {
       }
       ++committed;
       if (image == kImageFpga) {
-        if (auto tag = FindVersionTag(w->second.bytes.data(), w->second.bytes.size())) c->fpgaVer = *tag;
+        if (auto tag = FindVersionTag(w->second.Data(), w->second.Size())) c->fpgaVer = *tag;
         c->images[kImageFpga] = std::move(w->second);
       } else {
         // The ARM program waits for its closing block.
@@ -210,6 +211,7 @@ struct TransferImpl final : IFunctionCardTransfer {
       c->written.erase(image);
     }
     if (committed == 0) return ERR_SOLIDIFY;
+    m.Touch(FleetPart::Device, link, sender);
     return m.Commit(link, std::move(before), S_OK);
   }
 };

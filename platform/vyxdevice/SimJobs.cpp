@@ -281,8 +281,8 @@ HRESULT SimManager::ReadProgram(uint16_t device, SProgramReadRequest* r) {
   // Unwritten flash reads as erased.
   std::memset(r->pBuffer, 0xFF, r->nLength);
   auto img = card.images.find(it->flashKiB << 10);
-  if (img != card.images.end())
-    std::memcpy(r->pBuffer, img->second.bytes.data(), std::min<size_t>(r->nLength, img->second.bytes.size()));
+  if (img != card.images.end() && img->second.Size() > 0)
+    std::memcpy(r->pBuffer, img->second.Data(), std::min<size_t>(r->nLength, img->second.Size()));
   return S_OK;
 }
 
@@ -315,12 +315,12 @@ HRESULT SimManager::CompleteSenderTarget(Job& job, SimLink& l, int device) {
                  e.program ? e.program->sub : -1};
   if (!e.program) {
     if (!job.picture || !IsFixedAddress(job.address)) return ERR_ERASE;
-    card.images[job.address] = SimStoredImage{received, job.length, std::vector<uint8_t>(job.data, job.data + job.length)};
+    card.images[job.address] = job.Image(received);
     card.pictureStored = !TakeFault(FaultRule::Kind::Withhold, match, false);
     return S_OK;
   }
   if (job.length > Capacity(card, e)) return E_FAIL;
-  card.images[job.address] = SimStoredImage{received, job.length, std::vector<uint8_t>(job.data, job.data + job.length)};
+  card.images[job.address] = job.Image(received);
   bool changed = false;
   SimVersion v = NextVersion(match, e.program->ver, job.data, job.length, &changed);
   e.program->ver.major = v.major;
@@ -346,7 +346,7 @@ HRESULT SimManager::CompleteModularPair(Job& job, SimLink& l, int device, int sl
   uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(slot)) << 32 | job.address;
   if (job.writeKind != 1) {
     if (job.address != 0x300000 && job.address != 0x00100000) return ERR_ERASE;
-    dev.images[key] = SimStoredImage{received, job.length, std::vector<uint8_t>(job.data, job.data + job.length)};
+    dev.images[key] = job.Image(received);
     return S_OK;
   }
   auto prog = std::find_if(board->programs.begin(), board->programs.end(), [&](const SimModularProgram& p) {
@@ -356,7 +356,7 @@ HRESULT SimManager::CompleteModularPair(Job& job, SimLink& l, int device, int sl
   if (job.crc != received) return ERR_CRCVERIFY;
   if (prog->flash != job.address) return ERR_ERASE;
   if (job.length > static_cast<uint64_t>(prog->regionKiB) * 1024 + prog->regionBytes) return E_FAIL;
-  dev.images[key] = SimStoredImage{received, job.length, std::vector<uint8_t>(job.data, job.data + job.length)};
+  dev.images[key] = job.Image(received);
   bool changed = false;
   SimMatch match{job.link, device, kTableModular, job.targetCode, job.programIndex};
   SimVersion v = NextVersion(match, prog->ver, job.data, job.length, &changed);
@@ -372,7 +372,7 @@ HRESULT SimManager::CompletePlayBox(Job& job, SimLink& l) {
   if (received != job.crcAtStart) return ERR_WRITE;
   if (job.address != box.flashRaw) return ERR_ERASE;
   if (job.length > box.expectedLength) return E_FAIL;
-  box.images[job.address] = SimStoredImage{received, job.length, std::vector<uint8_t>(job.data, job.data + job.length)};
+  box.images[job.address] = job.Image(received);
   bool changed = false;
   SimMatch match{job.link, 0, kTablePlayBox, 0, -1};
   box.ver = NextVersion(match, box.ver, job.data, job.length, &changed);
@@ -412,7 +412,18 @@ void SimManager::CompleteJob() {
       if (hr < 0 && result >= 0) result = hr;
     }
   }
-  if (l) result = Commit(job.link, std::move(before), result);
+  if (l) {
+    // What the job reached, whatever its result (a write clears confirmations as it starts).
+    if (job.op == SimJobOp::PlayBoxWrite) {
+      Touch(FleetPart::PlayBox, job.link);
+    } else if (!job.pairs.empty()) {
+      for (const auto& pair : job.pairs) Touch(FleetPart::Modular, job.link, pair.first);
+    } else {
+      for (int t : job.targets) Touch(FleetPart::Device, job.link, t);
+    }
+    Touch(job.changes);
+    result = Commit(job.link, std::move(before), result);
+  }
   job.result = result;
   SimJobRecord& rec = m_jobs[job.logIndex];
   rec.receivedCrc = job.data ? Crc32Of(job.data, job.length) : 0;

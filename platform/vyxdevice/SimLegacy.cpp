@@ -100,7 +100,7 @@ HRESULT SimManager::CompleteLegacyTarget(Job& job, SimLink& l, int device) {
     if (job.address != 0 && !(job.address == kFixedFpgaAddress && card.fixedAddressFpga)) return ERR_ERASE;
   }
   if (job.length > RoomOf(card, target)) return E_FAIL;
-  SimStoredImage image{received, job.length, std::vector<uint8_t>(job.data, job.data + job.length)};
+  SimStoredImage image = job.Image(received);
   // StartWrite's programs wait for the commit; device and section writes are accepted at the end of the job.
   if (job.op == SimJobOp::LegacyWrite) {
     card.written[target] = SimLegacyCard::Written{std::move(image), job.address};
@@ -119,7 +119,7 @@ void SimManager::AcceptLegacy(int link, int device, SimLegacyTarget target, SimS
                                                               : nullptr;  // picture and data carry none
   if (version) {
     bool changed = false;
-    SimVersion v = NextVersion(match, *version, image.bytes.data(), image.length, &changed);
+    SimVersion v = NextVersion(match, *version, image.Data(), static_cast<uint32_t>(image.Size()), &changed);
     version->major = v.major;
     version->minor = v.minor;
     if (changed) version->build = v.build;
@@ -176,6 +176,7 @@ HRESULT SimManager::LegacyCommit(BYTE index, const SLegacyCommit* c) {
     } else {
       AcceptLegacy(rec.link, t, target, std::move(written.image));
     }
+    Touch(FleetPart::Device, rec.link, t);
   }
   return done(Commit(rec.link, std::move(before), result));
 }

@@ -41,6 +41,19 @@ uint32_t Crc32Of(const BYTE* data, size_t length) {
   return static_cast<uint32_t>(crc);
 }
 
+}  // namespace vyx::detail
+
+namespace vyx {
+
+SimStoredImage SimStoredImage::Of(const uint8_t* data, uint32_t length, uint32_t crc) {
+  return SimStoredImage{crc, length,
+                        std::make_shared<const std::vector<uint8_t>>(data, data + (data ? length : 0))};
+}
+
+}  // namespace vyx
+
+namespace vyx::detail {
+
 namespace {
 
 // The version text a card reports now: its stored text with "%v" and "%f" filled from its programs.
@@ -417,6 +430,7 @@ struct LinkObjects {
           if (all || i == dev) {
             if (!l->devices[i].online) return ERR_WRITE;
             apply(l->devices[i]);
+            o.m.Touch(FleetPart::Device, o.link, static_cast<int>(i));
           }
       }
       return o.m.Commit(o.link, std::move(before), S_OK);
@@ -546,11 +560,10 @@ void SimManager::EnsureLoaded() {
   if (!m_loaded) sim::LoadStartupFleet();
 }
 
-void SimManager::Install(const SimFleet& fleet, const std::string& path, const Json::Value& doc) {
+void SimManager::Install(SimFleet fleet, FleetFile file) {
   m_loaded = true;
-  m_fleet = fleet;
-  m_path = path;
-  m_doc = doc;
+  m_fleet = std::move(fleet);
+  m_file = std::move(file);
   m_faults.clear();
   m_jobs.clear();
   m_followUps.clear();
@@ -581,7 +594,11 @@ SimLink* SimManager::LinkAt(int link) {
   return link >= 0 && link < static_cast<int>(m_fleet.links.size()) ? &m_fleet.links[link] : nullptr;
 }
 
-LinkSnapshot& SimManager::Snapshot(int link) { return m_links.at(static_cast<size_t>(link))->snapshot; }
+LinkSnapshot& SimManager::Snapshot(int link) {
+  LinkSnapshot& s = m_links.at(static_cast<size_t>(link))->snapshot;
+  if (!s.filled) RefreshLink(link);
+  return s;
+}
 
 namespace {
 
@@ -597,7 +614,8 @@ void Resize(std::vector<std::unique_ptr<T>>& v, size_t n) {
 void SimManager::RefreshLink(int index) {
   SimLink* l = LinkAt(index);
   if (!l) return;
-  LinkSnapshot& s = Snapshot(index);
+  LinkSnapshot& s = m_links.at(static_cast<size_t>(index))->snapshot;
+  s.filled = true;
   if (l->playBox) {
     Resize(s.info, 1);
     FillPlayBoxInfo(*l->playBox, *s.info[0]);
@@ -671,7 +689,8 @@ void SimManager::RefreshLink(int index) {
 }
 
 void SimManager::RefreshAll() {
-  for (size_t i = 0; i < m_links.size(); ++i) RefreshLink(static_cast<int>(i));
+  for (auto& link : m_links) link->snapshot.filled = false;
+  if (int link = CurrentLink(); link >= 0) RefreshLink(link);
 }
 
 bool SimManager::Changed(int link) {
@@ -679,19 +698,18 @@ bool SimManager::Changed(int link) {
   return Persist();
 }
 
-bool SimManager::Persist() {
-  if (m_path.empty()) return true;
-  Json::Value doc = m_doc;
-  MergeJson(doc, FleetToJsonValue(m_fleet));
-  // Atomic replacement: a crash leaves either the old or the new file, never half of one.
-  if (!pf::ReplaceFileContents(m_path, FleetDocumentText(doc) + "\n")) return false;
-  m_doc = std::move(doc);
-  return true;
+// Atomic replacement: a process killed at any moment leaves either the old or the new file, never half of one.
+bool SimManager::Persist() { return m_file.WriteBack(m_fleet); }
+
+void SimManager::Touch(FleetPart part, int link, int index) { m_file.Touch(FleetEntry{part, link, index}); }
+
+void SimManager::Touch(const std::vector<FleetEntry>& entries) {
+  for (const FleetEntry& e : entries) m_file.Touch(e);
 }
 
 std::optional<SimLink> SimManager::Before(int link) {
   SimLink* l = LinkAt(link);
-  if (m_path.empty() || !l) return std::nullopt;
+  if (!m_file.Kept() || !l) return std::nullopt;
   return *l;
 }
 

@@ -1,6 +1,7 @@
 // Internal: the simulated device manager, its per-link objects, record snapshots and the one job.
 #pragma once
 #include "vyxdevice/DeviceLibrary.h"
+#include "vyxdevice/FleetFile.h"
 #include "vyxdevice/SimControl.h"
 
 #include <json/json.h>
@@ -23,6 +24,7 @@ struct ModularBoardSnapshot {
 };
 
 struct LinkSnapshot {
+  bool filled = false;  // records are filled when the link is first used after a re-read, not for every link
   std::vector<std::unique_ptr<SDeviceInfo>> info;
   std::vector<std::unique_ptr<SLegacyDeviceInfo>> legacy;
   std::vector<std::unique_ptr<SModularIdentity>> identity;
@@ -59,6 +61,14 @@ struct Job {
   float progressShare = 1.0f;
   // Set by the device kinds of their own files: what completing the job does to the devices.
   std::function<HRESULT(Job&, SimLink&)> complete;
+  // The fleet entries that starting or completing the job may change.
+  std::vector<FleetEntry> changes;
+  // The job's bytes as the devices keep them: made once, shared by every target that takes them.
+  const SimStoredImage& Image(uint32_t crc) {
+    if (!image) image = SimStoredImage::Of(data, length, crc);
+    return *image;
+  }
+  std::optional<SimStoredImage> image;
 };
 
 struct FaultRule {
@@ -107,8 +117,8 @@ class SimManager final : public IDeviceManager {
   IFunctionCardTable* GetFunctionCardTable() override;
   IFunctionCardTransfer* GetFunctionCardTransfer() override;
 
-  // Control.
-  void Install(const SimFleet& fleet, const std::string& path, const Json::Value& doc);
+  // Control. A fleet from a file writes accepted writes back to it; the built-in one lives in memory only.
+  void Install(SimFleet fleet, FleetFile file = {});
   void EnsureLoaded();
   SimFleet& FleetState() { return m_fleet; }
   std::vector<FaultRule>& Faults() { return m_faults; }
@@ -125,13 +135,19 @@ class SimManager final : public IDeviceManager {
   // Used by the per-link objects.
   int CurrentLink() const;
   SimLink* LinkAt(int link);
+  // The link's records, filled now when they were not since the last re-read.
   LinkSnapshot& Snapshot(int link);
   void RefreshLink(int link);
+  // A re-read of every link: the current one now, the others when they are next used.
   void RefreshAll();
   // Live state changed: persist (file fleets) and refresh when records are live. False when the fleet file
   // could not be written.
   bool Changed(int link);
   bool Persist();
+  // An entry of the fleet that a change reaches: the next write-back looks at it.
+  void Touch(FleetPart part, int link, int index = -1);
+  // The same for the entries of a job.
+  void Touch(const std::vector<FleetEntry>& entries);
   // What a change of `link` may have to be undone to (nothing for a fleet kept in memory).
   std::optional<SimLink> Before(int link);
   // Persists a change of `link`; when the fleet file cannot be written the device has not taken it: the link
@@ -172,8 +188,7 @@ class SimManager final : public IDeviceManager {
   std::vector<int> TargetsOf(const SimLink& link, uint16_t device) const;
 
   SimFleet m_fleet;
-  std::string m_path;
-  Json::Value m_doc;
+  FleetFile m_file;
   bool m_loaded = false;
   int m_linkType = 0;
   int m_family = 1;
@@ -209,7 +224,5 @@ bool ParseFleetDocument(const std::string& text, Json::Value& doc, std::string* 
 std::string FleetDocumentText(const Json::Value& doc);
 bool FleetFromJson(const Json::Value& doc, SimFleet& out, std::string* error);
 Json::Value FleetToJsonValue(const SimFleet& fleet);
-// Writes the fleet's state into `doc`, keeping keys the simulator does not know.
-void MergeJson(Json::Value& doc, const Json::Value& state);
 
 }  // namespace vyx::detail

@@ -94,8 +94,8 @@ HRESULT Command(SimModuleOp op, int sender, int port, int card, SModuleCommand* 
     const SimModuleProgram& p = rc->moduleProgram;
     const SimStoredImage& f = rc->modulePending;
     const bool matches = p.imageLength > 0 && call.length == p.imageLength && call.flash == p.flash &&
-                         call.code == p.code && f.bytes.size() >= call.length &&
-                         Crc32Of(f.bytes.data(), call.length) == call.crc;
+                         call.code == p.code && f.Size() >= call.length &&
+                         Crc32Of(f.Data(), call.length) == call.crc;
     if (!matches || rc->moduleStage < stage - 1) {
       if (card != kAllCards) hr = E_FAIL;
       continue;
@@ -113,13 +113,18 @@ HRESULT CommitWrite(int sender, int port, SModuleInfoRequest* r) {
   std::vector<SimReceiverCard*> cards = CardsOn(sender, port);
   std::optional<SimLink> before = M().Before(link);
   int committed = 0;
+  // Cards that took the same file burn the same image: one copy of it for all their modules.
+  SimStoredImage taken;
+  const std::vector<uint8_t>* takenFrom = nullptr;
   for (SimReceiverCard* rc : cards) {
     if (rc->moduleStage != 2) continue;
     ++committed;
     const uint32_t image = rc->moduleProgram.imageLength;
-    SimStoredImage taken{Crc32Of(rc->modulePending.bytes.data(), image), image,
-                         std::vector<uint8_t>(rc->modulePending.bytes.begin(), rc->modulePending.bytes.begin() + image)};
-    std::optional<SimVersion> tag = FindVersionTag(taken.bytes.data(), taken.bytes.size());
+    if (takenFrom != rc->modulePending.bytes.get() || taken.length != image) {
+      takenFrom = rc->modulePending.bytes.get();
+      taken = SimStoredImage::Of(rc->modulePending.Data(), image, Crc32Of(rc->modulePending.Data(), image));
+    }
+    std::optional<SimVersion> tag = FindVersionTag(taken.Data(), taken.Size());
     rc->moduleResults.clear();
     for (SimLedModule& m : rc->modules) {
       if (!m.fails) {
@@ -134,6 +139,7 @@ HRESULT CommitWrite(int sender, int port, SModuleInfoRequest* r) {
   }
   r->nCount = committed > 0 ? 1 : 0;
   call.length = static_cast<uint32_t>(committed);
+  M().Touch(FleetPart::Device, link, sender);
   return S().Log(call, M().Commit(link, std::move(before), committed > 0 ? S_OK : E_FAIL));
 }
 
@@ -261,12 +267,13 @@ HRESULT SimStartModuleWrite(int sender, int port, uint16_t card, SModuleWriteReq
     if (targets.empty()) return ERR_WRITE;
     for (SimReceiverCard* c : targets) {
       if (FileLength(c->moduleProgram) != j.length) return E_FAIL;
-      c->modulePending = SimStoredImage{j.crcAtStart, j.length, std::vector<uint8_t>(j.data, j.data + j.length)};
+      c->modulePending = j.Image(j.crcAtStart);
       c->moduleStage = 0;
     }
     return S_OK;
   };
   SimMatch match{job.link, sender, SIM_TABLE_MODULE, static_cast<int>(SimModuleOp::Write), -1};
+  job.changes = {FleetEntry{FleetPart::Device, job.link, sender}};
   return S().Log(call, M().StartKindJob(std::move(job), 0, s->rateBytesPerSec, s->setupMs, match));
 }
 

@@ -54,6 +54,24 @@ const SimBoxPackEntry* PackEntryFor(const SimNetworkBox& n, int kind) {
   return nullptr;
 }
 
+// Whether the box's running upgrade has ended by `now`: every chosen program has run.
+bool UpgradeEnds(const SimPlayBox& box, int64_t now) {
+  return box.network && box.network->running && now >= StartOf(*box.network, box.network->chosen.size()) + kKeyLingerMs;
+}
+
+// Ends the box's upgrade when its programs have run. What they gave the box is kept only when the fleet file keeps
+// it; else the box stays as it was and its FPGA programs report failure.
+void EndNetworkUpgrade(SimManager& m, int link) {
+  SimLink* l = m.LinkAt(link);
+  if (!l || !l->playBox || !UpgradeEnds(*l->playBox, pf::NowMs())) return;
+  std::optional<SimLink> before = m.Before(link);
+  AdvanceNetworkBox(*l->playBox, pf::NowMs());
+  m.Touch(FleetPart::PlayBox, link);
+  if (m.Commit(link, std::move(before), S_OK) >= 0) return;
+  l->playBox->network->running = false;
+  l->playBox->network->unkept = true;
+}
+
 struct PlayBoxStatusImpl final : IPlayBoxStatus {
   HRESULT Query(int) override {
     SimManager& m = SimManager::Instance();
@@ -81,7 +99,7 @@ struct PlayBoxChannelImpl final : IPlayBoxChannel {
     int link = -1;
     SimLink* l = CurrentBoxLink(&link);
     if (!l || !l->playBox->present || !l->playBox->network || (command != 44 && command != 45)) return E_FAIL;
-    if (AdvanceNetworkBox(*l->playBox, pf::NowMs())) m.Changed(link);
+    EndNetworkUpgrade(m, link);
     m.RefreshLink(link);
     return S_OK;
   }
@@ -106,7 +124,7 @@ HRESULT SendPlayBoxParameters(uint16_t, SPlayBoxUpgradeCommand* c) {
     record.entries.push_back({e->nSelected, e->nIndex, e->bKind});
   State().commands.push_back(record);
   SimNetworkBox& n = *l->playBox->network;
-  AdvanceNetworkBox(*l->playBox, pf::NowMs());
+  EndNetworkUpgrade(m, link);
   if (c->bCommand == 2) {
     n.running = false;
     n.chosen.clear();
@@ -119,6 +137,7 @@ HRESULT SendPlayBoxParameters(uint16_t, SPlayBoxUpgradeCommand* c) {
       if (take) n.chosen.push_back(static_cast<int>(i));
     }
     n.running = !n.chosen.empty();
+    n.unkept = false;
     n.wholeSet = c->bCommand == 255 && n.wholeSetKey;
     n.startMs = pf::NowMs();
   }
@@ -127,9 +146,8 @@ HRESULT SendPlayBoxParameters(uint16_t, SPlayBoxUpgradeCommand* c) {
 }
 
 bool AdvanceNetworkBox(SimPlayBox& box, int64_t now) {
-  if (!box.network || !box.network->running) return false;
+  if (!UpgradeEnds(box, now)) return false;
   SimNetworkBox& n = *box.network;
-  if (now < StartOf(n, n.chosen.size()) + kKeyLingerMs) return false;
   // Every chosen program has ended: the successful ones are what the box runs now.
   for (int i : n.chosen) {
     const SimBoxProgram& p = n.programs[i];
@@ -161,6 +179,7 @@ void FillNetworkBoxInfo(const SimPlayBox& box, SDeviceInfo& r) {
   int current = -1;
   for (int i = 0; i < count; ++i) {
     const SimBoxProgram& p = n.programs[n.chosen[i]];
+    const int failStatus = p.failStatus ? p.failStatus : n.unkept && p.kind == 1 ? 1 : 0;
     int64_t start = StartOf(n, i), end = start + p.durationMs;
     size_t at = SDeviceInfo::kBoxProgressBase + kProgressStride * static_cast<size_t>(i);
     r.set8(at + SPlayBoxProgressEntry::kIndexLo, static_cast<uint8_t>(p.index & 0xFF));
@@ -169,11 +188,11 @@ void FillNetworkBoxInfo(const SimPlayBox& box, SDeviceInfo& r) {
     uint16_t progress = 0;
     if (now >= end) {
       progress = 10000;
-      if (p.failStatus) r.set8(at + SPlayBoxProgressEntry::kStatus, static_cast<uint8_t>(p.failStatus));
+      if (failStatus) r.set8(at + SPlayBoxProgressEntry::kStatus, static_cast<uint8_t>(failStatus));
     } else if (now > start) {
       progress = static_cast<uint16_t>((now - start) * 10000 / std::max<int64_t>(1, p.durationMs));
     }
-    if (p.failStatus && now >= end) progress = 0;
+    if (failStatus && now >= end) progress = 0;
     r.set16(at + SPlayBoxProgressEntry::kProgress, progress);
     if (current < 0 && now < end + kKeyLingerMs) current = i;
   }

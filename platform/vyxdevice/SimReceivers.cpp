@@ -14,6 +14,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <tuple>
 
 namespace vyx::detail {
@@ -148,7 +150,7 @@ void Confirm(int link, int device, SimReceiverCard& c) {
   c.completeAtMs = -1;
   if (c.burning) {
     if (c.receivedInSdram) c.images[c.receivedAddress] = *c.burning;
-    if (auto tag = FindVersionTag(c.burning->bytes.data(), c.burning->bytes.size())) {
+    if (auto tag = FindVersionTag(c.burning->Data(), c.burning->Size())) {
       c.ver.major = tag->major;
       c.ver.minor = tag->minor;
     }
@@ -157,20 +159,37 @@ void Confirm(int link, int device, SimReceiverCard& c) {
   c.confirmed = !M().TakeFault(FaultRule::Kind::Withhold, SimMatch{link, device, SIM_TABLE_RECEIVER, -1, -1}, false);
 }
 
-// Confirmations and reboots that are due by now.
+// A change of the cards of these sending devices is kept only when the fleet file keeps it: else the link goes back
+// to `before` and the write-failure code is the answer.
+HRESULT Keep(int link, const std::set<int>& devices, std::optional<SimLink> before) {
+  if (devices.empty()) return S_OK;
+  for (int d : devices) M().Touch(FleetPart::Device, link, d);
+  return M().Commit(link, std::move(before), S_OK);
+}
+
+// Confirmations and reboots that are due by now. A confirmation the fleet file cannot keep does not happen: the
+// card goes on waiting to confirm.
 void Advance(int link) {
   SimLink* l = M().LinkAt(link);
   if (!l) return;
   const int64_t now = pf::NowMs();
-  bool changed = false;
+  bool due = false;
   for (SimSenderCard& d : l->devices)
     for (SimReceiverCard& c : d.receivers) {
       if (c.rebootUntilMs >= 0 && now >= c.rebootUntilMs) c.rebootUntilMs = -1;
-      if (c.completeAtMs < 0 || now < c.completeAtMs) continue;
-      Confirm(link, static_cast<int>(&d - l->devices.data()), c);
-      changed = true;
+      due = due || (c.completeAtMs >= 0 && now >= c.completeAtMs);
     }
-  if (changed) M().Changed(link);
+  if (!due) return;
+  std::optional<SimLink> before = M().Before(link);
+  std::set<int> confirmed;
+  for (SimSenderCard& d : l->devices)
+    for (SimReceiverCard& c : d.receivers) {
+      if (c.completeAtMs < 0 || now < c.completeAtMs) continue;
+      const int device = static_cast<int>(&d - l->devices.data());
+      Confirm(link, device, c);
+      confirmed.insert(device);
+    }
+  Keep(link, confirmed, std::move(before));
 }
 
 SReceiverCardInfo* RecordOf(int link, int device, int index) {
@@ -238,7 +257,7 @@ SimReceiverCard* CardOf(SimLink& l, const CardRef& r) {
 
 
 SimStoredImage ImageOf(const BYTE* data, uint32_t length) {
-  return SimStoredImage{Crc32Of(data, length), length, std::vector<uint8_t>(data, data + length)};
+  return SimStoredImage::Of(data, length, Crc32Of(data, length));
 }
 
 // What every job start checks: its bytes, an injected failure, no job running, the target cards of each sending
@@ -283,9 +302,13 @@ HRESULT StartProgramJob(SimReceiverOp op, int sender, int port, uint16_t cardPos
     if (!known) return Log(call, ERR_ERASE);
   }
   const bool sdram = op == SimReceiverOp::SdramWrite;
-  // The second model (flags 3) programs its flash from the job itself: no broadcast checks it, no commit follows.
+  // One copy of the bytes for every card of the job; a card written straight to flash has taken them only when
+  // the fleet file keeps them. The second model (flags 3) programs its flash from the job itself: no broadcast
+  // checks it, no commit follows.
   const bool selfBurning = flags == 3;
   const SimStoredImage image = ImageOf(data, call.length);
+  std::optional<SimLink> before = sdram && !selfBurning ? std::nullopt : M().Before(link);
+  std::set<int> written;
   for (const CardRef& t : targets) {
     SimReceiverCard* c = CardOf(*l, t);
     c->received = image;
@@ -295,14 +318,14 @@ HRESULT StartProgramJob(SimReceiverOp op, int sender, int port, uint16_t cardPos
     c->confirmed = false;
     c->completeAtMs = -1;
     if (!sdram) c->images[address] = image;
+    if (!sdram || selfBurning) written.insert(t.first);
     if (selfBurning) {
       c->burning = std::move(c->received);
       c->received.reset();
       Confirm(link, t.first, *c);
     }
   }
-  if (!sdram || selfBurning) M().Changed(link);
-  return Log(call, M().EndedJob(S_OK));
+  return Log(call, M().EndedJob(Keep(link, written, std::move(before))));
 }
 
 HRESULT StartFileJob(SimReceiverOp op, int sender, int port, int card, int fileKind, const BYTE* data, int length,
@@ -315,13 +338,15 @@ HRESULT StartFileJob(SimReceiverOp op, int sender, int port, int card, int fileK
   HRESULT hr = Admit(call, l, data, length, targets, [&](int dev) { return FileTargets(link, dev, port, card); });
   if (hr < 0) return Log(call, hr);
   const SimStoredImage image = ImageOf(data, call.length);
+  std::optional<SimLink> before = M().Before(link);
+  std::set<int> written;
   for (const CardRef& t : targets) {
     SimReceiverCard* c = CardOf(*l, t);
     c->sideFiles[fileKind] = image;
     if (confirms) c->confirmed = true;
+    written.insert(t.first);
   }
-  M().Changed(link);
-  return Log(call, M().EndedJob(S_OK));
+  return Log(call, M().EndedJob(Keep(link, written, std::move(before))));
 }
 
 // The card a read-back addresses: its index on the port, or (port 0) its flat index over the device's cards.
@@ -337,8 +362,8 @@ SimReceiverCard* ReadTarget(SimLink* l, int sender, int port, int index) {
 
 void CopyImage(const SimReceiverCard& c, uint32_t address, BYTE* buffer, int length) {
   auto it = c.images.find(address);
-  if (it == c.images.end() || !buffer || length <= 0) return;
-  std::memcpy(buffer, it->second.bytes.data(), std::min<size_t>(static_cast<size_t>(length), it->second.bytes.size()));
+  if (it == c.images.end() || !buffer || length <= 0 || it->second.Size() == 0) return;
+  std::memcpy(buffer, it->second.Data(), std::min<size_t>(static_cast<size_t>(length), it->second.Size()));
 }
 
 SimReceiverCall CommandCall(SimReceiverOp op, int sender, int port, int card, const SReceiverCommand* c) {
@@ -456,7 +481,8 @@ struct ReceiverChannelImpl final : IReceiverChannel {
     const int64_t now = pf::NowMs();
     HRESULT hr = S_OK;
     int addressed = 0;
-    bool confirmed = false;
+    std::optional<SimLink> before = M().Before(link);
+    std::set<int> confirmed;
     for (auto [dev, rc] : PortCards(l, sender, port)) {
       if (rc->programKind != c->bKind) continue;
       ++addressed;
@@ -467,7 +493,7 @@ struct ReceiverChannelImpl final : IReceiverChannel {
         rc->staged = false;
         if (rc->completeAfterMs == 0) {
           Confirm(link, dev, *rc);
-          confirmed = true;
+          confirmed.insert(dev);
         } else if (rc->completeAfterMs > 0) {
           rc->completeAtMs = now + rc->completeAfterMs;
         }
@@ -475,8 +501,9 @@ struct ReceiverChannelImpl final : IReceiverChannel {
         hr = E_FAIL;  // bytes no broadcast checked, or other bytes than the commit names
       }
     }
-    if (confirmed) M().Changed(link);
-    return Log(call, addressed ? hr : E_FAIL);
+    if (!addressed) return Log(call, E_FAIL);
+    const HRESULT kept = Keep(link, confirmed, std::move(before));
+    return Log(call, kept < 0 ? kept : hr);
   }
   HRESULT SelectCards(int sender, int port, const BYTE* bitmap) override {
     SimReceiverCall call{SimReceiverOp::Select, sender, port};
@@ -631,15 +658,23 @@ namespace vyx::sim {
 
 const std::vector<SimReceiverCall>& ReceiverCalls() { return detail::Receivers().Calls(); }
 
-SimReceiverCard* MutableReceiverCard(int link, int device, int port, int index) {
+namespace {
+SimReceiverCard* FindReceiverCard(int link, int device, int port, int index) {
   SimSenderCard* d = detail::DeviceAt(detail::M().LinkAt(link), device);
   if (!d || index < 0) return nullptr;
   std::vector<int> cards = detail::CardsOf(*d, port);
   return index < static_cast<int>(cards.size()) ? &d->receivers[cards[index]] : nullptr;
 }
+}  // namespace
+
+SimReceiverCard* MutableReceiverCard(int link, int device, int port, int index) {
+  SimReceiverCard* card = FindReceiverCard(link, device, port, index);
+  if (card) detail::M().Touch(detail::FleetPart::Device, link, device);  // the next write-back keeps what changes
+  return card;
+}
 
 const SimReceiverCard* ReceiverCard(int link, int device, int port, int index) {
-  return MutableReceiverCard(link, device, port, index);
+  return FindReceiverCard(link, device, port, index);
 }
 
 }  // namespace vyx::sim

@@ -258,7 +258,7 @@ bool ReadRegularFile(const std::string& fsPath, std::string& bytes) {
   return true;
 }
 
-std::string WriteTemporaryBeside(const std::string& fsPath, std::string_view bytes) {
+std::string WriteTemporaryBeside(const std::string& fsPath, std::string_view bytes, Durability durability) {
   struct stat old {};
   mode_t mode = 0644;
   if (lstat(fsPath.c_str(), &old) == 0) {
@@ -279,7 +279,7 @@ std::string WriteTemporaryBeside(const std::string& fsPath, std::string_view byt
     if (n <= 0) ok = false;
     else done += static_cast<size_t>(n);
   }
-  ok = ok && fsync(fd) == 0;
+  ok = ok && (durability == Durability::Renamed || fsync(fd) == 0);
   int saved = errno;
   ok = close(fd) == 0 && ok;
   if (ok) return tmp;
@@ -289,8 +289,8 @@ std::string WriteTemporaryBeside(const std::string& fsPath, std::string_view byt
   return {};
 }
 
-bool ReplaceFileContents(const std::string& fsPath, std::string_view bytes) {
-  const std::string tmp = WriteTemporaryBeside(fsPath, bytes);
+bool ReplaceFileContents(const std::string& fsPath, std::string_view bytes, Durability durability) {
+  const std::string tmp = WriteTemporaryBeside(fsPath, bytes, durability);
   if (tmp.empty()) return false;
   if (rename(tmp.c_str(), fsPath.c_str()) == 0) return true;
   const int saved = errno;

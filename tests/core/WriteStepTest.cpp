@@ -104,7 +104,7 @@ TEST_F(WriteStepTest, FpgaImageIsSentRoundedWithCrcOverTheSentBytes) {
   EXPECT_EQ(sim::Jobs()[0].receivedCrc, Crc(img.data(), 999424));
   const vyx::SimStoredImage* stored = sim::StoredImage(0, 2, 8192u << 10);
   ASSERT_NE(stored, nullptr);
-  EXPECT_EQ(stored->bytes, std::vector<BYTE>(img.begin(), img.begin() + 999424)) << "the buffer lived until the end";
+  EXPECT_EQ(*stored->bytes, std::vector<BYTE>(img.begin(), img.begin() + 999424)) << "the buffer lived until the end";
   EXPECT_EQ(finisher.calls, 1);
   EXPECT_EQ(finisher.kind, FK_FPGA);
   // The 32-byte form ends the step before the finish.
@@ -145,7 +145,7 @@ TEST_F(WriteStepTest, FramedImageTravelsAsLengthImageCrc) {
   std::vector<BYTE> frame = {100, 0, 0, 0};
   frame.insert(frame.end(), img.begin(), img.end());
   for (int i = 0; i < 4; ++i) frame.push_back(static_cast<BYTE>(job.requestCrc >> (8 * i)));
-  EXPECT_EQ(stored->bytes, frame);
+  EXPECT_EQ(*stored->bytes, frame);
 }
 
 TEST_F(WriteStepTest, FpgaRequestOn48BytesCarriesTheBudgetAndCrc) {

@@ -331,7 +331,7 @@ TEST_F(SingleBoardTest, FramedMainArmImages) {
     EXPECT_EQ(job.budgetMs, c.budget);
     EXPECT_EQ(records[0].status, TS_SUCCESS);
     if (c.framed) {
-      const auto& stored = Device(0).images.at(256u << 10).bytes;
+      const auto& stored = *Device(0).images.at(256u << 10).bytes;
       ASSERT_EQ(stored.size(), c.length + 8);
       auto le32 = [&](size_t at) {
         return uint32_t(stored[at]) | uint32_t(stored[at + 1]) << 8 | uint32_t(stored[at + 2]) << 16 |

@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 using namespace vyx;
@@ -325,6 +327,272 @@ TEST_F(FleetFileTest, StaleTemporariesOfEndedWritersAreRemovedByTheNextLoadAndSa
   EXPECT_FALSE(std::filesystem::exists(stale));
   EXPECT_TRUE(std::filesystem::exists(m_dir + "/devices.json.backup"));
   EXPECT_EQ(EntryCount(), 3u);  // the file, the live writer's temporary, the backup
+}
+
+TEST_F(FleetFileTest, AWriteBackRewritesOnlyTheValuesThatChangedAndKeepsTheFilesOwnLayout) {
+  // Another program's layout: keys in no order, a colon without a blank before it, a number as a text, a key
+  // the simulator does not know, the build left out.
+  const std::string before = R"({
+    "links": [
+        {
+            "devices": [
+                {
+                    "rateBytesPerSec": 0,
+                    "modelId": 23,
+                    "note": "kept as written",
+                    "arm": [
+                        {"kind": 0, "flashKiB": "0x80", "ver": "1.02"}
+                    ],
+                    "images": []
+                }
+            ],
+            "address": "usb"
+        }
+    ],
+    "format": 1
+}
+)";
+  Write("devices.json", before);
+  std::string error;
+  ASSERT_TRUE(sim::LoadFleetFile(m_dir + "/devices.json", &error)) << error;
+  std::vector<BYTE> img(4096, 1);
+  ASSERT_EQ(WriteTaggedImage(img), S_OK);
+  char crc[16];
+  std::snprintf(crc, sizeof crc, "0x%X", static_cast<unsigned>(crc32(crc32(0, Z_NULL, 0), img.data(), 4096)));
+  std::string after = before;
+  auto replace = [&](const std::string& from, const std::string& to) {
+    ASSERT_NE(after.find(from), std::string::npos) << from;
+    after.replace(after.find(from), from.size(), to);
+  };
+  replace(R"("ver": "1.02"})", R"("ver": "1.03", "build": 8})");
+  const std::string in(20, ' ');
+  replace(R"("images": [])", "\"images\": [\n" + in + "  {\n" + in + "    \"address\" : \"0x20000\",\n" + in +
+                                 "    \"crc\" : \"" + crc + "\",\n" + in + "    \"length\" : 4096\n" + in + "  }\n" + in + "]");
+  EXPECT_EQ(Read("devices.json"), after);
+  ASSERT_TRUE(sim::LoadFleetFile(m_dir + "/devices.json", &error)) << error;
+  EXPECT_EQ(sim::Fleet().links[0].devices[0].arm[0].ver, (SimVersion{1, 3, 8}));
+}
+
+// A write of each device kind on a fleet of one of each, read from a file: what it needs done first, and the
+// call that must have kept its change in the file before it answers.
+struct KindWrite {
+  const char* name;
+  std::function<void(IDeviceManager*)> prepare;
+  std::function<HRESULT(IDeviceManager*)> write;
+  HRESULT unkept;  // its answer when the file cannot keep the write
+};
+
+class KindWrites : public FleetFileTest {
+ protected:
+  static constexpr uint32_t kCard = 4096, kFunCard = 512, kFiber = 512, kBox = 4096, kModuleImage = 256;
+  static uint32_t Crc(const std::vector<BYTE>& v, size_t n) {
+    return static_cast<uint32_t>(crc32(crc32(0, Z_NULL, 0), v.data(), static_cast<uInt>(n)));
+  }
+  static std::vector<BYTE> Tagged(size_t n, SimVersion v) {
+    std::vector<BYTE> img(n, 0x3C);
+    WriteVersionTag(img.data(), img.size(), v);
+    return img;
+  }
+  // A sending card with a receiving card on each of ports 0 to 3 (straight to flash; over SDRAM, confirming at
+  // the commit; over SDRAM, confirming later; with an LED module), a function card and a fiber transceiver;
+  // a network play box on the second link.
+  static SimFleet Fleet() {
+    FleetBuilder b;
+    b.SenderLink(2).Sender(38, 0).Arm(0, 0, 128);
+    b.Device().portCount = 4;
+    for (int port = 0; port < 4; ++port) {
+      b.Receiver(port, 25, SimVersion{4, 6, 0}, kCard, 0x100000);
+      b.Card().sdram = port == 1 || port == 2;
+      b.Card().completeAfterMs = port == 2 ? 500 : 0;
+    }
+    b.Modules(SimModuleProgram{5, 0x10000, kModuleImage, 0}, {LedModule(0, 0, {1, 2}, 0, 0)});
+    SimFunctionCard fun;
+    fun.lengthUnits = kFunCard / 256;
+    b.Device().funCards = {fun};
+    SimFiberTransceiver t;
+    t.address = 4;
+    t.expectedLength = kFiber;
+    t.flashAddr = 0x1000;
+    b.Device().fiber = {t};
+    b.PlayBoxLink("127.0.0.1", "box", "Box");
+    SimPlayBox& box = *b.Link().playBox;
+    box.expectedLength = kBox;
+    box.network = SimNetworkBox{};
+    box.network->packEntries = {SimBoxPackEntry{1, SimVersion{2, 0, 0}}};
+    box.network->programs = {SimBoxProgram{1, 0, 1000, 0}};
+    return b.Build();
+  }
+  static HRESULT Finish(IDeviceManager* m) {
+    while (!m->IsTaskDone(DEVICE_TASK_ID)) {
+    }
+    return m->GetTaskResult(DEVICE_TASK_ID);
+  }
+  static HRESULT Command(IDeviceManager* m, bool broadcast, int port, const std::vector<BYTE>& img) {
+    const uint32_t payload[2] = {0x100000, kCard};
+    SReceiverCommand c{1, Crc(img, kCard), {}, payload};
+    IReceiverChannel* ch = m->GetModuleChannel();
+    return broadcast ? ch->BroadcastCommand(0, port, 0xFFFF, &c) : ch->SendCommand(0, port, 0xFFFF, &c);
+  }
+  static HRESULT SdramJob(IDeviceManager* m, int port, std::vector<BYTE>& img) {
+    SRcvSdramWriteJob j{nullptr, 0, 1, img.data(), static_cast<int>(kCard), 1, 0, 1, 0, nullptr};
+    HRESULT hr = Command(m, true, port, img);
+    if (hr >= 0) hr = m->GetReceiverTransfer()->StartSdramWrite(0, port, 0xFFFF, &j);
+    if (hr >= 0) hr = Finish(m);
+    return hr >= 0 ? Command(m, true, port, img) : hr;
+  }
+  static HRESULT ModuleCommand(IDeviceManager* m, bool send, const std::vector<BYTE>& file) {
+    const uint32_t pair[2] = {0x10000, kModuleImage};
+    SModuleCommand c{5, 1, 1, 0, pair, Crc(file, kModuleImage)};
+    IReceiverChannel* ch = m->GetModuleChannel();
+    return send ? ch->SendModuleData(0, 3, 0xFFFF, 255, 255, &c) : ch->PrepareModuleWrite(0, 3, 0xFFFF, 255, 255, &c);
+  }
+  static SPlayBoxUpgradeCommand BoxCommand(std::vector<SUpgradeTargetInfo>& entries) {
+    return SPlayBoxUpgradeCommand{1, entries.data(), entries.data() + entries.size(), entries.data() + entries.size()};
+  }
+
+  void SetUp() override {
+    FleetFileTest::SetUp();
+    m_card = Tagged(kCard, {8, 1});
+    m_fun = Tagged(kFunCard, {3, 2});
+    m_fiber = Tagged(kFiber, {2, 4});
+    m_box = Tagged(kBox, {2, 1});
+    m_module = Tagged(kModuleImage, {2, 7});
+    m_entries = {SUpgradeTargetInfo{1, 0, 1, 0}};
+  }
+  // Loads a fresh copy of the fleet's file and opens the sending-card link (the play box's for `box`).
+  IDeviceManager* Load(bool box) {
+    std::filesystem::create_directories(m_dir + "/fleet");
+    Write("fleet/devices.json", FleetToJson(Fleet()) + "\n");
+    std::string error;
+    EXPECT_TRUE(sim::LoadFleetFile(m_dir + "/fleet/devices.json", &error)) << error;
+    IDeviceManager* m = GetHwDeviceManager();
+    m->SetLinkType(0);
+    m->SetDeviceFamily(box ? 2 : 1);
+    m->Rescan(0);
+    return m;
+  }
+  std::vector<KindWrite> Writes() {
+    auto none = [](IDeviceManager*) {};
+    return {
+        {"receiving cards written straight to flash", none,
+         [this](IDeviceManager* m) {
+           SRcvFlashWriteJob j{nullptr, 0, 1, 0x100000, m_card.data(), static_cast<int>(kCard), 1, 1, 0, nullptr};
+           HRESULT hr = m->GetReceiverTransfer()->StartFlashWrite(0, 0, 0xFFFF, &j);
+           return hr < 0 ? hr : Finish(m);
+         },
+         ERR_WRITE},
+        {"receiving cards burning at the commit", [this](IDeviceManager* m) { ASSERT_EQ(SdramJob(m, 1, m_card), S_OK); },
+         [this](IDeviceManager* m) { return Command(m, false, 1, m_card); }, ERR_WRITE},
+        {"receiving cards confirming after the commit",
+         [this](IDeviceManager* m) {
+           ASSERT_EQ(SdramJob(m, 2, m_card), S_OK);
+           ASSERT_EQ(Command(m, false, 2, m_card), S_OK);
+         },
+         [](IDeviceManager* m) {
+           // The card would confirm on the first read after its time; it goes on waiting instead.
+           pf::AdvanceTime(500);
+           auto request = std::make_unique<SCardInfoRequest>();
+           *request = {};
+           request->bKind = 1;
+           request->nCount = 1024;
+           return m->GetModuleChannel()->ReadCardInfo(0, 2, request.get());
+         },
+         S_OK},
+        {"a receiving card's font", none,
+         [this](IDeviceManager* m) {
+           SRcvFileJob j{m_card.data(), 1024, 1, nullptr, nullptr};
+           HRESULT hr = m->GetReceiverTransfer()->StartFileSend(0, 0, 0, &j);
+           return hr < 0 ? hr : Finish(m);
+         },
+         ERR_WRITE},
+        {"LED modules at the commit",
+         [this](IDeviceManager* m) {
+           SModuleWriteRequest r{nullptr, m_module.data(), static_cast<int>(kModuleImage), 0x10000, 5};
+           ASSERT_EQ(m->GetReceiverTransfer()->StartModuleWrite(0, 3, 0xFFFF, 255, 255, &r), S_OK);
+           ASSERT_EQ(Finish(m), S_OK);
+           ASSERT_EQ(ModuleCommand(m, false, m_module), S_OK);
+           ASSERT_EQ(ModuleCommand(m, true, m_module), S_OK);
+         },
+         [](IDeviceManager* m) {
+           auto request = std::make_unique<SModuleInfoRequest>();
+           *request = {};
+           request->bKind = 2;
+           return m->GetModuleChannel()->CommitModuleWrite(0, 3, request.get());
+         },
+         ERR_WRITE},
+        {"a function card at the commit",
+         [this](IDeviceManager* m) {
+           SFunctionCardWriteRequest r{m_fun.data(), kFunCard, 0, 0, 0, 1, nullptr, 0};
+           ASSERT_EQ(m->GetFunctionCardTransfer()->StartFpgaWrite(0, 0, 0, &r), S_OK);
+           ASSERT_EQ(Finish(m), S_OK);
+         },
+         [this](IDeviceManager* m) {
+           SFunctionCardWriteRequest r{m_fun.data(), kFunCard, 2, 0, 0, 1, nullptr, 0};
+           return m->GetFunctionCardTransfer()->Commit(0, 0, -1, &r);
+         },
+         ERR_WRITE},
+        {"a fiber transceiver", none,
+         [this](IDeviceManager* m) {
+           SFiberTarget target{4, 1};
+           SFiberWriteJob j{0, 0, 1, 0, m_fiber.data(), 0x1000, &target, 1, 0, 1000, nullptr, nullptr};
+           HRESULT hr = m->GetFiberTransfer()->StartFpgaWriteAlt(0, &j);
+           return hr < 0 ? hr : Finish(m);
+         },
+         ERR_WRITE},
+        {"a play box's FPGA",
+         [this](IDeviceManager* m) {
+           // Its start already clears the box's confirmation; the end of the job is what the file must keep.
+           SFpgaWriteRequest r{0, nullptr, 0, m_box.data(), kBox, 0, nullptr, 0};
+           ASSERT_EQ(m->GetTransfer()->StartFpgaWrite(0, &r), S_OK);
+         },
+         Finish, ERR_WRITE},
+        {"a network play box upgrading itself",
+         [this](IDeviceManager* m) {
+           SPlayBoxUpgradeCommand c = BoxCommand(m_entries);
+           ASSERT_EQ(m->GetTransfer()->SendParameters(0, &c), S_OK);
+           pf::AdvanceTime(1200);
+         },
+         [](IDeviceManager* m) { return m->GetPlayBoxChannel()->SendCommand(0, 44); }, S_OK},
+    };
+  }
+  bool BoxReportsAFailure(IDeviceManager* m) {
+    const SDeviceInfo* r = m->GetInfoTable()->GetRecord(0);
+    return r && r->u8(SDeviceInfo::kBoxProgressBase + SPlayBoxProgressEntry::kStatus) != 0;
+  }
+  static bool IsBoxRow(const KindWrite& w) { return std::string(w.name).find("play box") != std::string::npos; }
+
+  std::vector<BYTE> m_card, m_fun, m_fiber, m_box, m_module;
+  std::vector<SUpgradeTargetInfo> m_entries;
+};
+
+TEST_F(KindWrites, AWriteTheFleetFileCannotKeepIsNotTakenByAnyKindOfDevice) {
+  for (const KindWrite& w : Writes()) {
+    SCOPED_TRACE(w.name);
+    IDeviceManager* m = Load(IsBoxRow(w));
+    w.prepare(m);
+    const std::string state = FleetToJson(sim::Fleet());
+    std::filesystem::remove_all(m_dir + "/fleet");  // nothing can be written beside the file any more
+    EXPECT_EQ(w.write(m), w.unkept);
+    EXPECT_EQ(FleetToJson(sim::Fleet()), state) << "the devices are as they were";
+    if (std::string(w.name).find("network") != std::string::npos) {
+      EXPECT_TRUE(BoxReportsAFailure(m)) << "the box's program reports that it failed";
+    }
+  }
+}
+
+TEST_F(KindWrites, AFileTheWriterWroteStaysTheWritersTextOfTheFleetAfterEveryKindOfWrite) {
+  for (const KindWrite& w : Writes()) {
+    SCOPED_TRACE(w.name);
+    IDeviceManager* m = Load(IsBoxRow(w));
+    w.prepare(m);
+    const std::string state = FleetToJson(sim::Fleet());
+    EXPECT_EQ(w.write(m), S_OK);
+    EXPECT_NE(FleetToJson(sim::Fleet()), state) << "the write changed the devices";
+    EXPECT_EQ(Read("fleet/devices.json"), FleetToJson(sim::Fleet()) + "\n");
+    if (std::string(w.name).find("network") != std::string::npos) {
+      EXPECT_FALSE(BoxReportsAFailure(m));
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "../../sender/SenderPageFixture.h"
 #include "devices/receivers/PanflashRcvTab.h"
 #include "devices/receivers/RcvPageTables.h"
+#include "devices/receivers/RcvUpgradePackDlg.h"
 #include "devices/receivers/resource.h"
 
 namespace rcv_test {
@@ -31,6 +32,9 @@ class RcvPageTest : public SenderPageTest {
   }
   CPanflashRcvTab& OpenRcv(const vyx::SimFleet& fleet, ICardflashCallbacker* callbacker) {
     vyx::sim::InstallFleet(fleet);
+    return OpenRcvOnTheInstalledFleet(callbacker);
+  }
+  CPanflashRcvTab& OpenRcvOnTheInstalledFleet(ICardflashCallbacker* callbacker) {
     m_main = std::make_unique<CPanflashMain>(&m_host);
     m_main->SetCallbacker(callbacker);
     EXPECT_TRUE(m_main->Create(IDD_PANFLASH_MAIN, &m_host));
@@ -44,6 +48,16 @@ class RcvPageTest : public SenderPageTest {
       drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), tab);
     EXPECT_TRUE(drv::Visible(Rcv().GetSafeHwnd()));
     EXPECT_TRUE(drv::Enabled(drv::Item(Rcv(), IDC_RCV_DETECT)));
+  }
+  // The next Upgrade takes the first pack of the preset dialog's first group.
+  static void AnswerFirstPresetPack() {
+    drv::AnswerPopupMenu(ID_RCV_FILE_PRESET);
+    drv::AnswerDialog(IDD_RCV_PACK, [](CDialog& d) {
+      auto& dialog = static_cast<CRcvUpgradePackDlg&>(d);
+      CTreeCtrl* tree = static_cast<CTreeCtrl*>(dialog.GetDlgItem(IDC_PACK_TREE));
+      tree->SelectItem(tree->GetChildItem(tree->GetRootItem()));
+      dialog.OnBnClickedOk();
+    });
   }
   CPanflashRcvTab& Rcv() const { return *m_main->GetRcvTab(); }
   HWND RcvList() const { return drv::Item(Rcv(), IDC_RCV_LIST); }

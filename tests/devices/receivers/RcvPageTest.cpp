@@ -82,7 +82,8 @@ TEST_F(RcvPageTest, ARowOfPortTwoIsThatPortsCardForTheReadBackAndTheTwoModelChoi
   cards[2].completeAfterMs = 0;
   for (int i : {1, 2}) {
     std::vector<uint8_t> bytes(cards[i].sizeCode, static_cast<uint8_t>(0x30 + i));
-    cards[i].images[cards[i].flashAddr] = {Crc32(bytes.data(), bytes.size()), cards[i].sizeCode, bytes};
+    cards[i].images[cards[i].flashAddr] =
+        vyx::SimStoredImage::Of(bytes.data(), cards[i].sizeCode, Crc32(bytes.data(), bytes.size()));
   }
   CPanflashRcvTab& page = OpenRcv(fleet, &m_callbacker);
   ASSERT_TRUE(drv::SelectCombo(drv::Item(*m_main, IDC_MAIN_PORT), 2));
@@ -145,6 +146,25 @@ TEST_F(RcvPageTest, AReadBackThatCannotBeSavedSaysWhichFileIsMissingOnBothPaths)
     std::filesystem::remove(m_dir + "/back.fw");
     ASSERT_TRUE(drv::ToggleCheck(RcvList(), 0));
   }
+}
+
+TEST_F(RcvPageTest, AnUpgradeTheFleetFileCannotKeepShowsAsFailedAndTheCardKeepsItsVersion) {
+  std::filesystem::create_directory(m_dir + "/fleet");
+  Write("fleet/devices.json", vyx::FleetToJson(vyx::DefaultFleet()));
+  std::string error;
+  ASSERT_TRUE(vyx::sim::LoadFleetFile(m_dir + "/fleet/devices.json", &error)) << error;
+  CPanflashRcvTab& page = OpenRcvOnTheInstalledFleet(&m_callbacker);
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_DETECT));
+  ASSERT_EQ(page.GetCardCount(), 5);
+  ASSERT_TRUE(drv::ToggleCheck(RcvList(), 0));
+  const SimVersion before = Card(0).ver;
+  std::filesystem::remove_all(m_dir + "/fleet");  // the devices' store can no longer be written
+  AnswerFirstPresetPack();
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_UPGRADE));
+  EXPECT_NE(RcvState(0), T(L"IDS_IDD1100_UpgradeSuccess"));
+  EXPECT_EQ(Card(0).ver, before);
+  EXPECT_FALSE(page.IsRunning());
+  EXPECT_EQ(m_main->m_bIdle, 1);
 }
 
 TEST_F(RcvPageTest, NoSendingDeviceLeavesAnEmptyListAndDetectEnabled) {
@@ -284,13 +304,7 @@ TEST_F(RcvPageTest, EveryModeDetectsUpgradesFromAPresetAndAFileReadsBackAndSends
     EXPECT_EQ(m_main->m_bIdle, 1);
 
     ASSERT_TRUE(drv::ToggleCheck(RcvList(), 0));
-    drv::AnswerPopupMenu(ID_RCV_FILE_PRESET);
-    drv::AnswerDialog(IDD_RCV_PACK, [](CDialog& d) {
-      auto& dialog = static_cast<CRcvUpgradePackDlg&>(d);
-      CTreeCtrl* tree = static_cast<CTreeCtrl*>(dialog.GetDlgItem(IDC_PACK_TREE));
-      tree->SelectItem(tree->GetChildItem(tree->GetRootItem()));
-      dialog.OnBnClickedOk();
-    });
+    AnswerFirstPresetPack();
     ASSERT_TRUE(drv::Click(page, IDC_RCV_UPGRADE));
     EXPECT_EQ(card(0), (SimVersion{8, 1, 0}));
     EXPECT_EQ(RcvState(0), T(L"IDS_IDD1100_UpgradeSuccess"));
