@@ -119,6 +119,7 @@ TEST_F(FunCardPageTest, FunctionCardResultsShowByStatusAndAFailedFpgaStepSkipsTh
       {"fpgaWrite", {196616, 51200}, L"IDS_IDD1200_UpgradeFailed", L"IDS_IDD1100_NoBackupUpgradeFailTip", 1},
       {"", {196608, 51200}, L"IDS_IDD1100_InvalidFile", nullptr, 0},
       {"", {0, 0}, L"IDS_IDD1200_UpgradeFailed", L"IDS_IDD1100_NoBackupUpgradeFailTip", 0},  // no program at all
+      {"", {0, 51200}, L"IDS_UpgradeOK", L"IDS_IDD1100_RestartTip", 2},  // the ARM step alone, and its closing block
   };
   drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), kFunCardTab);
   HWND list = drv::Item(FunCards(), IDC_FUNCARD_LIST);
