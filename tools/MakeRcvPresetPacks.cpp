@@ -1,10 +1,11 @@
 // Makes the preset receiving-card packs of the default fleet: for the preset kind of each receiving card, every
 // pack of the kind's tree under <program folder>/UpgradePack/RcvUpgrade/<variant>/<group>/, with its Chinese
-// and English descriptions; the first pack of each kind carries an attached document.
-// Usage: MakeRcvPresetPacks <program folder>
+// and English descriptions; the first pack of each kind carries an attached document. The packs are built as
+// the pack builder builds them, from program files written into the image folder.
+// Usage: MakeRcvPresetPacks <program folder> <image folder>
 #include "core/PackFormat.h"
 #include "devices/receivers/RcvPageTables.h"
-#include "packs/RcvFileFwPack.h"
+#include "packbuilder/PackAssembly.h"
 #include "vyxdevice/SimFleet.h"
 #include "vyxdevice/VersionTag.h"
 #include "win32/CodePage.h"
@@ -45,50 +46,54 @@ std::vector<BYTE> Program(uint32_t size, vyx::SimVersion version, unsigned salt)
   return img;
 }
 
-bool WriteText(const fs::path& path, const std::string& text) {
+bool WriteFile(const fs::path& path, const void* data, size_t size) {
   std::ofstream out(path, std::ios::binary);
-  out << text;
+  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
   return static_cast<bool>(out);
 }
 
-bool MakePack(const fs::path& file, BYTE type, uint32_t size, const std::wstring& name, bool document, unsigned salt) {
+bool WriteText(const fs::path& path, const std::string& text) { return WriteFile(path, text.data(), text.size()); }
+
+CString SystemPath(const fs::path& path) { return CString(pf::FromFsPath(path.string())); }
+
+bool MakePack(const fs::path& file, const fs::path& images, BYTE type, uint32_t size, const std::wstring& name,
+              bool document, unsigned salt) {
   const vyx::SimVersion v = VersionOf(name);
-  CRcvFileFwPack pack(type, static_cast<int>(size / 1024), static_cast<int>(size % 1024));
-  SPackHeader header;
-  header.productClass = 1;
-  header.model = type;
-  header.fileCount = 1;
-  header.packTime = kPackTime;
-  header.versionMajor = v.major;
-  header.versionMinor = v.minor;
-  header.sizeKB = static_cast<uint16_t>(size / 1024);
-  header.sizeExtra = static_cast<uint16_t>(size % 1024);
-  pack.SetHeader(header);
   const std::vector<BYTE> image = Program(size, v, salt);
-  SSectionHeader section;
-  section.length = size;
-  section.versionMajor = v.major;
-  section.versionMinor = v.minor;
-  section.compileDate = section.testDate = kPackTime;
-  if (!pack.SetSection0(section, image.data(), static_cast<int>(image.size()))) return false;
+  const fs::path program = images / (pf::WideToUtf8(name) + ".bin");
+  if (!WriteFile(program, image.data(), image.size())) return false;
+  SFileInformation row;
+  row.id = 1;
+  row.path = SystemPath(program);
+  row.compileDate = row.testDate = kPackTime;
+  row.versionMajor.Format(L"%d", v.major);
+  row.versionMinor.Format(L"%d", v.minor);
+  CFileInfoList rows;
+  rows.AddTail(&row);
+  SPackDetails details;
+  details.versionMajor = v.major;
+  details.versionMinor = v.minor;
+  details.time = kPackTime;
   if (document) {
-    SAttachFileHeader attach;
-    attach.length = sizeof kDocument - 1;
-    const std::u16string docName = u"ReleaseNotes.txt";
-    for (size_t i = 0; i < docName.size(); ++i) attach.fileName[i] = docName[i];
-    if (!pack.SetRawSection(attach, reinterpret_cast<const BYTE*>(kDocument), sizeof kDocument - 1)) return false;
+    const fs::path notes = images / "ReleaseNotes.txt";
+    if (!WriteText(notes, kDocument)) return false;
+    details.document = SystemPath(notes);
   }
-  return pack.Save(pf::FromFsPath(file.string()).c_str()) != FALSE;
+  CFileFwPack pack;
+  const SPackIdentity identity{1, type, static_cast<WORD>(size / 1024), static_cast<WORD>(size % 1024)};
+  return AssemblePack(pack, identity, &rows, details) && pack.Save(SystemPath(file)) != FALSE;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: MakeRcvPresetPacks <program folder>\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: MakeRcvPresetPacks <program folder> <image folder>\n");
     return 2;
   }
   const fs::path root = fs::path(argv[1]) / "UpgradePack" / "RcvUpgrade";
+  const fs::path images = argv[2];
+  fs::create_directories(images);
   // The pack-info table is read from the program folder.
   pf::SetModuleFileNameForTest(pf::FromFsPath((fs::path(argv[1]) / "Panflash").string()));
   std::map<int, BYTE> kinds;  // preset kind -> a receiver type of that kind
@@ -108,7 +113,7 @@ int main(int argc, char** argv) {
       fs::create_directories(folder);
       for (const std::wstring& pack : group.packs) {
         const std::string name = pf::WideToUtf8(pack);
-        if (!MakePack(folder / (name + ".fw"), type, size, pack, first, salt++)) {
+        if (!MakePack(folder / (name + ".fw"), images, type, size, pack, first, salt++)) {
           std::fprintf(stderr, "MakeRcvPresetPacks: cannot write %s\n", (folder / (name + ".fw")).c_str());
           return 1;
         }

@@ -9,6 +9,7 @@ enum EUpgradeError : HRESULT {
   ERR_MODELMISMATCH = MakeUpgradeError(0x0003),
   ERR_OUTOFMEMORY = MakeUpgradeError(0x0004),
   ERR_NOFUNCARDIMAGE = MakeUpgradeError(0x0010),
+  ERR_NOIMAGEFORDEVICE = MakeUpgradeError(0x0011),  // the pack holds no program the device takes
   ERR_NORECEIVER = MakeUpgradeError(0x1221),
   ERR_NONIC = MakeUpgradeError(0x1602),
   NIC_DETECTED = MakeUpgradeError(0x1603),

@@ -226,12 +226,8 @@ bool CFileFwPack::WalkRecords(const BYTE* data, size_t size, IPackSectionSink& s
   return true;
 }
 
-BOOL CFileFwPack::SavePack(LPCWSTR path, std::span<const SSectionImage> sections) {
-  m_status = PS_OK;
-  if (!path || !*path) {
-    m_status = PS_EMPTYPATH;
-    return FALSE;
-  }
+bool CFileFwPack::ComposePack(std::span<const SSectionImage> sections, SFileBytes& image) {
+  image.Reset();
   uint64_t total = kPackHeaderSize;
   bool withDocument = m_attachHeader.length != 0 && m_pAttachData;
   if (withDocument) {
@@ -245,12 +241,10 @@ BOOL CFileFwPack::SavePack(LPCWSTR path, std::span<const SSectionImage> sections
     s.header->sectionSize = s.header->length + kSectionHeaderSize;
     total += kSectionHeaderSize + s.header->length + s.filler;
   }
-  std::unique_ptr<BYTE[]> buffer;
-  if (total + kPackTrailerSize <= SIZE_MAX) buffer.reset(new (std::nothrow) BYTE[total + kPackTrailerSize]);
-  if (!buffer) {
-    m_status = PS_CREATEFAILED;
-    return FALSE;
-  }
+  std::shared_ptr<BYTE> buffer;
+  if (total + kPackTrailerSize <= SIZE_MAX)
+    buffer.reset(new (std::nothrow) BYTE[total + kPackTrailerSize], std::default_delete<BYTE[]>());
+  if (!buffer) return false;
   BYTE* out = buffer.get();
   WriteRecord(out, m_header);
   out += kPackHeaderSize;
@@ -269,7 +263,19 @@ BOOL CFileFwPack::SavePack(LPCWSTR path, std::span<const SSectionImage> sections
   }
   uint32_t crc = Crc32(buffer.get(), static_cast<size_t>(total));
   for (int i = 0; i < 4; ++i) out[i] = static_cast<BYTE>(crc >> (8 * i));
-  if (!WriteFileAtomically(path, buffer.get(), static_cast<size_t>(total + kPackTrailerSize))) {
+  image.data = std::move(buffer);
+  image.size = static_cast<size_t>(total + kPackTrailerSize);
+  return true;
+}
+
+BOOL CFileFwPack::SavePack(LPCWSTR path, std::span<const SSectionImage> sections) {
+  m_status = PS_OK;
+  if (!path || !*path) {
+    m_status = PS_EMPTYPATH;
+    return FALSE;
+  }
+  SFileBytes image;
+  if (!ComposePack(sections, image) || !WriteFileAtomically(path, image.data.get(), image.size)) {
     m_status = PS_CREATEFAILED;
     return FALSE;
   }
@@ -279,7 +285,9 @@ BOOL CFileFwPack::SavePack(LPCWSTR path, std::span<const SSectionImage> sections
 void CFileFwPack::LoadRawFile(CString path) {
   if (!m_pModelPack || path.IsEmpty()) return;
   SFileBytes bytes;
-  if (ReadWholeFile(path, bytes) != EFileRead::Ok || bytes.size > 0x7FFFFFFF - kAttachHeaderSize) return;
+  SFileIdentity file;
+  if (!GetFileIdentity(path, file) || file.size > kMaxDocumentLength) return;
+  if (ReadWholeFile(path, bytes) != EFileRead::Ok || bytes.size > kMaxDocumentLength) return;
   SAttachFileHeader header;
   header.length = static_cast<uint32_t>(bytes.size);
   SetField(header.fileName, FileNameOfPath(path));

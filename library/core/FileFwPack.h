@@ -67,6 +67,8 @@ class CFileFwPack {
   static CString PrefixZero(CString text);
 
   CFileFwPack* GetModelPack() const { return m_pModelPack.get(); }
+  // Exchanges the model packs of two containers.
+  void SwapModelPack(CFileFwPack& other) { m_pModelPack.swap(other.m_pModelPack); }
   // The header of the model pack when there is one, else the pack's own.
   const SPackHeader& GetHeader() const { return m_pModelPack ? m_pModelPack->m_header : m_header; }
   int GetStatus() const { return m_status; }
@@ -81,6 +83,8 @@ class CFileFwPack {
   // The shared Save: header, document and the present sections in the given order, then the CRC-32 trailer,
   // written all or nothing. Type byte and size word of each written header are set here and stay.
   BOOL SavePack(LPCWSTR path, std::span<const SSectionImage> sections);
+  // The bytes SavePack writes, with the same header changes; false when the memory cannot be had.
+  bool ComposePack(std::span<const SSectionImage> sections, SFileBytes& image);
   void FreeAttachData() { m_pAttachData.reset(); }
   // During LoadSections: a view of `length` bytes at `at` in the file being loaded, which it keeps alive; the
   // sections of a loaded pack are such views until something replaces them. Null outside a load or for length 0.

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -116,3 +117,58 @@ bool WriteFileAtomically(LPCWSTR path, const BYTE* data, size_t size) {
   if (!path || !*path || (!data && size)) return false;
   return pf::ReplaceFileContents(pf::ToFsPath(path), std::string_view(reinterpret_cast<const char*>(data), size));
 }
+
+namespace {
+
+void (*g_groupStepHook)(int) = nullptr;
+
+void GroupStep(int step) {
+  if (g_groupStepHook) g_groupStepHook(step);
+}
+
+}  // namespace
+
+int WriteFilesTogether(std::span<const SFileWrite> files, int last) {
+  const int count = static_cast<int>(files.size());
+  std::vector<std::string> targets(files.size()), temps(files.size());
+  auto dropTemps = [&] {
+    for (const std::string& temp : temps)
+      if (!temp.empty()) ::unlink(temp.c_str());
+  };
+  for (int i = 0; i < count; ++i) {
+    const SFileWrite& f = files[static_cast<size_t>(i)];
+    const size_t at = static_cast<size_t>(i);
+    if (f.path && *f.path && (f.data || !f.size)) {
+      targets[at] = pf::ToFsPath(f.path);
+      temps[at] = pf::WriteTemporaryBeside(targets[at], std::string_view(reinterpret_cast<const char*>(f.data), f.size));
+    }
+    if (temps[at].empty()) {
+      dropTemps();
+      return i;
+    }
+  }
+  int step = 0;
+  if (last >= 0 && last < count) {
+    GroupStep(step++);
+    if (::unlink(targets[static_cast<size_t>(last)].c_str()) != 0 && errno != ENOENT) {
+      dropTemps();
+      return last;
+    }
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < count; ++i) {
+      if ((i == last) != (pass == 1)) continue;
+      const size_t at = static_cast<size_t>(i);
+      GroupStep(step++);
+      if (::rename(temps[at].c_str(), targets[at].c_str()) != 0) {
+        dropTemps();
+        return i;
+      }
+      temps[at].clear();
+    }
+  }
+  GroupStep(step);
+  return -1;
+}
+
+void SetFileGroupStepHookForTest(void (*hook)(int step)) { g_groupStepHook = hook; }

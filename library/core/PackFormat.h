@@ -22,6 +22,9 @@ constexpr size_t kAttachHeaderSize = 268;
 constexpr size_t kSectionHeaderSize = 572;
 constexpr size_t kPackTrailerSize = 4;
 constexpr BYTE kAttachSectionType = 2;
+// The largest program a section holds and the largest attached document: a record's size stays within 31 bits.
+constexpr size_t kMaxSectionLength = 0x7FFFFFFF - kSectionHeaderSize;
+constexpr size_t kMaxDocumentLength = 0x7FFFFFFF - kAttachHeaderSize;
 
 enum EPackStatus : int {
   PS_OK = 0,

@@ -4,7 +4,7 @@
 
 #include "core/LibTranslate.h"
 #include "mfc/FileDialog.h"
-#include "packbuilder/AttachedDocument.h"
+#include "pages/AttachedDocument.h"
 #include "packbuilder/PackKinds.h"
 #include "packbuilder/PackTypeSel.h"
 #include "packbuilder/resource.h"
@@ -279,8 +279,10 @@ void CPackFirmware::OnEnKillfocusVersionMinor() {
 void CPackFirmware::OnBnClickedLoadAttachment() {
   CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, L"All Files (*.*)|*.*||", this);
   if (dialog.DoModal() != IDOK) return;
+  const CString path = dialog.GetPathName();
+  if (RefuseInput(CheckPackInputFile(path, true), path)) return;
   ReadFields();
-  m_strAttachment = dialog.GetPathName();
+  m_strAttachment = path;
   WriteFields();
 }
 
@@ -342,11 +344,17 @@ void CPackFirmware::OnBnClickedLoadPack() {
   CFileDialog dialog(TRUE, nullptr, nullptr, OFN_PATHMUSTEXIST | OFN_READONLY, L"fw (*.fw)|*.fw||", this);
   if (dialog.DoModal() != IDOK) return;
   const CString path = dialog.GetPathName();
-  if (!m_Pack.OpenPack(path)) {
+  // The template opens beside the current pack, which stays when it does not open.
+  CFileFwPack opened;
+  if (!opened.OpenPack(path)) {
     Message(L"IDS_IDD2100_UnknownType");
     return;
   }
-  m_Pack.Load(path);
+  if (!opened.Load(path)) {
+    Message(L"IDS_IDD1100_OpenProgramFileFailed");
+    return;
+  }
+  m_Pack.SwapModelPack(opened);
   ShowTemplatePack();
 }
 

@@ -3,6 +3,7 @@
 #include "core/FileFwPack.h"
 #include "mfc/Controls.h"
 #include "mfc/Dialog.h"
+#include "packbuilder/PackAssembly.h"
 #include "packbuilder/PackGeneral.h"
 #include "widgix/NumberEdit.h"
 
@@ -55,6 +56,8 @@ class CPackFirmware : public CDialog {
   void ShowRows();
   CString BuildDefaultFileName(int kind);
   void Message(const wchar_t* key);
+  // Tells why the file cannot go into a pack; false (nothing shown) for EPackInput::Ok.
+  bool RefuseInput(EPackInput fault, const CString& file);
   void ReadFields();
   void WriteFields();
 

@@ -3,6 +3,7 @@
 
 #include "core/LibTranslate.h"
 #include "mfc/FileDialog.h"
+#include "packbuilder/PackAssembly.h"
 #include "packbuilder/resource.h"
 #include "widgix/Widgix.h"
 #include "win32/FileApi.h"
@@ -177,6 +178,9 @@ void CPackGeneral::OnBnClickedLoadFile() {
   const CString path = dialog.GetPathName();
   if (path.IsEmpty()) {
     m_strStatus = Tr(L"IDS_IDD2200_NoLoad");
+  } else if (const EPackInput fault = CheckPackInputFile(path, false); fault != EPackInput::Ok) {
+    MsgBox(this, PackInputMessage(fault, path), Tr(L"IDS_MsgBox_Title"), MB_ICONINFORMATION);
+    return;
   } else if (!CanOpenForReading(path)) {
     MsgBox(this, Tr(L"IDS_IDD2200_LoadFailed"), Tr(L"IDS_MsgBox_Title"), MB_ICONINFORMATION);
     return;

@@ -43,18 +43,19 @@ void CPackTypeSel::OnCbnSelchangeProduct() {
   m_Size.ResetContent();
   m_Model.ResetContent();
   if (kind == kReceiverKind) {
-    if (m_PackInfo.Load() >= 0) {
-      bool first = true;
-      for (int i = 0; i < m_PackInfo.GetCount(); ++i) {
-        BYTE type = 0;
-        CString name;
-        if (m_PackInfo.GetTypeAt(i, &type) < 0 || m_PackInfo.GetName(type, &name) < 0) continue;
-        m_Model.AddString(name);
-        if (first) m_byModel = type;
-        first = false;
-      }
-      FillSizeCombo();
+    // A file read in part offers the types it gave, as the receiver packs use them; a missing file offers none.
+    m_PackInfo = CRcvPackInfoTable();
+    m_PackInfo.Load();
+    bool first = true;
+    for (int i = 0; i < m_PackInfo.GetCount(); ++i) {
+      BYTE type = 0;
+      CString name;
+      if (m_PackInfo.GetTypeAt(i, &type) < 0 || m_PackInfo.GetName(type, &name) < 0) continue;
+      m_Model.AddString(name);
+      if (first) m_byModel = type;
+      first = false;
     }
+    if (!first) FillSizeCombo();
   } else {
     FillModels(kind);
   }

@@ -3,7 +3,6 @@
 
 #include "core/LibraryText.h"
 
-#include <climits>
 #include <new>
 
 CModelFileFwPack::CModelFileFwPack(const SPackLayout& layout, int model)
@@ -105,7 +104,12 @@ BYTE CModelFileFwPack::GetProgramTypeByIndex(int index) {
 void CModelFileFwPack::MatchTargets(CFileInfoList* rows, CString) {
   if (!rows) return;
   ForEachInOrder(m_layout.matchOrder, [&](int p) {
-    if (m_sections[p].length != 0) MatchSectionToTargets(m_sections[p], rows);
+    if (m_sections[p].length == 0) return;
+    // A section built with a fixed component id (the play box's 255) belongs to the row of its position's code.
+    const SSectionSlot& slot = m_layout.sections[p];
+    SSectionHeader shown = m_sections[p];
+    if (slot.builtId != kRowId && slot.code != kNoCode) shown.componentId = static_cast<BYTE>(slot.code);
+    MatchSectionToTargets(shown, rows);
   });
 }
 
@@ -114,10 +118,13 @@ void CModelFileFwPack::BuildFromFiles(CFileInfoList* rows) {
   for (POSITION pos = rows->GetHeadPosition(); pos;) {
     SFileInformation* row = rows->GetNext(pos);
     if (!row || row->path.IsEmpty()) continue;
+    // A file too large for a section is left out without being read.
+    SFileIdentity identity;
+    if (GetFileIdentity(row->path, identity) && identity.size > kMaxSectionLength) continue;
     SFileBytes file;
     EFileRead read = ReadWholeFile(row->path, file);
     if (read == EFileRead::NoMemory) return;
-    if (read != EFileRead::Ok || file.size > static_cast<size_t>(INT_MAX) - kSectionHeaderSize) continue;
+    if (read != EFileRead::Ok || file.size > kMaxSectionLength) continue;
     uint32_t crc = Crc32(file.data.get(), file.size);
     for (int p = 0; p < GetSectionCount(); ++p) {
       const SSectionSlot& slot = m_layout.sections[p];

@@ -49,11 +49,15 @@ void CRcvFileFwPack::GetAuxText(CString* out) {
 BOOL CRcvFileFwPack::Save(LPCWSTR path) {
   int count = 0;
   if (m_table.GetConvertCount(m_header.model, &count) >= 0 && count != 0) return SaveConversions(path, count);
-  return CModelFileFwPack::Save(path);
+  m_unwritten.Empty();
+  if (CModelFileFwPack::Save(path)) return TRUE;
+  if (m_status == PS_CREATEFAILED) m_unwritten = path;
+  return FALSE;
 }
 
 BOOL CRcvFileFwPack::SaveConversions(LPCWSTR path, int count) {
   m_status = PS_OK;
+  m_unwritten.Empty();
   if (!path || !*path) {
     m_status = PS_EMPTYPATH;
     return FALSE;
@@ -69,6 +73,11 @@ BOOL CRcvFileFwPack::SaveConversions(LPCWSTR path, int count) {
     marked = marked || info.Type != ownType;
     entries.push_back(info);
   }
+  if (entries.empty()) {
+    m_status = PS_CREATEFAILED;
+    m_unwritten = path;
+    return FALSE;
+  }
   const int wholeKiBEnd = length - extra;
   const bool fillerFits = std::all_of(entries.begin(), entries.end(), [extra](const SConvertRcvInfo& e) {
     return e.AppendLength >= 0 && extra + e.AppendLength <= kMaxAppendLength;
@@ -81,12 +90,15 @@ BOOL CRcvFileFwPack::SaveConversions(LPCWSTR path, int count) {
   if (!program) return FALSE;
 
   const CString base(path);
-  SPackHeader lastWritten = m_header;
-  int written = 0;
+  const SPackHeader original = m_header;
+  std::vector<CString> files;
+  std::vector<SFileBytes> images;
+  int own = -1;
   for (const SConvertRcvInfo& entry : entries) {
     const bool other = entry.Type != ownType;
-    const CString file =
-        other ? base.Left(base.GetLength() - 3) + L"_" + SafeFileNameComponent(entry.Name) + L".fw" : base;
+    files.push_back(other ? base.Left(base.GetLength() - 3) + L"_" + SafeFileNameComponent(entry.Name) + L".fw"
+                          : base);
+    if (!other) own = static_cast<int>(files.size()) - 1;
     if (length) std::memcpy(program.get(), SectionData(0), static_cast<size_t>(length));
     if (other) {
       BYTE* marker = program.get() + wholeKiBEnd - kMarkerOffset;
@@ -99,13 +111,21 @@ BOOL CRcvFileFwPack::SaveConversions(LPCWSTR path, int count) {
     SSectionHeader header = SectionHeader(0);
     SSectionImage image{&header, kRcvSections[0].type, program.get(),
                         other && entry.AppendLength > 0 ? static_cast<uint32_t>(entry.AppendLength) : 0u};
-    if (SavePack(file, {&image, 1})) {
-      lastWritten = m_header;
-      ++written;
+    images.emplace_back();
+    if (!ComposePack({&image, 1}, images.back())) {
+      m_header = original;
+      m_unwritten = files.back();
+      m_status = PS_CREATEFAILED;
+      return FALSE;
     }
   }
-  m_header = lastWritten;
-  if (written == 0) {
+  // The copies are renamed into place before the pack, and only when every one of them was written.
+  std::vector<SFileWrite> writes;
+  for (size_t i = 0; i < files.size(); ++i) writes.push_back({files[i].GetString(), images[i].data.get(), images[i].size});
+  const int failed = WriteFilesTogether(writes, own);
+  if (failed >= 0) {
+    m_header = original;
+    m_unwritten = files[static_cast<size_t>(failed)];
     m_status = PS_CREATEFAILED;
     return FALSE;
   }

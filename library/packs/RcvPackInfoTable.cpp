@@ -25,8 +25,9 @@ void ForEachItem(CXMLHelper& xml, CXmlNodeList* list, int count, Read&& read) {
   }
 }
 
-// One "ReceiverCard"; FALSE when a required part cannot be read (reading then stops).
-bool ReadCard(CXMLHelper& xml, CXmlNode* card, SRcvPackInfo& info) {
+// One "ReceiverCard"; FALSE when a required part cannot be read (reading then stops). *last is E_FAIL when the
+// card's last "Length" or "ConvertInfo" (in reading order) was incomplete and skipped, else 0.
+bool ReadCard(CXMLHelper& xml, CXmlNode* card, SRcvPackInfo& info, HRESULT* last) {
   int type = 0;
   if (xml.GetChildValue(card, L"Type", type) < 0 || xml.GetChildValue(card, L"Name", info.Name) < 0) return false;
   info.Type = static_cast<BYTE>(type);
@@ -38,17 +39,22 @@ bool ReadCard(CXMLHelper& xml, CXmlNode* card, SRcvPackInfo& info) {
   if (ok) {
     ForEachItem(xml, lengths, lengthCount, [&](CXmlNode* item) {
       int real = 0, file = 0;
-      if (xml.GetChildValue(item, L"RealLength", real) >= 0 && xml.GetChildValue(item, L"FileLength", file) >= 0)
-        info.Lengths.Add({static_cast<WORD>(real), static_cast<WORD>(file)});
+      const bool whole =
+          xml.GetChildValue(item, L"RealLength", real) >= 0 && xml.GetChildValue(item, L"FileLength", file) >= 0;
+      if (whole) info.Lengths.Add({static_cast<WORD>(real), static_cast<WORD>(file)});
+      *last = whole ? S_OK : E_FAIL;
     });
     // The filler of a copy is counted in its header's 16-bit extra-byte field: a longer or negative one cannot
     // be stated there and is refused with the entry.
     ForEachItem(xml, converts, convertCount, [&](CXmlNode* item) {
       int convertType = 0, append = 0;
       CString name;
-      if (xml.GetChildValue(item, L"Type", convertType) >= 0 && xml.GetChildValue(item, L"Name", name) >= 0 &&
-          xml.GetChildValue(item, L"AppendLength", append) >= 0 && append >= 0 && append <= kMaxAppendLength)
-        info.ConvertInfos.Add({static_cast<BYTE>(convertType), name, append});
+      const bool whole = xml.GetChildValue(item, L"Type", convertType) >= 0 &&
+                         xml.GetChildValue(item, L"Name", name) >= 0 &&
+                         xml.GetChildValue(item, L"AppendLength", append) >= 0 && append >= 0 &&
+                         append <= kMaxAppendLength;
+      if (whole) info.ConvertInfos.Add({static_cast<BYTE>(convertType), name, append});
+      *last = whole ? S_OK : E_FAIL;
     });
   }
   ReleaseComPtr(lengths);
@@ -86,18 +92,21 @@ int CRcvPackInfoTable::LoadFrom(const CString& path) {
   int count = 0;
   hr = xml.GetChildNodeList(root, L"ReceiverCard", &cards);
   if (hr >= 0) hr = xml.GetListCount(cards, &count);
+  // The result is that of the last read: reading stopped, or the last element of the file was incomplete.
+  HRESULT last = S_OK;
   for (int i = 0; hr >= 0 && i < count; ++i) {
     CXmlNode* card = nullptr;
     SRcvPackInfo info;
+    last = S_OK;
     hr = xml.GetListItem(cards, i, &card);
-    if (hr >= 0 && !ReadCard(xml, card, info)) hr = E_FAIL;
+    if (hr >= 0 && !ReadCard(xml, card, info, &last)) hr = E_FAIL;
     if (hr >= 0) m_entries.Add(info);
     ReleaseComPtr(card);
   }
   ReleaseComPtr(cards);
   ReleaseComPtr(root);
   xml.Close();
-  return hr < 0 ? hr : S_OK;
+  return hr < 0 ? hr : last;
 }
 
 const SRcvPackInfo* CRcvPackInfoTable::First(BYTE type) const {

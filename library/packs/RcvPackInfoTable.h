@@ -36,7 +36,9 @@ class CRcvPackInfoTable {
  public:
   // Reads "UpgradePack\RcvUpgrade\RcvPackInfo.xml" below the program folder.
   int Load();
-  // Reads the given file; a missing file or a folder gives E_FAIL with the table unchanged.
+  // Reads the given file; a missing file or a folder gives E_FAIL with the table unchanged. Also negative, with
+  // what was read kept, when a card lacks a required part (reading stops there) or the file's last "Length" or
+  // "ConvertInfo" is incomplete (it is skipped, as any incomplete one is).
   int LoadFrom(const CString& path);
 
   int GetCount() const { return static_cast<int>(m_entries.GetSize()); }

@@ -88,26 +88,31 @@ void AddFunctionCardForms(SimSenderCard& card) {
   card.funCards = {full, flagged, shortRecord};
 }
 
+// Model 2 at each of two fiber-port addresses: its (P) board answers on link 1, its (R) board on link 2, each with
+// its own version and counters.
 void AddFiberPortMap(SimSenderCard& card) {
   card.fiberPorts = {{1, 1}, {2, 1}};
   for (uint8_t address = 1; address <= 2; ++address) {
-    SimFiberTransceiver t;
-    t.address = address;
-    t.links = {1, 2};
-    t.model = 2;
-    t.prePost = 1;
-    t.ver = {3, address, 0};
-    t.flashAddr = 0x100000;
-    t.packets = 2000000u * address;
-    t.errors = address;
-    t.tempRaw = 500;
-    for (uint8_t slot = 1; slot <= 4; ++slot) {
-      SimFiberSubBoard sub;
-      sub.slot = slot;
-      sub.flashAddr = 0x200000u * slot;
-      t.subBoards.push_back(sub);
+    for (uint8_t link = 1; link <= 2; ++link) {
+      const uint8_t n = static_cast<uint8_t>(2 * (address - 1) + link);
+      SimFiberTransceiver t;
+      t.address = address;
+      t.links = {link};
+      t.model = 2;
+      t.prePost = 1;
+      t.ver = {3, n, 0};
+      t.flashAddr = 0x100000;
+      t.packets = 2000000u * n;
+      t.errors = n;
+      t.tempRaw = 500;
+      for (uint8_t slot = 1; slot <= 4; ++slot) {
+        SimFiberSubBoard sub;
+        sub.slot = slot;
+        sub.flashAddr = 0x200000u * slot;
+        t.subBoards.push_back(sub);
+      }
+      card.fiber.push_back(t);
     }
-    card.fiber.push_back(t);
   }
 }
 

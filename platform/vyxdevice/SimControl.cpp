@@ -218,6 +218,7 @@ void FailPlayBoxChannel(int times, int after) {
 const std::vector<SimCardInfoRead>& CardInfoReads() { return detail::Receivers().CardInfoReads(); }
 const std::vector<SimFunCardCommit>& FunCardCommits() { return detail::OtherKinds().FunCardCommits(); }
 const std::vector<SimFiberCommand>& FiberCommands() { return detail::OtherKinds().FiberCommands(); }
+const std::vector<SimFiberRead>& FiberReads() { return detail::OtherKinds().FiberReads(); }
 SimLockStats LockStats() { return M().LockStatistics(); }
 bool IsLocked() { return M().Locked(); }
 bool IsJobRunning() { return M().JobRunning(); }

@@ -163,6 +163,16 @@ struct SimFiberCommand {
   HRESULT result = 0;
 };
 
+// A read of a fiber transceiver's record: the address asked, the item (0 the transceiver, i + 1 its sub-board i),
+// the query flag and the link.
+struct SimFiberRead {
+  int sender = 0;
+  uint8_t device = 0;
+  uint32_t item = 0;
+  uint8_t query = 0;
+  uint8_t link = 0;
+};
+
 // Busy and time-out codes of the library's jobs.
 constexpr HRESULT SIM_E_BUSY = static_cast<HRESULT>(0x800700AAu);
 constexpr HRESULT SIM_E_TIMEOUT = static_cast<HRESULT>(0x800705B4u);
@@ -225,9 +235,10 @@ bool IsJobRunning();
 const SimStoredImage* StoredImage(int link, int device, uint32_t address, int slot = -1);
 // Image an older card accepted for a target, or null.
 const SimStoredImage* StoredLegacyImage(int link, int device, SimLegacyTarget target);
-// Function-card commits and fiber commands since the fleet was installed.
+// Function-card commits, fiber commands and reads since the fleet was installed.
 const std::vector<SimFunCardCommit>& FunCardCommits();
 const std::vector<SimFiberCommand>& FiberCommands();
+const std::vector<SimFiberRead>& FiberReads();
 const std::vector<SimModuleCall>& ModuleCalls();
 // Microseconds spent inside the simulator's job completion (CRC, checks, storing), summed since install.
 int64_t SimulatorMicros();

@@ -69,8 +69,10 @@ void FillSub(const SimFiberTransceiver& t, const SimFiberSubBoard& b, SFiberTran
 }
 
 // The transceivers a write or command reaches: the listed addresses whose answered flag is set, every one of
-// the card for none or for the all-addresses value.
-std::vector<SimFiberTransceiver*> Reached(SimSenderCard& s, const SFiberTarget* targets, uint32_t count) {
+// the card for none or for the all-addresses value. A target number n (not 0xFF) names the transceiver the n-th
+// link reads: of those, the ones answering on link n, when any does.
+std::vector<SimFiberTransceiver*> Reached(SimSenderCard& s, const SFiberTarget* targets, uint32_t count,
+                                          uint8_t targetNumber = kAllAddresses) {
   std::vector<SimFiberTransceiver*> out;
   bool all = !targets || count == 0;
   for (uint32_t i = 0; targets && i < count; ++i)
@@ -81,11 +83,15 @@ std::vector<SimFiberTransceiver*> Reached(SimSenderCard& s, const SFiberTarget* 
       hit = (targets[i].nAnswered & 0xFF) != 0 && AtAddress(t, targets[i].nAddress & 0xFF);
     if (hit) out.push_back(&t);
   }
+  if (targetNumber != kAllAddresses &&
+      std::any_of(out.begin(), out.end(), [&](const SimFiberTransceiver* t) { return OnLink(*t, targetNumber); }))
+    std::erase_if(out, [&](const SimFiberTransceiver* t) { return !OnLink(*t, targetNumber); });
   return out;
 }
 
 struct ChannelImpl final : IFiberChannel {
   HRESULT ReadTransceivers(int sender, BYTE device, SFiberReadRequest* r) override {
+    if (r) Reads().push_back({sender, device, r->nItem, r->bQuery, r->bLink});
     SimSenderCard* s = OnlineSenderOf(sender);
     if (!s || !r || !r->pReply) return E_FAIL;
     for (const SimFiberTransceiver& t : s->fiber) {
@@ -126,10 +132,13 @@ struct ChannelImpl final : IFiberChannel {
   }
 
   static std::vector<SimFiberCommand>& Commands();
+  static std::vector<SimFiberRead>& Reads();
 };
 
 std::vector<SimFiberCommand> g_commands;
+std::vector<SimFiberRead> g_reads;
 std::vector<SimFiberCommand>& ChannelImpl::Commands() { return g_commands; }
+std::vector<SimFiberRead>& ChannelImpl::Reads() { return g_reads; }
 
 struct TransferImpl final : IFiberTransfer {
   HRESULT SendCommand(int sender, SFiberCommand* c) override {
@@ -151,7 +160,7 @@ struct TransferImpl final : IFiberTransfer {
     if (m.JobRunning()) return SIM_E_BUSY;
     SimSenderCard* s = OnlineSenderOf(sender);
     if (!s || !j || !j->pData) return E_FAIL;
-    std::vector<SimFiberTransceiver*> reached = Reached(*s, j->pTargets, j->nCount);
+    std::vector<SimFiberTransceiver*> reached = Reached(*s, j->pTargets, j->nCount, j->bTargetNumber);
     if (reached.empty()) return E_FAIL;
     // The board the job names: the main board by its kind and flash address, else the slot board.
     const SimFiberTransceiver& first = *reached.front();
@@ -177,13 +186,14 @@ struct TransferImpl final : IFiberTransfer {
     const uint32_t board = j->nBoardKind;
     const uint32_t flash = j->nFlash;
     std::vector<SFiberTarget> targets(j->pTargets, j->pTargets + (j->pTargets ? j->nCount : 0));
-    job.complete = [sender, board, flash, main, targets](Job& jb, SimLink&) -> HRESULT {
+    const uint8_t number = j->bTargetNumber;
+    job.complete = [sender, board, flash, main, targets, number](Job& jb, SimLink&) -> HRESULT {
       SimSenderCard* s2 = OnlineSenderOf(sender);
       if (!s2 || !jb.data || jb.length == 0) return E_FAIL;
       uint32_t crc = Crc32Of(jb.data, jb.length);
       if (crc != jb.crcAtStart) return ERR_WRITE;
       std::vector<SimFiberTransceiver*> hit =
-          Reached(*s2, targets.empty() ? nullptr : targets.data(), static_cast<uint32_t>(targets.size()));
+          Reached(*s2, targets.empty() ? nullptr : targets.data(), static_cast<uint32_t>(targets.size()), number);
       if (hit.empty()) return ERR_WRITE;
       std::optional<SimVersion> tag = FindVersionTag(jb.data, jb.length);
       for (SimFiberTransceiver* t : hit) {
@@ -219,6 +229,10 @@ TransferImpl g_transfer;
 IFiberChannel* OtherKindsHub::FiberChannel() { return &g_channel; }
 IFiberTransfer* OtherKindsHub::FiberTransfer() { return &g_transfer; }
 std::vector<SimFiberCommand>& OtherKindsHub::FiberCommands() { return g_commands; }
-void OtherKindsHub::ResetFiber() { g_commands.clear(); }
+std::vector<SimFiberRead>& OtherKindsHub::FiberReads() { return g_reads; }
+void OtherKindsHub::ResetFiber() {
+  g_commands.clear();
+  g_reads.clear();
+}
 
 }  // namespace vyx::detail

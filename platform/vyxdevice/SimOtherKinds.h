@@ -14,6 +14,7 @@ class OtherKindsHub {
   IFiberChannel* FiberChannel();
   IFiberTransfer* FiberTransfer();
   std::vector<SimFiberCommand>& FiberCommands();
+  std::vector<SimFiberRead>& FiberReads();
   void ResetFiber();
   IFunctionCardChannel* FunctionCardChannel();
   IFunctionCardTable* FunctionCardTable();

@@ -303,9 +303,11 @@ HRESULT StartProgramJob(SimReceiverOp op, int sender, int port, uint16_t cardPos
   }
   const bool sdram = op == SimReceiverOp::SdramWrite;
   // One copy of the bytes for every card of the job; a card written straight to flash has taken them only when
-  // the fleet file keeps them.
+  // the fleet file keeps them. The second model (flags 3) programs its flash from the job itself: no broadcast
+  // checks it, no commit follows.
+  const bool selfBurning = flags == 3;
   const SimStoredImage image = ImageOf(data, call.length);
-  std::optional<SimLink> before = sdram ? std::nullopt : M().Before(link);
+  std::optional<SimLink> before = sdram && !selfBurning ? std::nullopt : M().Before(link);
   std::set<int> written;
   for (const CardRef& t : targets) {
     SimReceiverCard* c = CardOf(*l, t);
@@ -315,9 +317,12 @@ HRESULT StartProgramJob(SimReceiverOp op, int sender, int port, uint16_t cardPos
     c->staged = false;
     c->confirmed = false;
     c->completeAtMs = -1;
-    if (!sdram) {
-      c->images[address] = image;
-      written.insert(t.first);
+    if (!sdram) c->images[address] = image;
+    if (!sdram || selfBurning) written.insert(t.first);
+    if (selfBurning) {
+      c->burning = std::move(c->received);
+      c->received.reset();
+      Confirm(link, t.first, *c);
     }
   }
   return Log(call, M().EndedJob(Keep(link, written, std::move(before))));

@@ -154,17 +154,32 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
 
 namespace pf {
 
+namespace {
+
+// A file name may hold 255 bytes; a temporary's name keeps room for ".", ".tmp-", the process id and its suffix
+// and cuts a longer name (between characters), so that every name the file system takes can be written.
+constexpr size_t kNameMax = 255;
+constexpr size_t kTemporaryRoom = 40;
+
+std::string TemporaryPrefix(const std::string& name) {
+  size_t keep = std::min(name.size(), kNameMax - kTemporaryRoom);
+  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return "." + name.substr(0, keep) + ".tmp-";
+}
+
+}  // namespace
+
 std::string TemporaryBeside(const std::string& fsPath, const std::string& suffix) {
   size_t slash = fsPath.rfind('/');
   std::string dir = slash == std::string::npos ? std::string() : fsPath.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? fsPath : fsPath.substr(slash + 1);
-  return dir + "." + name + ".tmp-" + std::to_string(::getpid()) + "-" + suffix;
+  return dir + TemporaryPrefix(name) + std::to_string(::getpid()) + "-" + suffix;
 }
 
 void RemoveStaleTemporaries(const std::string& fsPath) {
   size_t slash = fsPath.rfind('/');
   std::string dir = slash == std::string::npos ? std::string(".") : fsPath.substr(0, slash + 1);
-  std::string prefix = "." + (slash == std::string::npos ? fsPath : fsPath.substr(slash + 1)) + ".tmp-";
+  std::string prefix = TemporaryPrefix(slash == std::string::npos ? fsPath : fsPath.substr(slash + 1));
   std::error_code ec;
   std::filesystem::directory_iterator it(dir, ec), end;
   for (; !ec && it != end; it.increment(ec)) {
@@ -243,20 +258,20 @@ bool ReadRegularFile(const std::string& fsPath, std::string& bytes) {
   return true;
 }
 
-bool ReplaceFileContents(const std::string& fsPath, std::string_view bytes, Durability durability) {
+std::string WriteTemporaryBeside(const std::string& fsPath, std::string_view bytes, Durability durability) {
   struct stat old {};
   mode_t mode = 0644;
   if (lstat(fsPath.c_str(), &old) == 0) {
     if (!S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) {
       errno = EISDIR;
-      return false;
+      return {};
     }
     if (S_ISREG(old.st_mode)) mode = old.st_mode & 07777;
   }
   RemoveStaleTemporaries(fsPath);
   std::string tmp = TemporaryBeside(fsPath);
   int fd = mkstemp(tmp.data());
-  if (fd < 0) return false;
+  if (fd < 0) return {};
   bool ok = fchmod(fd, mode) == 0;
   for (size_t done = 0; ok && done < bytes.size();) {
     ssize_t n = ::write(fd, bytes.data() + done, std::min<size_t>(bytes.size() - done, size_t{1} << 30));
@@ -267,8 +282,18 @@ bool ReplaceFileContents(const std::string& fsPath, std::string_view bytes, Dura
   ok = ok && (durability == Durability::Renamed || fsync(fd) == 0);
   int saved = errno;
   ok = close(fd) == 0 && ok;
-  if (ok && rename(tmp.c_str(), fsPath.c_str()) == 0) return true;
+  if (ok) return tmp;
   saved = errno ? errno : saved;
+  unlink(tmp.c_str());
+  errno = saved;
+  return {};
+}
+
+bool ReplaceFileContents(const std::string& fsPath, std::string_view bytes, Durability durability) {
+  const std::string tmp = WriteTemporaryBeside(fsPath, bytes, durability);
+  if (tmp.empty()) return false;
+  if (rename(tmp.c_str(), fsPath.c_str()) == 0) return true;
+  const int saved = errno;
   unlink(tmp.c_str());
   errno = saved;
   return false;

@@ -63,8 +63,13 @@ bool ReadRegularFile(const std::string& fsPath, std::string& bytes);
 // one whole, but a power loss soon after may not (for files rewritten too often to wait for the disk each time).
 enum class Durability { Synced, Renamed };
 bool ReplaceFileContents(const std::string& fsPath, std::string_view bytes, Durability durability = Durability::Synced);
-// The name of a new temporary file beside `fsPath` (".<name>.tmp-<pid>-" + `suffix`), which marks it as this
-// tool's own and names the process that writes it.
+// The first half of ReplaceFileContents: the bytes in a new temporary beside the target (same rules, same
+// rights), closed, and flushed unless `durability` says otherwise. Its name, or empty (errno) on failure with
+// nothing left behind; the caller renames it over the target or removes it.
+std::string WriteTemporaryBeside(const std::string& fsPath, std::string_view bytes,
+                                 Durability durability = Durability::Synced);
+// The name of a new temporary file beside `fsPath` (".<name>.tmp-<pid>-" + `suffix`, a long name cut so that
+// the whole fits in 255 bytes), which marks it as this tool's own and names the process that writes it.
 std::string TemporaryBeside(const std::string& fsPath, const std::string& suffix = "XXXXXX");
 // Removes the temporaries of `fsPath` whose writing process is gone.
 void RemoveStaleTemporaries(const std::string& fsPath);

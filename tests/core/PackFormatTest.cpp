@@ -1,14 +1,16 @@
 // The .fw container: CRC-32, the checks of Load, the section walk, byte-exact saving and all-or-nothing writes.
 #include "TestPackWriter.h"
 #include "../BoundedRun.h"
+#include "../FileSizeLimit.h"
 
 #include "core/FileFwPack.h"
+#include "win32/FileApi.h"
+#include "win32/Module.h"
 #include "packs/ThreeSectionFwPacks.h"
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
 
 using namespace testpack;
@@ -206,14 +208,11 @@ TEST_F(PackFormat, FailedSaveKeepsTheOldFile) {
   WriteFileBytes(dir.Fs("old.fw"), old);
 
   // A full disk: the file-size limit makes the write fail part-way.
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 2000;
-  setrlimit(RLIMIT_FSIZE, &small);
-  BOOL saved_ok = pack.Save(dir.Sys("old.fw").c_str());
-  setrlimit(RLIMIT_FSIZE, &saved);
+  BOOL saved_ok = FALSE;
+  {
+    CFileSizeLimit full(2000);
+    saved_ok = pack.Save(dir.Sys("old.fw").c_str());
+  }
   EXPECT_FALSE(saved_ok);
   EXPECT_EQ(PS_CREATEFAILED, pack.GetStatus());
   EXPECT_EQ(old, ReadFileBytes(dir.Fs("old.fw")));
@@ -251,6 +250,26 @@ TEST_F(PackFormat, ASaveRemovesTheStaleTemporaryOfAKilledWriter) {
   ASSERT_TRUE(pack.Save(dir.Sys("p.fw").c_str()));
   EXPECT_FALSE(std::filesystem::exists(dir.Fs(".p.fw.tmp-99999999-0")));
   EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.Dir()), {}));
+}
+
+// A file name of 255 bytes (one and three bytes a character) saves: its temporary's name is cut to fit, and a
+// killed writer's temporary of such a name is found again.
+TEST_F(PackFormat, TheLongestFileNamesSaveAndTheirStaleTemporariesGo) {
+  std::string han;
+  for (int i = 0; i < 85; ++i) han += "\xE6\x96\x87";
+  for (const std::string& name : {std::string(252, 'n') + ".fw", han}) {
+    ASSERT_EQ(255u, name.size());
+    const std::string live = pf::TemporaryBeside(dir.Fs(name), "0");
+    ASSERT_LE(std::filesystem::path(live).filename().string().size(), 255u);
+    const std::string mark = ".tmp-" + std::to_string(getpid()) + "-";
+    std::string stale = live;
+    stale.replace(stale.rfind(mark), mark.size(), ".tmp-99999999-");
+    WriteFileBytes(stale, Bytes{1});
+    ASSERT_TRUE(pack.Save(pf::FromFsPath(dir.Fs(name)).c_str())) << name.size();
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_EQ(Writer().Finish(), ReadFileBytes(dir.Fs(name)));
+    std::filesystem::remove(dir.Fs(name));
+  }
 }
 
 TEST_F(PackFormat, RawSectionWithWrongLengthChangesNothing) {

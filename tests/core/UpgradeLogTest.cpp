@@ -1,6 +1,7 @@
 // The upgrade log: the day's file under the program folder, its lines by kind and mode, GBK and CRLF.
 #include "TestPackWriter.h"
 #include "../BoundedRun.h"
+#include "../FileSizeLimit.h"
 
 #include "core/LibraryText.h"
 #include "core/UpgradeLog.h"
@@ -10,9 +11,6 @@
 #include "win32/Module.h"
 
 #include <gtest/gtest.h>
-
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <map>
@@ -129,14 +127,10 @@ TEST_F(UpgradeLog, ABlockThatDoesNotFitLeavesNothingOfItBehind) {
   WriteUpgradeLog({0, L"", r, 1}, 0, ULK_SENDERS);
   const std::string first = Log();
   // The file-size limit stands for the full disk: the write stops part-way through the block.
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = first.size() + 12;
-  setrlimit(RLIMIT_FSIZE, &small);
-  WriteUpgradeLog({0, L"", r, 1}, 0, ULK_SENDERS);
-  setrlimit(RLIMIT_FSIZE, &saved);
+  {
+    CFileSizeLimit full(first.size() + 12);
+    WriteUpgradeLog({0, L"", r, 1}, 0, ULK_SENDERS);
+  }
   EXPECT_EQ(first, Log());
   pf::AdvanceTime(1000);
   WriteUpgradeLog({0, L"", r, 1}, 0, ULK_SENDERS);

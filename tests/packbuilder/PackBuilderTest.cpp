@@ -1,18 +1,23 @@
 // The pack builder headless: the type choice, the component page, the Pack button for every product kind, view
 // mode with its document, the template load and the texts in both languages.
 #include "../TempFolder.h"
+#include "../core/TestPackWriter.h"
 #include "PackBuilderDriver.h"
 #include "core/LibTranslate.h"
 #include "core/SharedServices.h"
 #include "mfc/WindowTree.h"
-#include "packbuilder/AttachedDocument.h"
+#include "pages/AttachedDocument.h"
+#include "packbuilder/PackAssembly.h"
 #include "packbuilder/PackTypeSel.h"
 #include "packs/DeviceFwPacks.h"
 #include "packs/ModelPacks.h"
+#include "packs/RcvFileFwPack.h"
 #include "win32/Clock.h"
+#include "win32/CodePage.h"
 #include "win32/Process.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -54,10 +59,11 @@ class PackBuilderTest : public TempFolderTest {
     pf::SetModuleFileNameForTest(Path("prog/Panflash"));
     UseLanguage("Multi_eng.ini");
     fs::create_directories(m_dir + "/home/Documents");
-    for (const char* name : {"HOME", "XDG_DOCUMENTS_DIR"})
+    for (const char* name : {"HOME", "XDG_DOCUMENTS_DIR", "XDG_CONFIG_HOME"})
       if (const char* v = std::getenv(name)) m_savedEnv.emplace_back(name, v);
     setenv("HOME", (m_dir + "/home").c_str(), 1);
     unsetenv("XDG_DOCUMENTS_DIR");
+    unsetenv("XDG_CONFIG_HOME");
     Write("arm.bin", std::string(300, 'a'));
     Write("fpga.bin", std::string(500, 'f'));
   }
@@ -67,6 +73,7 @@ class PackBuilderTest : public TempFolderTest {
     pf::SetShellOpenerForTest("");
     pf::UseRealTime();
     unsetenv("HOME");
+    unsetenv("XDG_CONFIG_HOME");
     for (const auto& [name, value] : m_savedEnv) setenv(name.c_str(), value.c_str(), 1);
     TempFolderTest::TearDown();
   }
@@ -229,6 +236,22 @@ TEST_F(PackBuilderTest, WithoutThePackInfoFileTheReceiverListsStayEmpty) {
   EXPECT_EQ(choice.m_byModel, 0);
   EXPECT_EQ(choice.m_wSizeKB, 0);
   EXPECT_EQ(choice.m_wSizeExtra, 0);
+
+  // A file whose last element is incomplete still offers the types it gave, as the receiver packs use them.
+  Write("prog/UpgradePack/RcvUpgrade/RcvPackInfo.xml",
+        "<R><ReceiverCard><Type>4</Type><Name>Nimba</Name><Lengths><Length><RealLength>512</RealLength>"
+        "<FileLength>0</FileLength></Length></Lengths><ConvertInfos><ConvertInfo><Type>5</Type></ConvertInfo>"
+        "</ConvertInfos></ReceiverCard></R>");
+  std::vector<std::wstring> offered;
+  drv::AnswerDialog(IDD_PACK_TYPE_SEL, [&](CDialog& dialog) {
+    drv::SelectCombo(drv::Item(dialog, IDC_TYPE_PRODUCT), 1);
+    offered = drv::ComboItems(drv::Item(dialog, IDC_TYPE_MODEL));
+    drv::Click(dialog, IDC_TYPE_OK);
+  });
+  CPackTypeSel partial;
+  EXPECT_EQ(partial.DoModal(), IDOK);
+  EXPECT_EQ(offered, std::vector<std::wstring>{L"Nimba"});
+  EXPECT_EQ(partial.m_wSizeKB, 512);
 }
 
 // ---- tabs, rows and the component page ----
@@ -345,7 +368,7 @@ struct SKindCase {
 
 TEST_F(PackBuilderTest, APackOfEveryKindReloadsWithItsClassAndSavesIdentically) {
   const SKindCase cases[] = {
-      {0, 33, L"Sender-Dovra-1.05("},         {1, 0, L"arm"},
+      {0, 33, L"Sender-Dovra-1.05("},         {1, 0, L"arm.fw"},
       {2, 0, L"FuntionCard-Pesko-1.05(ARM 1.02, FPGA 1.02)"},
       {3, 0, L"Fiber-DrumoMoxVay-1.05("},     {4, 0, L"Splice-"},
       {5, 0, L"PlayBox-RendoWub-1.05(ARM 1.02, FPGA 1.02)"},
@@ -360,8 +383,10 @@ TEST_F(PackBuilderTest, APackOfEveryKindReloadsWithItsClassAndSavesIdentically) 
     EXPECT_EQ(drv::MessageBoxes()[1].text, T(L"IDS_IDD2100_PackOK"));
     EXPECT_EQ(proposed.rfind(c.proposed, 0), 0u) << proposed;
     EXPECT_EQ(proposed.find(L'/'), std::wstring::npos);
-    if (c.kind != 1) {
-      EXPECT_EQ(proposed.back(), L')');
+    ASSERT_GT(proposed.size(), 3u);
+    EXPECT_EQ(proposed.substr(proposed.size() - 3), L".fw") << "the proposal names a pack the lists show";
+    if (c.kind != 1 && pf::WideToUtf8(proposed).size() < 255) {
+      EXPECT_EQ(proposed[proposed.size() - 4], L')');
     }
     CFileFwPack loaded;
     ASSERT_TRUE(loaded.OpenPack(pack.c_str()));
@@ -406,6 +431,140 @@ TEST_F(PackBuilderTest, PackRefusesMissingVersionsAndMissingFilesAndCountsWhatIt
   EXPECT_EQ(loaded.GetHeader().fileCount, 2) << "the unreadable file is counted";
   EXPECT_NE(loaded.GetHeader().fileCrc[0], 0u);
   EXPECT_EQ(loaded.GetHeader().fileCrc[1], 0u) << "but has no CRC";
+}
+
+// A file that cannot become a section is refused with its name, without blocking on it and before anything is
+// saved: when it is loaded into a component or chosen as the document, and again when Pack is pressed.
+TEST_F(PackBuilderTest, EmptyHugeAndNonRegularFilesAreRefusedWithTheirNames) {
+  alarm(60);  // a blocking open would hang here; end the run instead
+  ASSERT_EQ(mkfifo((m_dir + "/pipe.bin").c_str(), 0600), 0);
+  Write("empty.bin", "");
+  Write("huge.bin", "");
+  fs::resize_file(m_dir + "/huge.bin", uint64_t{1} << 31);  // sparse: nothing of it is read
+  auto message = [&](const wchar_t* key, const std::string& file) {
+    CString text;
+    text.Format(T(key).c_str(), Path(file).c_str());
+    return text.str();
+  };
+  struct SLoadCase {
+    const char* file;
+    bool document;
+    const wchar_t* key;
+  } loads[] = {{"empty.bin", false, L"IDS_IDD2100_EmptyFile"},     {"pipe.bin", false, L"IDS_IDD2100_NotRegularFile"},
+               {"huge.bin", false, L"IDS_IDD2100_FileTooLarge"},   {"pipe.bin", true, L"IDS_IDD2100_NotRegularFile"},
+               {"huge.bin", true, L"IDS_IDD2100_FileTooLarge"}};
+  for (const SLoadCase& c : loads) {
+    SCOPED_TRACE(c.file);
+    drv::ClearMessageBoxes();
+    RunNewPack(2, 0, [&](CPackFirmware& b) {
+      drv::AnswerFileDialog(Path(c.file));
+      drv::AnswerMessageBox(IDOK);
+      if (c.document)
+        drv::Click(b, IDC_PACK_LOAD_ATTACHMENT);
+      else
+        drv::Click(b.GetGeneralPage(), IDC_GENERAL_LOAD);
+      EXPECT_EQ(b.GetFileList().GetHead()->path, L"");
+      EXPECT_EQ(drv::Text(drv::Item(b, IDC_PACK_ATTACHMENT)), L"");
+    });
+    ASSERT_EQ(drv::MessageBoxes().size(), 1u);
+    EXPECT_EQ(drv::MessageBoxes()[0].text, message(c.key, c.file));
+  }
+
+  // Files that changed after they were chosen: no save dialog opens (an unanswered one fails the test).
+  struct SPackCase {
+    const char* what;
+    std::function<void()> change;
+    const wchar_t* key;
+    const char* file;
+  } packs[] = {
+      {"emptied", [&] { Write("arm.bin", ""); }, L"IDS_IDD2100_EmptyFile", "arm.bin"},
+      {"replaced by a pipe", [&] { fs::remove(m_dir + "/arm.bin"); mkfifo((m_dir + "/arm.bin").c_str(), 0600); },
+       L"IDS_IDD2100_NotRegularFile", "arm.bin"},
+      {"gone", [&] { fs::remove(m_dir + "/arm.bin"); }, L"IDS_IDD2100_NoProgram", ""},
+  };
+  for (const SPackCase& c : packs) {
+    SCOPED_TRACE(c.what);
+    fs::remove(m_dir + "/arm.bin");
+    Write("arm.bin", std::string(300, 'a'));
+    drv::ClearMessageBoxes();
+    RunNewPack(2, 0, [&](CPackFirmware& b) {
+      LoadComponent(b, 0, Path("arm.bin"));
+      TypePackVersion(b, L"1", L"0");
+      c.change();
+      drv::AnswerMessageBox(IDOK);
+      drv::Click(b, IDC_PACK_PACK);
+    });
+    ASSERT_EQ(drv::MessageBoxes().size(), 1u);
+    EXPECT_EQ(drv::MessageBoxes()[0].text, *c.file ? message(c.key, c.file) : T(c.key));
+  }
+  alarm(0);
+}
+
+TEST_F(PackBuilderTest, AFailedTemplateOpenKeepsTheModelItsTabsAndRows) {
+  using namespace testpack;
+  Write("junk.fw", "not a pack");
+  testpack::Section past{.type = 3, .image = Pattern(40, 1), .sizeWord = 0x7FFFFFFF};
+  WriteFileBytes(m_dir + "/cut.fw", Writer(0, 38).Add(past).Finish());
+  CDovraFileFwPack dovra;
+  const BYTE first = dovra.GetProgramTypeByIndex(0);
+  std::wstring proposed;
+  RunNewPack(0, 33, [&](CPackFirmware& b) {
+    const std::vector<std::wstring> tabs = TabTexts(b);
+    for (const char* file : {"junk.fw", "cut.fw"}) {
+      drv::AnswerFileDialog(Path(file));
+      drv::AnswerMessageBox(IDOK);
+      drv::Click(b, IDC_PACK_LOAD_TEMPLATE);
+      EXPECT_EQ(TabTexts(b), tabs) << file;
+    }
+    LoadComponent(b, 0, Path("arm.bin"));
+    EXPECT_EQ(b.GetGeneralPage().GetRecord()->id, first) << "the first tab still edits its own row";
+    TypePackVersion(b, L"1", L"0");
+    proposed = PackTo(b, Path("kept.fw"));
+  });
+  const auto& boxes = drv::MessageBoxes();
+  ASSERT_EQ(boxes.size(), 4u);
+  EXPECT_EQ(boxes[0].text, T(L"IDS_IDD2100_UnknownType"));
+  EXPECT_EQ(boxes[1].text, T(L"IDS_IDD1100_OpenProgramFileFailed"));
+  EXPECT_EQ(boxes[3].text, T(L"IDS_IDD2100_PackOK"));
+  EXPECT_EQ(proposed.rfind(L"Sender-Dovra-1.0(", 0), 0u) << proposed;
+  CFileFwPack loaded;
+  ASSERT_TRUE(loaded.OpenPack(Path("kept.fw").c_str()));
+  ASSERT_TRUE(loaded.Load(Path("kept.fw").c_str()));
+  auto* pack = dynamic_cast<CModelFileFwPack*>(loaded.GetModelPack());
+  ASSERT_NE(pack, nullptr);
+  EXPECT_EQ(pack->SectionLengthOfCode(first), 300) << "the file went into the first tab's program";
+}
+
+// A proposal longer than a file name may be is cut to 255 bytes with ".fw", and the file saves under it.
+TEST_F(PackBuilderTest, TheLongestProposalFitsAFileNameAndSaves) {
+  std::wstring proposed, again;
+  RunNewPack(0, 23, [&](CPackFirmware& b) {
+    for (int tab = 0; tab < TabCount(b); ++tab) LoadComponent(b, tab, Path("arm.bin"), L"12", L"34");
+    TypePackVersion(b, L"1", L"05");
+    proposed = PackTo(b, Path("probe.fw"));
+    again = PackTo(b, Path(pf::WideToUtf8(proposed)));
+  });
+  EXPECT_EQ(pf::WideToUtf8(proposed).size(), 255u) << pf::WideToUtf8(proposed);
+  EXPECT_EQ(proposed.rfind(L"Sender-TorbelNolOra-1.05(", 0), 0u);
+  EXPECT_EQ(proposed.substr(proposed.size() - 3), L".fw");
+  EXPECT_EQ(again, proposed);
+  EXPECT_EQ(drv::MessageBoxes().back().text, T(L"IDS_IDD2100_PackOK"));
+  EXPECT_TRUE(fs::exists(m_dir + "/" + pf::WideToUtf8(proposed)));
+  EXPECT_EQ(EntryCount(), 6u) << "arm.bin, fpga.bin, home, prog and the two packs: no temporary is left";
+}
+
+TEST(PackFileName, IsCutBetweenCharactersToFitTwoHundredFiftyFiveBytes) {
+  const std::wstring han(84, L'\u6587');  // three bytes each
+  struct SCase {
+    std::wstring stem;
+    std::wstring fitted;
+  } cases[] = {{L"short", L"short.fw"},
+               {std::wstring(252, L'n'), std::wstring(252, L'n') + L".fw"},
+               {std::wstring(300, L'n'), std::wstring(252, L'n') + L".fw"},
+               {han, han + L".fw"},
+               {han + L"x", han + L".fw"},
+               {L"a" + han, L"a" + han.substr(1) + L".fw"}};
+  for (const SCase& c : cases) EXPECT_EQ(FitFileName(c.stem, L".fw").str(), c.fitted) << c.stem.size();
 }
 
 TEST_F(PackBuilderTest, ThePackTimeIsThatOfTheLastClockTick) {
@@ -486,6 +645,53 @@ TEST_F(PackBuilderTest, ViewShowsHeaderComponentsAndTheDocumentInBothLanguages) 
   EXPECT_FALSE(fs::exists(DocumentsFolder() + "/notes (2).txt")) << "the same document is not copied again";
 }
 
+// Packs whose sections do not carry their row's id: the play box's stored 255, and the preset receiving-card
+// packs, which the build makes as the builder does.
+TEST_F(PackBuilderTest, ViewShowsEveryProgramOfPlayBoxAndPresetPacks) {
+  const std::wstring box = BuildInDialog(5, 0, "box.fw");
+  RunView(box, [&](CPackFirmware& b) {
+    EXPECT_EQ(drv::Text(PageItem(b, IDC_GENERAL_STATUS)), L"arm.bin");
+    drv::SelectTab(drv::Item(b, IDC_PACK_TAB), 1);
+    EXPECT_EQ(drv::Text(PageItem(b, IDC_GENERAL_STATUS)), L"fpga.bin");
+  });
+  CFileFwPack loaded;
+  ASSERT_TRUE(loaded.OpenPack(box.c_str()));
+  ASSERT_TRUE(loaded.Load(box.c_str()));
+  auto* boxPack = static_cast<CModelFileFwPack*>(loaded.GetModelPack());
+  EXPECT_EQ(boxPack->SectionHeader(0).componentId, 255) << "the stored id stays";
+  EXPECT_EQ(boxPack->SectionHeader(1).componentId, 255);
+
+  int presets = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(PANFLASH_PROGRAM_DIR "/UpgradePack/RcvUpgrade")) {
+    if (entry.path().extension() != ".fw") continue;
+    SCOPED_TRACE(entry.path().string());
+    ++presets;
+    const std::wstring preset = pf::FromFsPath(entry.path().string());
+    CFileFwPack opened;
+    ASSERT_TRUE(opened.OpenPack(preset.c_str()));
+    ASSERT_TRUE(opened.Load(preset.c_str()));
+    auto* rcv = dynamic_cast<CRcvFileFwPack*>(opened.GetModelPack());
+    ASSERT_NE(rcv, nullptr);
+    const SSectionHeader& section = rcv->SectionHeader(0);
+    std::wstring stem = entry.path().stem().wstring();
+    // A conversion copy "<pack>_<name>.fw" keeps the section header of its pack, whose program it marks.
+    const size_t cut = stem.rfind(L'_');
+    if (cut != std::wstring::npos && fs::exists(entry.path().parent_path() / (stem.substr(0, cut) + L".fw")))
+      stem = stem.substr(0, cut);
+    else
+      EXPECT_EQ(section.crc, Crc32(rcv->SectionData(0), section.length));
+    EXPECT_EQ(section.componentId, 1);
+    EXPECT_EQ(GetField(section.fileName), stem + L".bin");
+    EXPECT_EQ(opened.GetHeader().fileCrc[0], section.crc);
+    EXPECT_EQ(opened.GetHeader().fileCount, 1);
+    if (presets > 1) continue;
+    RunView(preset, [&](CPackFirmware& b) {
+      EXPECT_EQ(drv::Text(PageItem(b, IDC_GENERAL_STATUS)), entry.path().stem().wstring() + L".bin");
+    });
+  }
+  EXPECT_GT(presets, 1);
+}
+
 TEST_F(PackBuilderTest, RowsWithoutASectionOrWithoutAStoredNameShowTheMarkers) {
   CPeskoFileFwPack pesko;
   SPackHeader header;
@@ -511,7 +717,8 @@ TEST_F(PackBuilderTest, RowsWithoutASectionOrWithoutAStoredNameShowTheMarkers) {
 TEST_F(PackBuilderTest, TheDocumentNameIsReducedAndNeverReplacesAFile) {
   const std::pair<const wchar_t*, const wchar_t*> names[] = {
       {L"a\\b\\c.txt", L"c.txt"}, {L"a/b/c.txt", L"c.txt"}, {L"..\\..\\x/..", L""}, {L"d\\.", L""},
-      {L"", L""},                 {L"e\\", L""},           {L"plain", L"plain"}};
+      {L"", L""},                 {L"e\\", L""},           {L"plain", L"plain"},
+      {L"..\\..\\evil.exe", L"evil.exe"}, {L"/etc/passwd", L"passwd"}, {L"a\tb:c\x7F.txt", L"abc.txt"}};
   for (const auto& [stored, reduced] : names) EXPECT_EQ(AttachedDocumentName(stored).str(), reduced) << stored;
   EXPECT_EQ(AttachedDocumentName(CString(std::wstring(70, L'n').c_str())).GetLength(), kDocumentNameLimit);
 

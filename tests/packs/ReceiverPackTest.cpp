@@ -1,14 +1,19 @@
 // The receiver pack-info table read from its XML file, and the receiving-card pack: plain writer, conversion
 // copies beside a saved pack, the checked load and its statuses.
 #include "../BoundedRun.h"
+#include "../FileSizeLimit.h"
 #include "../core/TestPackWriter.h"
 
 #include "core/FileFwPack.h"
+#include "core/PackFile.h"
 #include "packs/RcvFileFwPack.h"
 #include "packs/RcvPackInfoTable.h"
 #include "win32/Module.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -143,6 +148,20 @@ TEST(RcvPackInfoTable, IncompleteItemsAreSkippedAndABadCardEndsReading) {
     std::vector<int> types;
     for (BYTE t = 0; table.GetTypeAt(static_cast<int>(types.size()), &t) == 0;) types.push_back(t);
     EXPECT_EQ(c.types, types);
+  }
+  // The result is that of the last element read: negative when it was incomplete, with the table kept.
+  CardXml lastConvertCut{"25", "ovriTek", {{"512", "0"}}, {{"6", "Six", "2"}, {"7", "Seven", "-"}}};
+  CardXml lastLengthCut{"25", "ovriTek", {{"512", "0"}, {"-", "0"}}, {}};
+  CardXml lengthCutBeforeConverts{"25", "ovriTek", {{"-", "0"}}, {{"6", "Six", "2"}}};
+  const struct {
+    CardXml last;
+    bool fails;
+  } lasts[] = {{lastConvertCut, true}, {lastLengthCut, true}, {lengthCutBeforeConverts, false}};
+  for (const auto& c : lasts) {
+    WriteText(dir.Fs("t.xml"), TableXml({good, c.last}));
+    CRcvPackInfoTable table;
+    EXPECT_EQ(c.fails, table.LoadFrom(dir.Sys("t.xml").c_str()) < 0) << c.last.converts.size();
+    EXPECT_EQ(2, table.GetCount());
   }
   WriteText(dir.Fs("t.xml"), TableXml({first}));
   CRcvPackInfoTable table;
@@ -447,6 +466,115 @@ TEST(RcvFileFwPack, ConversionWriterRefusals) {
   EXPECT_EQ(std::make_pair(FALSE, 6), saved(57, 100, 0, ""));
   EXPECT_EQ(std::make_pair(FALSE, 6), saved(46, 100, 0, ""));
   EXPECT_EQ(std::make_pair(FALSE, 3), saved(46, 100, 0, "none/g.fw"));
+}
+
+// A copy differs from its pack only in its three marker bytes (8 to 6 bytes before the end of the whole KiB).
+Bytes WithoutMarkers(Bytes program, size_t extra) {
+  if (program.size() >= extra + 8) std::fill(program.end() - extra - 8, program.end() - extra - 5, 0);
+  return program;
+}
+
+// A pack p.fw of type 27 with one copy p_Zel.fw of type 155 and 16 filler bytes, the copy listed first.
+class ConvertedPack {
+ public:
+  static constexpr size_t kExtra = 6;
+  ConvertedPack() { m_folder.WriteTable({{"27", "ovriBom", {{"2", "6"}}, {{"155", "Zel", "16"}, {"27", "ovriBom", "0"}}}}); }
+  static Bytes Program(uint8_t salt) { return Pattern(2048 + kExtra, salt); }
+  BOOL Save(uint8_t salt) {
+    const Bytes image = Program(salt);
+    m_pack = std::make_unique<CRcvFileFwPack>(27, 2, static_cast<int>(kExtra));
+    m_pack->SetSection0(ProgramHeader(image), image.data(), static_cast<int>(image.size()));
+    return m_pack->Save(m_folder.Dir().Sys("p.fw").c_str());
+  }
+  const CRcvFileFwPack& Saved() const { return *m_pack; }
+  std::string Fs(const char* name) const { return m_folder.Dir().Fs(name); }
+  // The program a file holds, without markers; empty when there is no such file.
+  Bytes ProgramOf(const char* name) const {
+    CRcvFileFwPack loaded(0, 0, 0);
+    if (!std::filesystem::exists(Fs(name))) return {};
+    EXPECT_TRUE(loaded.Load(pf::FromFsPath(Fs(name)).c_str())) << name << " is torn";
+    return WithoutMarkers(Bytes(loaded.SectionData(0), loaded.SectionData(0) + loaded.SectionLength(0)), kExtra);
+  }
+  std::set<std::string> Files() const { return FilesIn(m_folder.Dir().Dir()); }
+
+ private:
+  ProgramFolder m_folder;
+  std::unique_ptr<CRcvFileFwPack> m_pack;
+};
+
+// A full disk for the copy only: the file-size limit lets the pack through and stops its larger copy.
+TEST(RcvFileFwPack, ACopyThatCannotBeWrittenFailsTheSaveNamingItAndChangesNoFile) {
+  ConvertedPack files;
+  ASSERT_TRUE(files.Save(1));
+  const Bytes oldPack = ReadFileBytes(files.Fs("p.fw")), oldCopy = ReadFileBytes(files.Fs("p_Zel.fw"));
+  ASSERT_EQ(oldCopy.size(), oldPack.size() + 16);
+  for (bool fresh : {false, true}) {
+    SCOPED_TRACE(fresh ? "a new pack" : "over an older one");
+    if (fresh) {
+      std::filesystem::remove(files.Fs("p.fw"));
+      std::filesystem::remove(files.Fs("p_Zel.fw"));
+    }
+    BOOL ok = FALSE;
+    {
+      CFileSizeLimit full(oldPack.size() + 8);
+      ok = files.Save(2);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(PS_CREATEFAILED, files.Saved().GetStatus());
+    EXPECT_EQ(pf::FromFsPath(files.Fs("p_Zel.fw")), files.Saved().GetUnwrittenFile().str());
+    EXPECT_EQ(27, files.Saved().GetHeader().model) << "the header stays the pack's own";
+    if (fresh) {
+      EXPECT_EQ((std::set<std::string>{"UpgradePack"}), files.Files()) << "no pack without its copy";
+    } else {
+      EXPECT_EQ(oldPack, ReadFileBytes(files.Fs("p.fw")));
+      EXPECT_EQ(oldCopy, ReadFileBytes(files.Fs("p_Zel.fw")));
+      EXPECT_EQ((std::set<std::string>{"UpgradePack", "p.fw", "p_Zel.fw"}), files.Files()) << "no temporary left";
+    }
+  }
+  ASSERT_TRUE(files.Save(3));
+  EXPECT_EQ(L"", files.Saved().GetUnwrittenFile().str());
+}
+
+int g_killAtStep = -1;
+
+// A writer killed before each change its save makes visible, over a pack and copy of another program: whenever a
+// pack stands beside its copy, both hold the same whole program, and the next save removes what the killed left.
+TEST(RcvFileFwPack, APackBesideItsCopyAlwaysHoldsTheSameProgramAfterAKill) {
+  ConvertedPack files;
+  const Bytes before = WithoutMarkers(ConvertedPack::Program(1), ConvertedPack::kExtra);
+  const Bytes after = WithoutMarkers(ConvertedPack::Program(2), ConvertedPack::kExtra);
+  SetFileGroupStepHookForTest([](int step) {
+    if (step == g_killAtStep) _exit(0);
+  });
+  int kill = 0;
+  for (;; ++kill) {
+    SCOPED_TRACE(kill);
+    ASSERT_LT(kill, 10);
+    ASSERT_TRUE(files.Save(1));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      g_killAtStep = kill;
+      files.Save(2);
+      _exit(3);  // the save ran to its end without meeting the step
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    const Bytes pack = files.ProgramOf("p.fw"), copy = files.ProgramOf("p_Zel.fw");
+    if (!pack.empty()) {
+      EXPECT_EQ(pack, copy) << "a pack beside a copy of another program";
+      EXPECT_TRUE(pack == before || pack == after);
+    }
+    if (WEXITSTATUS(status) == 3) {
+      EXPECT_EQ(pack, after);
+      break;
+    }
+  }
+  SetFileGroupStepHookForTest(nullptr);
+  EXPECT_EQ(kill, 4) << "the old pack's removal, two renames and the end";
+  ASSERT_TRUE(files.Save(2));
+  EXPECT_EQ((std::set<std::string>{"UpgradePack", "p.fw", "p_Zel.fw"}), files.Files()) << "no temporary left";
 }
 
 TEST(RcvFileFwPack, FileNamesFromTheTableStayOneComponent) {

@@ -4,6 +4,7 @@
 // and the page may show a device upgraded (in its row, the restart tip and the log) only when the device holds
 // every program confirmed. A step that failed as a whole must show as a failure among the page's results. A
 // refused lock is no error for the tool (its guard goes on without the lock), so there only the claims are checked.
+#include "../DeviceFaults.h"
 #include "SenderPageFixture.h"
 
 #include "packs/ThreeSectionFwPacks.h"
@@ -167,19 +168,7 @@ std::vector<SFault> Faults() {
        true, true, true},
   };
   // A job failing halfway with each code of the device library; a receiver call failing with it.
-  const std::pair<const char*, HRESULT> codes[] = {
-      {"solidify", ERR_SOLIDIFY},
-      {"erase", ERR_ERASE},
-      {"write", ERR_WRITE},
-      {"CRC", ERR_CRCVERIFY},
-      {"DDR", ERR_WRITEDDR},
-      {"board not connected", ERR_BOARDNOTCONNECTED},
-      {"sender types differ", ERR_SENDERTYPESDIFFER},
-      {"busy", vyx::SIM_E_BUSY},
-      {"timeout", vyx::SIM_E_TIMEOUT},
-      {"failure", E_FAIL},
-  };
-  for (const auto& [name, code] : codes) {
+  for (const auto& [name, code] : device_faults::FailureCodes()) {
     faults.push_back({std::string("job fails: ") + name, true,
                       [code = code](const SStep& s, int) { sim::FailJob(s.match, code, 0.5); }});
     // A failed receiver call may be tried again, so it need not fail its step.

@@ -3,6 +3,7 @@
 // font, and the cards in the fleet file.
 #include "vyxdevice/DeviceLibrary.h"
 #include "vyxdevice/SimControl.h"
+#include "vyxdevice/VersionTag.h"
 #include "win32/Clock.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +230,30 @@ TEST_F(ReceiverCardsTest, OnlyABroadcastOfTheReceivedCrcLetsTheCommitBurnAndConf
   EXPECT_LT(Read(), 0) << "rebooting cards do not answer";
   pf::AdvanceTime(1);
   EXPECT_EQ(Read(), S_OK);
+}
+
+// The second model's job (flags 3) takes a length of its own and programs the card without check or commit, over
+// SDRAM and straight to flash alike; its tag names the version the card then reports.
+TEST_F(ReceiverCardsTest, ASecondModelJobProgramsTheCardItself) {
+  std::vector<BYTE> image(5000, 0x17);
+  vyx::WriteVersionTag(image.data(), image.size(), {7, 3, 0});
+  SRcvSdramWriteJob sdram{nullptr, 3, 1, image.data(), 5000, 0, 1, 1, 0, nullptr};
+  ASSERT_EQ(Command(false, 0, 0x120000, 5000), S_OK);
+  ASSERT_EQ(m->GetReceiverTransfer()->StartSdramWrite(0, 0, 0, &sdram), S_OK);
+  ASSERT_EQ(m->GetTaskResult(DEVICE_TASK_ID), S_OK);
+  ASSERT_EQ(Read(), S_OK);
+  EXPECT_EQ(table->GetCardAt(0, 0, 0)[SReceiverCardInfo::kMajor], 7);
+  EXPECT_EQ(table->GetCardAt(0, 0, 0)[SReceiverCardInfo::kMinor], 3);
+  EXPECT_TRUE(Confirmed(0));
+  EXPECT_EQ(sim::ReceiverCard(0, 0, 0, 0)->images.at(0x120000).length, 5000u);
+  EXPECT_EQ(Command(true, 0, 0x120000, 5000), S_OK) << "nothing is left for a commit";
+
+  vyx::WriteVersionTag(image.data(), image.size(), {8, 1, 0});
+  SRcvFlashWriteJob flash{nullptr, 3, 3, 0, image.data(), 5000, 0, 1, 0, nullptr};
+  ASSERT_EQ(m->GetReceiverTransfer()->StartFlashWrite(0, 0, 1, &flash), S_OK);
+  ASSERT_EQ(Read(), S_OK);
+  EXPECT_EQ(table->GetCardAt(0, 0, 1)[SReceiverCardInfo::kMajor], 8);
+  EXPECT_EQ(table->GetCardAt(0, 0, 0)[SReceiverCardInfo::kMajor], 7) << "the other card keeps its program";
 }
 
 }  // namespace

@@ -173,7 +173,8 @@ HRESULT CDrumoMoxVayFiberManagement::DetectOverSender(IFiberChannel* channel, in
     }
     return hr;
   }
-  return ReadAndAppend(channel, sender, device, fiberPorts ? 1 : 0, fiberPorts ? 2 : 1);
+  // Models 4 and 7, and 1 and 5 behind fiber ports: the query flag is set, the link follows the ports.
+  return ReadAndAppend(channel, sender, device, 1, fiberPorts ? 2 : 1);
 }
 
 HRESULT CDrumoMoxVayFiberManagement::RefreshOne(int sender, BYTE device, BYTE link) {
@@ -184,10 +185,16 @@ HRESULT CDrumoMoxVayFiberManagement::RefreshOne(int sender, BYTE device, BYTE li
   if (!dev || !channel) return E_FAIL;
   m_Refreshed = SFiberInfo{};
   const bool fiberPorts = SenderPortHasFiber(sender);
-  BYTE query = fiberPorts ? 1 : 0;
+  const bool modular = dev->GetCategory() == DC_MODULAR;
+  // Over the network the flag follows the fiber ports; over a sending card it is set but for the models that
+  // are read link by link.
+  BYTE query = modular ? (fiberPorts ? 1 : 0) : 1;
   BYTE useLink = fiberPorts ? 2 : 1;
-  if (dev->GetCategory() != DC_MODULAR && ((IsModel(m_Model, {1, 5}) && !fiberPorts) || IsModel(m_Model, {6, 8}))) {
+  if (!modular && ((IsModel(m_Model, {1, 5}) && !fiberPorts) || IsModel(m_Model, {6, 8}))) {
     query = 0;
+    useLink = link;
+  } else if (!modular && IsModel(m_Model, {2, 3})) {
+    // Their boards are read one a link: each row's board is re-read on its own link.
     useLink = link;
   }
   return ReadOne(channel, sender, device, query, useLink, m_Refreshed);
@@ -259,6 +266,11 @@ HRESULT CDrumoMoxVayFiberManagement::Upgrade(int sender, BYTE device, SProgressI
   if (!manager || !manager->GetSender()) return E_FAIL;
   CDrumoMoxVayFileFwPack pack(0);
   pack.Load(packPath);  // missing sections count as empty
+  // A pack without a program this model takes writes nothing and is no upgrade: the caller says so.
+  bool anything = pack.SectionLengthOfCode(kMainCode) > 0;
+  for (int slot = 1; slot <= (m_Model == 2 ? 4 : 3); ++slot)
+    anything = anything || pack.SectionLengthOfCode(SlotCode(slot)) > 0;
+  if (!anything) return ERR_NOIMAGEFORDEVICE;
   if (progress && progress->pWatcher) progress->pWatcher->OnStepStart(progress->nStep, progress->nItem);
   const int step = progress ? progress->nStep : kStepFiber;
   const int item = progress ? progress->nItem : 0;

@@ -3,6 +3,7 @@
 #include "devices/fiber/PanflashFiberTab.h"
 
 #include "core/DeviceLock.h"
+#include "core/ErrorCodes.h"
 #include "core/LibTranslate.h"
 #include "core/MessagePump.h"
 #include "devices/fiber/DlgFiberNetErrorRate.h"
@@ -246,6 +247,7 @@ void CPanflashFiberTab::OnBnClickedUpgrade() {
           m_Fiber.Upgrade(GetSenderIndex(), GetDeviceByte(), &progress, path, 0, target, m_Records.data(), count);
       m_bUpgrading = 0;
       ShowResults(count, hr);
+      if (hr == ERR_NOIMAGEFORDEVICE) SetDlgItemText(IDC_FIBER_STATUS, T(L"IDS_IDD28007_NoProgramForDevice"));
     }
   }
   EnableActions(true);

@@ -295,9 +295,10 @@ HRESULT CPanflashFunCardTab::RunUpgrade(CPeskoFileFwPack& pack) {
   progress.pWatcher = this;
   const int sender = GetSenderIndex(), port = GetPortIndex();
   HRESULT result = ERR_NOFUNCARDIMAGE;
-  if (pack.SectionLengthOfCode(kFpgaCode) > 0)
-    result = m_Management.UpgradeFpga(m_Records.data(), &progress, sender, port, m_nCurrentCard, &pack);
-  if (result >= 0 && pack.SectionLengthOfCode(kArmCode) > 0)
+  const bool fpga = pack.SectionLengthOfCode(kFpgaCode) > 0;
+  if (fpga) result = m_Management.UpgradeFpga(m_Records.data(), &progress, sender, port, m_nCurrentCard, &pack);
+  // A failed FPGA step keeps the ARM program from being written; a pack without FPGA runs the ARM step alone.
+  if ((!fpga || result >= 0) && pack.SectionLengthOfCode(kArmCode) > 0)
     result = m_Management.UpgradeArm(m_Records.data(), &progress, sender, port, m_nCurrentCard, &pack);
   ShowResults(result);
   WriteLog(result, pack);

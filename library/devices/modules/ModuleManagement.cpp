@@ -9,6 +9,7 @@
 #include "win32/Clock.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -16,6 +17,7 @@ namespace {
 constexpr int kStepCommit = 18;
 constexpr int kStepTransfer = 20;
 constexpr int kCommitMs = 11000;
+constexpr float kOnePercent = 0.01f - 1e-6f;  // single-precision noise does not hide a whole percent
 
 ISenderDevice* Sender(IDeviceManager* m) { return m ? m->GetSender() : nullptr; }
 
@@ -34,6 +36,27 @@ IReceiverTable* ReceiverTable(IDeviceManager* m) {
 void Progress(IProgressWatcherEx2* watcher, int step, int t) {
   if (watcher) watcher->OnStepProgress(step, 0, std::min(1.0f, static_cast<float>(t) / kCommitMs), 0);
 }
+
+// Passes a transfer's progress on only when it moved by at least one percent since the last value passed (and
+// when it reaches the whole), so a poll that finds nothing new rewrites no row.
+class CThinnedWatcher final : public IProgressWatcherEx2 {
+ public:
+  explicit CThinnedWatcher(IProgressWatcherEx2* watcher) : m_watcher(watcher) {}
+  int OnStepStart(int step, int item) override { return m_watcher->OnStepStart(step, item); }
+  int OnStepProgress(int step, int item, float fraction, int reserved) override {
+    const bool whole = fraction >= 1.0f && m_last < 1.0f;
+    if (!whole && std::fabs(fraction - m_last) < kOnePercent) return 0;
+    m_last = fraction;
+    return m_watcher->OnStepProgress(step, item, fraction, reserved);
+  }
+  int OnStepEnd(int step, int item, HRESULT result, int r0, int r1) override {
+    return m_watcher->OnStepEnd(step, item, result, r0, r1);
+  }
+
+ private:
+  IProgressWatcherEx2* m_watcher;
+  float m_last = 0.0f;
+};
 
 }  // namespace
 
@@ -98,9 +121,10 @@ uint32_t ModuleFileLength(const SPortCardEntry& e) {
 
 HRESULT SendModuleProgram(const SPortCardEntry* list, BYTE sender, BYTE port, int card, const BYTE* data, int length,
                           IProgressWatcherEx2* watcher) {
+  CThinnedWatcher thinned(watcher);
   SProgressInfo progress;
   progress.nStep = kStepTransfer;
-  progress.pWatcher = watcher;
+  progress.pWatcher = watcher ? &thinned : nullptr;
   HRESULT hr = E_FAIL;
   {
     CDeviceLock lock;

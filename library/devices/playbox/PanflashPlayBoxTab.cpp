@@ -215,7 +215,7 @@ void CPanflashPlayBoxTab::UpgradeNetworkBox() {
     m_Record.status = TS_VERIFYFAILED;
     SetTip(Text(L"IDS_IDD1100_NoBackupUpgradeFailTip"));
   }
-  HRESULT hr = MonitorNetworkUpgrade(&progress, &m_Record, m_Targets);
+  HRESULT hr = MonitorNetworkUpgrade(&progress, &m_Record, m_Targets, &m_bCancelled);
   if (m_bCancelled) {
     m_Record.status = TS_NOTUPGRADED;
     SetTip(Text(L"IDS_RendoWub_SENDER_PLAY_CANCEL_UPGRADE_SUCCESS"));

@@ -45,6 +45,16 @@ constexpr size_t kMaxUploadPath = 4096;
 constexpr int kMaxProgressEntries =
     static_cast<int>((SDeviceInfo::kSize - SDeviceInfo::kBoxProgressBase) / SPlayBoxProgressEntry::kSize);
 
+// The schemes an upload may take: network transfers the tool can upload with.
+const wchar_t* const kUploadSchemes[] = {L"http", L"https", L"ftp", L"ftps", L"sftp", L"scp", L"tftp"};
+
+// "=http,https,...": the tool's protocol list of exactly those schemes.
+std::wstring UploadProtocolList() {
+  std::wstring list = L"=";
+  for (const wchar_t* scheme : kUploadSchemes) list += std::wstring(list.size() > 1 ? L"," : L"") + scheme;
+  return list;
+}
+
 const wchar_t* const kGroupA[] = {L"rendoTiv", L"rendoSav", L"rendoPov", L"rendoRuk",
                                   L"tulmaHovAce", L"tulmaGulAce", L"tulmaFeyAce"};
 
@@ -415,9 +425,11 @@ HRESULT SendNetworkUpgradeCommand(BYTE command, const std::vector<SUpgradeTarget
 }
 
 HRESULT MonitorNetworkUpgrade(SProgressInfo* progress, STargetRecord* record,
-                              const std::vector<SUpgradeTargetInfo>& list) {
+                              const std::vector<SUpgradeTargetInfo>& list, const bool* cancelled) {
+  // The ARM and FPGA results; each program is counted once, when it first reports its end.
   HRESULT res[2] = {E_FAIL, E_FAIL};
-  int k = 0, done = 0;
+  bool finished[2] = {false, false};
+  int done = 0;
   bool anyFailed = false;
   CDeviceLock lock;
   IDeviceManager* m = lock.GetManager();
@@ -442,107 +454,53 @@ HRESULT MonitorNetworkUpgrade(SProgressInfo* progress, STargetRecord* record,
   }));
   int compared = wanted;
   const ULONGLONG deadline = GetTickCount64() + PlayBoxSettings().monitorLimitMs;
-  auto entryAt = [](const SDeviceInfo*, int i) {
-    return SDeviceInfo::kBoxProgressBase + SPlayBoxProgressEntry::kSize * static_cast<size_t>(i);
-  };
-  auto entryCount = [](const SDeviceInfo* rec) {
-    return std::min<int>(rec->u8(SDeviceInfo::kBoxProgressCount), kMaxProgressEntries);
-  };
-  // A refresh of the upgrade state; false when the box did not answer (the number compared is then `done`).
-  auto refresh = [&] {
-    if (channel->SendCommand(0, kCommandStateRefresh) >= 0) return true;
-    compared = done;
-    return false;
-  };
   bool ended = false;
-  while (wanted > 0 && GetTickCount64() < deadline) {
-    if (!refresh()) break;
+  // Every round pumps the window's messages, reads the box again and reports what it tells; the loop ends when
+  // the box stops running, does not answer, the user cancels or the time limit is reached.
+  while (wanted > 0) {
+    PumpMessages();
+    if ((cancelled && *cancelled) || GetTickCount64() >= deadline) break;
+    if (channel->SendCommand(0, kCommandStateRefresh) < 0) {
+      compared = done;
+      break;
+    }
     r = table->GetRecord(0);
-    if (!r) {
-      if (done >= wanted) break;
-      continue;
-    }
-    const int n = entryCount(r);
-    if (r->u32(SDeviceInfo::kBoxKey) == 0xFFFFFFFFu) {
-      // The whole set: the ARM entries tell.
-      for (int i = 0; i < n; ++i) {
-        size_t at = entryAt(r, i);
-        if (r->u8(at + SPlayBoxProgressEntry::kKind) != 0) continue;
-        if (progress) progress->nStep = STEP_MAINARM;
-        k = 0;
-        for (int j = 0; j < 10; ++j) {
-          Sleep(100);
-          SProgressInfo::Progress(progress, static_cast<float>(j * 10) / 100.0f);
-        }
-        uint8_t status = r->u8(at + SPlayBoxProgressEntry::kStatus);
-        uint16_t permyriad = r->u16(at + SPlayBoxProgressEntry::kProgress);
-        if (status >= 1 && status <= 3) {
-          res[0] = E_FAIL;
-          anyFailed = true;
-          ++done;
-          break;
-        }
-        SProgressInfo::Progress(progress, static_cast<float>(permyriad) / 10000.0f);
-        if (permyriad == 10000) {
-          res[0] = S_OK;
-          ++done;
-          break;
-        }
+    if (!r) continue;
+    const bool wholeSet = r->u32(SDeviceInfo::kBoxKey) == 0xFFFFFFFFu;
+    const uint8_t key[4] = {r->u8(SDeviceInfo::kBoxKey), r->u8(SDeviceInfo::kBoxKey + 1),
+                            r->u8(SDeviceInfo::kBoxKey + 2), r->u8(SDeviceInfo::kBoxKey + 3)};
+    const int count = std::min<int>(r->u8(SDeviceInfo::kBoxProgressCount), kMaxProgressEntries);
+    for (int i = 0; i < count; ++i) {
+      const size_t at = SDeviceInfo::kBoxProgressBase + SPlayBoxProgressEntry::kSize * static_cast<size_t>(i);
+      const uint8_t kind = r->u8(at + SPlayBoxProgressEntry::kKind);
+      // The whole set reports every program; otherwise the key names the one being upgraded.
+      if (kind > 1 || (!wholeSet && (r->u8(at) != key[0] || r->u8(at + 1) != key[1] || kind != key[2] ||
+                                     r->u8(at + 4) != key[3])))
+        continue;
+      if (finished[kind]) continue;
+      if (progress) progress->nStep = kind == 0 ? STEP_MAINARM : STEP_MAINFPGA;
+      const uint8_t status = r->u8(at + SPlayBoxProgressEntry::kStatus);
+      const uint16_t permyriad = r->u16(at + SPlayBoxProgressEntry::kProgress);
+      if (status >= 1 && status <= 3) {
+        res[kind] = E_FAIL;
+        anyFailed = true;
+      } else {
+        SProgressInfo::Progress(progress, std::min(1.0f, static_cast<float>(permyriad) / 10000.0f));
+        if (permyriad < 10000) continue;
+        res[kind] = S_OK;
       }
-      if (done >= wanted) break;
-      continue;
+      finished[kind] = true;
+      ++done;
     }
-    // One program at a time, named by the key.
-    for (;;) {
-      const uint8_t key[4] = {r->u8(SDeviceInfo::kBoxKey), r->u8(SDeviceInfo::kBoxKey + 1),
-                              r->u8(SDeviceInfo::kBoxKey + 2), r->u8(SDeviceInfo::kBoxKey + 3)};
-      const int count = entryCount(r);
-      for (int i = 0; i < count; ++i) {
-        size_t at = entryAt(r, i);
-        if (r->u8(at) != key[0] || r->u8(at + 1) != key[1] || r->u8(at + 3) != key[2] || r->u8(at + 4) != key[3])
-          continue;
-        if (key[2] == 0 && key[3] == 0) {
-          if (progress) progress->nStep = STEP_MAINARM;
-          k = 0;
-        } else if (key[2] == 1) {
-          if (progress) progress->nStep = STEP_MAINFPGA;
-          k = 1;
-        }
-        uint8_t status = r->u8(at + SPlayBoxProgressEntry::kStatus);
-        if (status >= 1 && status <= 3) {
-          res[k] = E_FAIL;
-          anyFailed = true;
-          ++done;
-          break;
-        }
-        uint16_t permyriad = r->u16(at + SPlayBoxProgressEntry::kProgress);
-        SProgressInfo::Progress(progress, static_cast<float>(permyriad) / 10000.0f);
-        if (permyriad >= 10000) {
-          res[k] = S_OK;
-          ++done;
-          break;
-        }
-      }
-      if (r->u8(SDeviceInfo::kBoxRunning) == 0) {
-        ended = true;
-        break;
-      }
-      if (GetTickCount64() >= deadline || !refresh()) break;
-      r = table->GetRecord(0);
-      if (!r) break;
-    }
-    break;
-  }
-  if (ended) {
-    SProgressInfo::End(progress, S_OK);
-    // The box has ended: a success only when none of the programs reported a failure.
-    if (!anyFailed) {
-      SetStatus(record, TS_SUCCESS);
-      return S_OK;
+    if (r->u8(SDeviceInfo::kBoxRunning) == 0) {
+      ended = true;
+      break;
     }
   }
+  if (ended) SProgressInfo::End(progress, S_OK);
   const int ok = (res[0] >= 0) + (res[1] >= 0);
   if (ok == 0) return E_FAIL;
+  // Upgraded only when every wanted program reported its success.
   SetStatus(record, ok < compared || anyFailed ? TS_PARTLYFAILED : TS_SUCCESS);
   return S_OK;
 }
@@ -559,6 +517,12 @@ const wchar_t* CheckUploadAddress(const CString& address) {
       return L"holds a blank or control character";
     if (c == L'"' || c == L'\'' || c == L'`') return L"holds a quote";
   }
+  // The address comes from the device: only a network transfer may reach the tool, never a local file.
+  const size_t colon = a.find(L"://");
+  std::wstring scheme = colon == std::wstring::npos ? std::wstring() : a.substr(0, colon);
+  for (wchar_t& c : scheme) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  if (std::find(std::begin(kUploadSchemes), std::end(kUploadSchemes), scheme) == std::end(kUploadSchemes))
+    return L"names no network scheme";
   return nullptr;
 }
 
@@ -568,7 +532,14 @@ int RunCurlUpload(const CString& address, const CString& path) {
   CString tool = s.transferTool.IsEmpty() ? DefaultTransferTool() : s.transferTool;
   PROCESS_INFORMATION info;
   const std::wstring file = pf::Utf8ToWide(pf::ToFsPath(path.str()));
-  if (!pf::CreateProcessArgs(tool.str(), {address.str(), L"-T", file}, false, &info)) return -1;
+  // The tool takes the same schemes, also for a redirect it follows; brackets and braces in the path or the
+  // address are letters, not its patterns; an answer of the server that refuses the upload fails it.
+  const std::wstring protocols = UploadProtocolList();
+  if (!pf::CreateProcessArgs(tool.str(),
+                             {L"--globoff", L"--fail", L"--location", L"--proto", protocols, L"--proto-redir",
+                              protocols, address.str(), L"-T", file},
+                             false, &info))
+    return -1;
   int code = -1;
   if (WaitForSingleObject(info.hProcess, s.transferLimitMs) == WAIT_OBJECT_0) {
     DWORD exit = 0;

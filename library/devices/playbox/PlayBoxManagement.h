@@ -59,11 +59,15 @@ HRESULT ReadPlayBoxInfo();
 void BuildPlayBoxCommandJson(char buffer[1024], int* length);
 HRESULT SendPlayBoxCommand();
 HRESULT SendNetworkUpgradeCommand(BYTE command, const std::vector<SUpgradeTargetInfo>& list);
+// Follows a network upgrade to its end, pumping the window's messages on every round; a set `cancelled` ends it
+// at the next round (the caller tells the cancel).
 HRESULT MonitorNetworkUpgrade(SProgressInfo* progress, STargetRecord* record,
-                              const std::vector<SUpgradeTargetInfo>& list);
+                              const std::vector<SUpgradeTargetInfo>& list, const bool* cancelled = nullptr);
 
-// Why an upload address is refused, or null when it may be handed to the tool.
+// Why an upload address is refused, or null when it may be handed to the tool: it must be a network address
+// (http, https, ftp, ftps, sftp, scp or tftp) with no blank, control character, quote or leading dash.
 const wchar_t* CheckUploadAddress(const CString& address);
-// Runs the transfer tool with [address, "-T", path]: its exit code; -1 when refused, not started or killed at the
-// time limit.
+// Runs the transfer tool with [options, address, "-T", path]: globbing off, failing on a refusing answer, redirects
+// followed, the upload schemes only (redirects included). Its exit code; -1 when refused, not started or killed at the time
+// limit.
 int RunCurlUpload(const CString& address, const CString& path);

@@ -163,9 +163,7 @@ void CPanflashRcvTab::UpgradeProgram() {
   BYTE type = 0;
   {
     CDeviceLock lock;
-    IDeviceManager* manager = lock.GetManager();
-    IReceiverTable* table = manager ? manager->GetReceiverTable() : nullptr;
-    const BYTE* card = table ? table->GetCard(m_CheckedRows[0]) : nullptr;
+    const BYTE* card = m_Management.CardRecordOfRow(m_SenderIndex, m_PortIndex, m_CheckedRows[0]);
     if (!card) return;
     type = card[SReceiverCardInfo::kType];
   }
@@ -312,10 +310,20 @@ void CPanflashRcvTab::ReadbackProgram() {
   // Only a read-back that runs replaces the results of the run before.
   ClearStateColumn();
   InitProgress(kReadStep);
-  CReadBackPriority priority;
-  int port = m_PortIndex, index = card;
-  if (m_PortIndex == kAllPorts && !m_Management.MapCardIndex(m_SenderIndex, card, &port, &index)) port = 0;
-  m_Management.ReadBack(m_SenderIndex, port, card, dialog.GetPathName(), &entry, &m_Progress);
+  int r = E_FAIL;
+  {
+    CReadBackPriority priority;
+    r = m_Management.ReadBack(m_SenderIndex, m_PortIndex, card, dialog.GetPathName(), &entry, &m_Progress);
+  }
+  if (r >= 0) return;
+  // The read itself tells its end; a program read but not saved does not read as done.
+  SetStateText(Text(L"IDS_ReadFail"));
+  const CString& unsaved = m_Management.GetUnsavedFile();
+  if (!unsaved.IsEmpty()) {
+    CString text;
+    text.Format(Text(L"IDS_IDD1100_ReadBackNotSaved"), unsaved.GetString());
+    Message(text);
+  }
 }
 
 void CPanflashRcvTab::OnBnClickedUpgradeFontAll() {

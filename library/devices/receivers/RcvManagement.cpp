@@ -338,9 +338,12 @@ void CRcvManagement::CopyStateTo(CRcvManagement& to) const {
 
 int CRcvManagement::ReadBack(int sender, int port, int card, const CString& path, const SPortCardEntry* entry,
                              SProgressInfo* progress) {
+  m_strUnsaved.Empty();
   m_pInner.reset();
   if (CreateInnerManager(AllCardsSdramCapable(sender, port)) < 0) return E_FAIL;
-  return m_pInner->ReadBack(sender, port, card, path, entry, progress);
+  const int r = m_pInner->ReadBack(sender, port, card, path, entry, progress);
+  m_strUnsaved = m_pInner->m_strUnsaved;
+  return r;
 }
 
 int CRcvManagement::WriteFirmware(int sender, int port, WORD card, BYTE* data, int length, int allCards,
@@ -420,6 +423,21 @@ bool CRcvManagement::MapCardIndex(int sender, int card, int* port, int* index) {
   return false;
 }
 
+bool CRcvManagement::CardOfRow(int sender, int port, int row, int* cardPort, int* index) {
+  if (row < 0) return false;
+  if (port == kAllPorts) return MapCardIndex(sender, row, cardPort, index);
+  if (cardPort) *cardPort = port;
+  if (index) *index = row;
+  return true;
+}
+
+const BYTE* CRcvManagement::CardRecordOfRow(int sender, int port, int row) {
+  Locked guard;
+  IReceiverTable* table = Table();
+  int p = 0, index = 0;
+  return table && CardOfRow(sender, port, row, &p, &index) ? table->GetCardAt(sender, p, index) : nullptr;
+}
+
 int CRcvManagement::PrepareTargets(int sender, int port, WORD card, int allCards, int listCount, const int* list,
                                    STargetRecord* records, int* count, WORD* position) {
   Locked guard;
@@ -437,7 +455,7 @@ int CRcvManagement::PrepareTargets(int sender, int port, WORD card, int allCards
   if (card != kSeveral) {
     *count = 1;
     int p = port, onPort = card;
-    bool found = port != kAllPorts || MapCardIndex(sender, card, &p, &onPort);
+    bool found = CardOfRow(sender, port, card, &p, &onPort);
     record(records[0], card, found ? p : 0, found ? onPort : 0);
     const BYTE* r = found ? table->GetCardAt(sender, p, onPort) : nullptr;
     if (!r) {
@@ -471,7 +489,7 @@ int CRcvManagement::PrepareTargets(int sender, int port, WORD card, int allCards
     } else {
       for (; list && n < listCount && n < kMaxCards; ++n) {
         int p = port, onPort = list[n];
-        if (port == kAllPorts && !MapCardIndex(sender, list[n], &p, &onPort)) {
+        if (!CardOfRow(sender, port, list[n], &p, &onPort)) {
           record(records[n], list[n], 0, 0);
           records[n].status = TS_NOTFOUND;
           missing = true;
@@ -545,11 +563,8 @@ bool CRcvManagement::HasSignalDependentCards(int sender, int port) {
   IReceiverTable* table = Table();
   if (!table) return false;
   if (port == kAllPorts) {
-    for (int i = 0, n = table->GetCardCount(); i < n; ++i) {
-      int p = 0, onPort = 0;
-      if (MapCardIndex(sender, i, &p, &onPort) && IsSignalDependentCard(table->GetCardAt(sender, p, onPort)))
-        return true;
-    }
+    for (int i = 0, n = table->GetCardCount(); i < n; ++i)
+      if (IsSignalDependentCard(CardRecordOfRow(sender, port, i))) return true;
     return false;
   }
   for (int i = 0, n = table->GetPortCardCount(sender, port); i < n; ++i)
@@ -693,7 +708,9 @@ int CRcvManagement::SaveReadBackPack(const BYTE* image, const CString& path, int
   header.fileCount = 1;
   header.productClass = 1;
   pack.SetHeader(header);
-  return pack.Save(path.GetString()) ? 0 : E_FAIL;
+  if (pack.Save(path.GetString())) return 0;
+  m_strUnsaved = pack.GetUnwrittenFile().IsEmpty() ? path : pack.GetUnwrittenFile();
+  return E_FAIL;
 }
 
 BOOL CRcvManagement::GetCardInfo(int index, SRcvCardInfo* info) const {

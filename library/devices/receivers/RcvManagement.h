@@ -90,9 +90,12 @@ class CRcvManagement {
   CRcvManagement(const CRcvManagement&) = delete;
   CRcvManagement& operator=(const CRcvManagement&) = delete;
 
-  // Makes a new inner manager by AllCardsSdramCapable and reads the card's program back into a receiver pack.
+  // Makes a new inner manager by AllCardsSdramCapable and reads the card of list row `card` (CardOfRow) back into
+  // a receiver pack. A pack or copy that could not be written fails it and is named by GetUnsavedFile.
   virtual int ReadBack(int sender, int port, int card, const CString& path, const SPortCardEntry* entry,
                        SProgressInfo* progress);
+  // The file the last read-back could not write; empty when it saved or did not get that far.
+  const CString& GetUnsavedFile() const { return m_strUnsaved; }
   // Forwards to the inner manager that PrepareTargets made; E_FAIL without one.
   virtual int WriteFirmware(int sender, int port, WORD card, BYTE* data, int length, int allCards,
                             STargetRecord* records, int* count, WORD position, SProgressInfo* progress, int flags);
@@ -114,6 +117,11 @@ class CRcvManagement {
   bool HasSignalDependentCards(int sender, int port);
   // Flat card index -> (port, index on the port) over ports 0 .. port count - 1; false past the last port.
   bool MapCardIndex(int sender, int card, int* port, int* index);
+  // The card of a list row: for port 255 the row is a flat index (MapCardIndex), else the index on that port.
+  // Every operation that starts from a row maps it here, once.
+  bool CardOfRow(int sender, int port, int row, int* cardPort, int* index);
+  // The device library's record of that card, or null.
+  const BYTE* CardRecordOfRow(int sender, int port, int row);
   void SelectTargetCards(int sender, int port, WORD card, int count, int allCards, const STargetRecord* records);
   void SelectAllCards(int sender, int port);
   int CheckCardsPresent(int sender, int port, WORD card, STargetRecord* records, const int* count);
@@ -172,6 +180,7 @@ class CRcvManagement {
   int m_BackupPort[256];
   BYTE m_nPortCount = 0;
   int m_ForceSlow = 0;
+  CString m_strUnsaved;
 };
 
 // Writes the image into the cards' SDRAM and waits while they program their flash, polling them.

@@ -176,17 +176,6 @@ const wchar_t* RcvAddonCaptionKey(int kind) {
   }
 }
 
-CString RcvDocumentName(const CString& name) {
-  const std::wstring& s = name.str();
-  const size_t cut = s.find_last_of(L"/\\");
-  std::wstring last = cut == std::wstring::npos ? s : s.substr(cut + 1);
-  last.erase(std::remove_if(last.begin(), last.end(), [](wchar_t c) { return c < 0x20 || c == 0x7F || c == L':'; }),
-             last.end());
-  if (last.size() > 64) last.resize(64);
-  if (last.empty() || last == L"." || last == L"..") return CString();
-  return CString(last.c_str());
-}
-
 CString RcvReadBackName(const CString& versionText) {
   const int open = versionText.Find(L'(');
   if (open >= 0) return versionText.Left(std::max(open - 1, 0)) + L".fw";

@@ -60,9 +60,6 @@ bool RcvCarriesAddon(const SRcvCardInfo& info, int kind);
 // The caption key of the add-on group for a kind.
 const wchar_t* RcvAddonCaptionKey(int kind);
 
-// The last component of a file name from a pack or a device (either separator), at most 64 characters; empty
-// when nothing usable is left ("." and ".." included).
-CString RcvDocumentName(const CString& name);
 // The default file name of a read-back: the version text up to the blank before its "(" suffix, plus ".fw".
 CString RcvReadBackName(const CString& versionText);
 // The file name without folder (either separator) and without its extension.

@@ -59,6 +59,13 @@ int MarkerOfKind(int kind) {
 
 bool IsWrappedKind(int kind) { return kind == 97 || kind == 99 || kind == 100; }
 
+// The result of a side-file job on the records: a failed job marks each record the library left without a
+// status as failed, a good one each such record with `done`.
+void SetJobResult(STargetRecord* records, int count, int result, uint16_t done) {
+  for (int i = 0; records && i < count; ++i)
+    if (records[i].status == TS_NOTUPGRADED) records[i].status = result >= 0 ? done : TS_TRANSFERFAILED;
+}
+
 void PutLe32(std::vector<BYTE>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(v >> (8 * i)));
 }
@@ -72,7 +79,8 @@ int CRcvManagement::ResetReceiversAndWait(int sender, int port, WORD card, int c
   IProtocolSet* protocols = s ? s->GetProtocols() : nullptr;
   IReceiverChannel* channel = protocols ? protocols->GetReceiverChannel() : nullptr;
   SProgressInfo::Start(progress, STEP_FPGALOAD);
-  int r = channel ? channel->ResetCards(sender, port, card, &argument) : E_FAIL;
+  const int reset = channel ? channel->ResetCards(sender, port, card, &argument) : E_FAIL;
+  int r = reset;
   int elapsed = 0;
   auto round = [&] {
     Sleep(200);
@@ -94,6 +102,8 @@ int CRcvManagement::ResetReceiversAndWait(int sender, int port, WORD card, int c
       SProgressInfo::Progress(progress, static_cast<float>(shown / kResetShownMs));
     }
   }
+  // A refused reset stays the result, whatever the cards answer afterwards.
+  if (reset < 0) r = reset;
   SProgressInfo::End(progress, r);
   SetAll(records, count, r >= 0 ? TS_LOADSUCCEEDED : TS_LOADFAILED);
   return r;
@@ -105,12 +115,14 @@ BOOL CRcvManagement::SendFileData(int sender, int port, BYTE* data, int length, 
     SRcvFileJob job{data, length, count, records, progress};
     return t->StartFileSend(sender, port, -1, &job);
   });
+  SetJobResult(records, count, r, TS_WRITTEN);
   return r >= 0 ? TRUE : FALSE;
 }
 
 BOOL CRcvManagement::SendFileToCards(const SRcvFileSend& send) {
   SFileBytes file;
   if (!ReadFile(send.path, file)) return FALSE;
+  // TRUE once the file was read; the records tell how the send went.
   SendFileData(send.sender, send.port, file.data.get(), static_cast<int>(file.size), send.count, send.records,
                send.progress);
   return TRUE;
@@ -130,6 +142,7 @@ BOOL CRcvManagement::SendSmallFile(const SRcvFileSend& send) {
                          send.records};
     return t->StartSmallFileSend(send.sender, send.port, send.card, &job);
   });
+  SetJobResult(send.records, send.count, r, TS_ADDONDONE);
   return r >= 0 ? TRUE : FALSE;
 }
 
@@ -148,8 +161,10 @@ BOOL CRcvManagement::SendSizedFile(const SRcvFileSend& send) {
     SRcvSizedFileJob job{send.progress, file.data.get(), length, send.count, send.records, send.mode != 0 ? 1 : 0};
     return t->StartSizedFileSend(send.sender, send.port, send.card, &job);
   });
-  if (r < 0) return FALSE;
-  if (SenderCardMode()) return TRUE;
+  if (r < 0 || SenderCardMode()) {
+    SetJobResult(send.records, send.count, r, TS_WRITTEN);
+    return r >= 0 ? TRUE : FALSE;
+  }
   int count = send.count;
   return CheckCardsWritten(send.sender, send.port, send.card, send.records, &count) >= 0 ? TRUE : FALSE;
 }
@@ -171,7 +186,8 @@ BOOL CRcvManagement::SendTrailerFile(const SRcvFileSend& send) {
                           static_cast<uint32_t>(data[length - 2]) << 8 | data[length - 1];
   if (Crc32(data, static_cast<size_t>(length - 4)) != stored) return refuse();
   const int cut = data[length - 5];
-  if (cut > length) return refuse();
+  // A cut that leaves no payload is no firmware, for every kind.
+  if (cut >= length) return refuse();
   const int payload = length - cut;
   std::vector<BYTE> sent;
   if (IsWrappedKind(send.kind)) {
@@ -182,13 +198,15 @@ BOOL CRcvManagement::SendTrailerFile(const SRcvFileSend& send) {
   } else {
     sent.assign(data, data + payload);
   }
-  if (sent.empty()) return refuse();
   const int r = RunSideJob(send.progress, send.kind, [&](IReceiverTransfer* t) {
     SRcvSmallFileJob job{send.progress, sent.data(), static_cast<int>(sent.size()), kSideFileAddress, send.kind,
                          send.count, send.records};
     return t->StartSmallFileSend(send.sender, send.port, send.card, &job);
   });
-  if (r < 0) return FALSE;
+  if (r < 0) {
+    SetJobResult(send.records, send.count, r, TS_ADDONDONE);
+    return FALSE;
+  }
   Sleep(1);
   int count = send.count;
   if (CheckWriteResult(send.sender, send.port, send.card, send.records, &count) < 0) return FALSE;

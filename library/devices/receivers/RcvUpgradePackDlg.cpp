@@ -1,19 +1,16 @@
 // The preset receiving-card pack dialog: the fixed tree of a preset kind, the description in the library's
-// language and the attached document, written on demand into the tool's own folder and opened by the desktop.
+// language and the attached document, written on demand into the tool's documents folder and opened by the desktop.
 #include "devices/receivers/RcvUpgradePackDlg.h"
 
 #include "core/LibTranslate.h"
 #include "core/SharedServices.h"
 #include "devices/receivers/RcvPageTables.h"
 #include "devices/receivers/resource.h"
+#include "pages/AttachedDocument.h"
 #include "widgix/Widgix.h"
 #include "win32/CodePage.h"
 #include "win32/FileApi.h"
 #include "win32/Process.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -44,7 +41,7 @@ END_MESSAGE_MAP()
 
 CRcvUpgradePackDlg::CRcvUpgradePackDlg(int kind, CWnd* parent) : CDialog(IDD_RCV_PACK, parent), m_nKind(kind) {}
 
-CString CRcvUpgradePackDlg::DocumentFolder() { return GetModuleDirectory() + L"PackDocuments\\"; }
+CString CRcvUpgradePackDlg::DocumentFolder() { return AttachedDocumentFolder(); }
 
 BOOL CRcvUpgradePackDlg::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -115,7 +112,7 @@ void CRcvUpgradePackDlg::ExtractAttachedDocument() {
     if (c == 0) break;
     name.push_back(static_cast<wchar_t>(c));
   }
-  m_strDocument = RcvDocumentName(CString(name.c_str()));
+  m_strDocument = AttachedDocumentName(CString(name.c_str()));
 }
 
 bool CRcvUpgradePackDlg::WriteDocument(CString* path) const {
@@ -123,28 +120,9 @@ bool CRcvUpgradePackDlg::WriteDocument(CString* path) const {
   const BYTE* data = pack->GetAttachData();
   const uint32_t length = pack->GetAttachHeader().length;
   if (!data || length == 0 || m_strDocument.IsEmpty()) return false;
-  const CString folder = DocumentFolder();
-  SHCreateDirectoryExW(nullptr, folder, nullptr);
-  *path = folder + m_strDocument;
-  const std::string native = NativePath(*path);
-  // Never over an existing file: the same document written before stays as it was and is opened.
-  const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) {
-    struct stat st {};
-    return errno == EEXIST && ::lstat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  }
-  size_t done = 0;
-  while (done < length) {
-    const ssize_t n = ::write(fd, data + done, length - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  if (done != length) {
-    ::unlink(native.c_str());
-    return false;
-  }
-  return true;
+  // Every preset names its document alike: another pack's file of that name is never opened in its place.
+  *path = WriteAttachedDocument(DocumentFolder(), m_strDocument, data, length);
+  return !path->IsEmpty();
 }
 
 void CRcvUpgradePackDlg::OnBnClickedView() {

@@ -15,7 +15,7 @@ class CRcvUpgradePackDlg : public CDialog {
   CString GetSelectedPath() const { return m_strSelected; }
   // The attached document's file name of the selected pack; empty when it has none.
   const CString& GetDocumentName() const { return m_strDocument; }
-  // The folder attached documents are written to.
+  // The folder attached documents are written to: the one of the pack builder's view.
   static CString DocumentFolder();
 
   afx_msg void OnBnClickedOk();

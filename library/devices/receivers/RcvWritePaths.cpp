@@ -10,6 +10,7 @@
 #include "vyxdevice/DeviceLibrary.h"
 #include "win32/Clock.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -44,12 +45,12 @@ int PortChanges(const STargetRecord* records, int count) {
   return changes;
 }
 
-// Sleeps `steps` rounds of `roundMs`, reporting elapsed / scale after each.
+// Sleeps `steps` rounds of `roundMs`, reporting elapsed / scale after each, never past the whole.
 void WaitRounds(SProgressInfo* progress, int steps, int roundMs, int& elapsed, int scale) {
   for (int i = 0; i < steps; ++i) {
     Sleep(static_cast<DWORD>(roundMs));
     elapsed += roundMs;
-    SProgressInfo::Progress(progress, static_cast<float>(elapsed) / static_cast<float>(scale));
+    SProgressInfo::Progress(progress, std::min(1.0f, static_cast<float>(elapsed) / static_cast<float>(scale)));
   }
 }
 
@@ -210,12 +211,9 @@ int CRcvManagement::ReadBackInto(int sender, int port, int card, const CString& 
   IDeviceManager* m = lock.GetManager();
   IReceiverTransfer* transfer = m ? m->GetReceiverTransfer() : nullptr;
   if (!transfer || !entry) return E_FAIL;
+  // Outside sender-card mode the library takes the flat index on port 0.
   int readPort = 0, index = card;
-  if (SenderCardMode()) {
-    int mapped = 0;
-    if (!MapCardIndex(sender, card, &mapped, &index)) return E_FAIL;
-    readPort = port == kAllPorts ? mapped : port;
-  }
+  if (SenderCardMode() && !CardOfRow(sender, port, card, &readPort, &index)) return E_FAIL;
   const int length = PortCardLength(*entry);
   // An entry without a program length has nothing to read back; an empty pack would be no image of the card.
   if (length <= 0) return E_FAIL;
@@ -224,16 +222,17 @@ int CRcvManagement::ReadBackInto(int sender, int port, int card, const CString& 
   std::memset(buffer.get(), 0xFF, static_cast<size_t>(length));
   const DWORD address = FlashAddressOf(*entry);
   int r = E_FAIL;
+  // Both paths show their step; the flash read returns when it is done, with no job to wait for.
+  SProgressInfo::Start(progress, STEP_READ);
   if (sdram) {
-    SProgressInfo::Start(progress, STEP_READ);
     SRcvReadJob job{progress, buffer.get(), length, address};
     r = transfer->StartSdramRead(sender, readPort, index, &job);
     if (r >= 0) r = WaitDeviceJob(m, progress);
-    SProgressInfo::End(progress, r);
   } else {
     SRcvFlashReadJob job{progress, buffer.get(), length, address, entry->u8(SPortCardEntry::kProgramKind)};
     r = transfer->StartFlashRead(sender, readPort, index, &job);
   }
+  SProgressInfo::End(progress, r);
   if (r < 0) return r;
   const int odd = entry->u8(SPortCardEntry::kOddQuads) * 4 + entry->u8(SPortCardEntry::kOddRest);
   return SaveReadBackPack(buffer.get(), path, card, length, odd);

@@ -2,6 +2,7 @@
 // commands, length checks and verification.
 #include "../../TempFolder.h"
 #include "core/ErrorCodes.h"
+#include "core/TargetRecord.h"
 #include "devices/fiber/DrumoMoxVayFiberManagement.h"
 #include "devices/fiber/FiberManagement.h"
 #include "packs/DeviceFwPacks.h"
@@ -110,6 +111,46 @@ TEST_F(FiberEngineTest, EntriesPerModelAndLink) {
   EXPECT_LT(m_fiber.Detect(0, 0xFF), 0);
   EXPECT_EQ(m_fiber.GetCount(), 0);
   EXPECT_EQ(m_fiber.Upgrade(0, 0xFF, nullptr, L"x.fw", 0, 1, nullptr, 0), E_FAIL);
+}
+
+// The query flag and link of each read, by model, on a sending card without fiber ports: the detection and the
+// re-read after a write ask alike.
+TEST_F(FiberEngineTest, ReadsAskTheQueryFlagAndLinkOfTheirModel) {
+  struct Case {
+    uint8_t model;
+    std::vector<std::pair<int, int>> detection;  // (query, link) of each main read
+    std::pair<int, int> reread;                  // of the first row's re-read
+  } cases[] = {
+      {1, {{0, 1}, {0, 2}}, {0, 1}}, {2, {{1, 1}, {1, 2}}, {1, 1}}, {3, {{1, 1}, {1, 2}}, {1, 1}},
+      {4, {{1, 1}}, {1, 1}},         {7, {{1, 1}}, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.model));
+    Install({Transceiver(c.model, {1, 2}, 0)});
+    ASSERT_EQ(m_fiber.Detect(0, 0xFF), S_OK);
+    auto mainReads = [] {
+      std::vector<std::pair<int, int>> out;
+      for (const auto& r : vyx::sim::FiberReads())
+        if (r.item == 0) out.emplace_back(r.query, r.link);
+      return out;
+    };
+    std::vector<std::pair<int, int>> detection = mainReads();
+    detection.erase(detection.begin());  // the facade's own read that finds the model
+    EXPECT_EQ(detection, c.detection);
+    ASSERT_EQ(Upgrade(Pack({1})), S_OK);
+    EXPECT_EQ(mainReads().back(), c.reread);
+  }
+}
+
+// A pack with nothing this transceiver takes (here slot programs, and the model has no slot board) writes
+// nothing, says so and sends no command.
+TEST_F(FiberEngineTest, APackWithNothingForTheTransceiverWritesNothingAndSaysSo) {
+  Install({Transceiver(3, {1, 2}, 0)});
+  ASSERT_EQ(m_fiber.Detect(0, 0xFF), S_OK);
+  EXPECT_EQ(Upgrade(Pack({83})), ERR_NOIMAGEFORDEVICE) << "slot 4 is model 2's only";
+  EXPECT_EQ(m_records[0].status, TS_NOTUPGRADED);
+  EXPECT_TRUE(vyx::sim::Jobs().empty());
+  EXPECT_TRUE(vyx::sim::FiberCommands().empty()) << "model 3 takes commands 10 and 11, but nothing ran";
 }
 
 TEST_F(FiberEngineTest, TextsOfVersionsCountersAndTemperature) {

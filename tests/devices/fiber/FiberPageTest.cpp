@@ -26,6 +26,7 @@ constexpr int kFiberTab = 4;
 class FiberPageTest : public page_test::BuiltInFleetPageTest {
  protected:
   CPanflashFiberTab& Fiber() const { return *m_main->GetFiberTab(); }
+  void OpenFiberPortMap();
 };
 
 TEST_F(FiberPageTest, FiberTransceiversAreListedUpgradedVerifiedAndTheirCountersCleared) {
@@ -195,12 +196,13 @@ TEST_F(FiberPageTest, AFiberDetectionIsNotRepeatedWithin99Ms) {
   EXPECT_EQ(drv::ListRows(list), 2);
 }
 
-TEST_F(FiberPageTest, AllFiberRowsAreUpgradedTogetherAndACancelledChoiceLeavesThePageUsable) {
+// The built-in fleet's card with a fiber-port map plugged in, its model-2 transceiver detected on the fiber tab.
+void FiberPageTest::OpenFiberPortMap() {
   vyx::SimFleet fleet = vyx::DefaultFleet();
   fleet.usbLink = 0;
   for (size_t i = 0, usb = 0; i < fleet.links.size(); ++i) {
     if (fleet.links[i].address != "usb") continue;
-    if (!fleet.links[i].devices.empty() && fleet.links[i].devices[0].fiber.size() == 2)
+    if (!fleet.links[i].devices.empty() && fleet.links[i].devices[0].fiberPorts.size() == 2)
       fleet.usbLink = static_cast<int>(usb);
     ++usb;
   }
@@ -211,9 +213,49 @@ TEST_F(FiberPageTest, AllFiberRowsAreUpgradedTogetherAndACancelledChoiceLeavesTh
   drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), kFiberTab);
   EXPECT_EQ(Fiber().GetFiberPorts().size(), 2u);
   EXPECT_EQ(Fiber().GetDeviceByte(), 1) << "the first fiber port";
-  HWND list = drv::Item(Fiber(), IDC_FIBER_LIST);
   ASSERT_TRUE(drv::Click(Fiber(), IDC_FIBER_DETECT));
-  ASSERT_EQ(drv::ListRows(list), 2) << "model 2: both boards of the transceiver";
+  ASSERT_EQ(drv::ListRows(drv::Item(Fiber(), IDC_FIBER_LIST)), 2) << "model 2: both boards of the transceiver";
+}
+
+TEST_F(FiberPageTest, EachModelTwoRowIsItsOwnBoardAndAPackWithNothingForItSaysSo) {
+  OpenFiberPortMap();
+  HWND list = drv::Item(Fiber(), IDC_FIBER_LIST);
+  EXPECT_EQ(drv::ListText(list, 0, 1), L"DrumoLatZel 3.01(P)");
+  EXPECT_EQ(drv::ListText(list, 1, 1), L"DrumoLatZel 3.02(R)");
+  EXPECT_EQ(drv::ListText(list, 0, 3), L"2000000");
+  EXPECT_EQ(drv::ListText(list, 1, 3), L"4000000");
+
+  // Writing the (P) board alone leaves the (R) board as it was.
+  CDrumoMoxVayFileFwPack one(0);
+  ASSERT_TRUE(drv::ToggleCheck(list, 0));
+  drv::AnswerFileDialog(SavePack(one, "one.fw", 3, {{3, Image(65536, {4, 1, 0})}}));
+  ASSERT_TRUE(drv::Click(Fiber(), IDC_FIBER_UPGRADE));
+  EXPECT_EQ(drv::ListText(list, 0, 2), T(L"IDS_UpgradeOK"));
+  drv::AdvanceTime(100);  // past the detection's debounce
+  ASSERT_TRUE(drv::Click(Fiber(), IDC_FIBER_DETECT));
+  EXPECT_EQ(drv::ListText(list, 0, 1), L"DrumoLatZel 4.01(P)");
+  EXPECT_EQ(drv::ListText(list, 1, 1), L"DrumoLatZel 3.02(R)");
+
+  // A pack holding nothing these boards take: the page says so, with no restart tip.
+  const size_t jobs = vyx::sim::Jobs().size();
+  ASSERT_TRUE(drv::ToggleCheck(list, 0));
+  CDrumoMoxVayFileFwPack nothing(0);
+  SPackHeader counted;
+  counted.productClass = 3;
+  counted.fileCount = 1;
+  nothing.SetHeader(counted);
+  ASSERT_TRUE(nothing.Save(Path("nothing.fw").c_str()));
+  drv::AnswerFileDialog(Path("nothing.fw"));
+  ASSERT_TRUE(drv::Click(Fiber(), IDC_FIBER_UPGRADE));
+  EXPECT_EQ(drv::ListText(list, 0, 2), T(L"IDS_IDD1100_UnUpgrade"));
+  EXPECT_EQ(drv::Text(drv::Item(Fiber(), IDC_FIBER_STATUS)), T(L"IDS_IDD28007_NoProgramForDevice"));
+  EXPECT_EQ(vyx::sim::Jobs().size(), jobs);
+  EXPECT_EQ(m_main->m_bIdle, 1);
+}
+
+TEST_F(FiberPageTest, AllFiberRowsAreUpgradedTogetherAndACancelledChoiceLeavesThePageUsable) {
+  OpenFiberPortMap();
+  HWND list = drv::Item(Fiber(), IDC_FIBER_LIST);
   EXPECT_EQ(drv::ListText(list, 0, 1), L"DrumoLatZel 3.01(P)");
 
   // Cancelled: nothing runs and every button and the main window's controls come back.

@@ -186,6 +186,7 @@ TEST_F(FunCardPageTest, FunctionCardResultsShowByStatusAndAFailedFpgaStepSkipsTh
       {"fpgaWrite", {196616, 51200}, L"IDS_IDD1200_UpgradeFailed", L"IDS_FailTip_Write", 1},
       {"", {196608, 51200}, nullptr, nullptr, 0, L"IDS_File_WrongLength"},
       {"", {0, 0}, nullptr, nullptr, 0, L"IDS_File_NoProgram"},  // a pack that counts a file but holds none
+      {"", {0, 51200}, L"IDS_UpgradeOK", L"IDS_IDD1100_RestartTip", 2},  // the ARM step alone, and its closing block
   };
   drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), kFunCardTab);
   HWND list = drv::Item(FunCards(), IDC_FUNCARD_LIST);

@@ -21,13 +21,17 @@ class CSteps : public IProgressWatcherEx2 {
     starts.push_back(step);
     return 0;
   }
-  int OnStepProgress(int, int, float, int) override { return 0; }
+  int OnStepProgress(int step, int, float fraction, int) override {
+    if (step == 20) transfer.push_back(fraction);
+    return 0;
+  }
   int OnStepEnd(int step, int, HRESULT result, int, int) override {
     ends.emplace_back(step, result);
     return 0;
   }
   std::vector<int> starts;
   std::vector<std::pair<int, HRESULT>> ends;
+  std::vector<float> transfer;  // the progress the transfer reported
 };
 
 class ModuleEngineTest : public ::testing::Test {
@@ -128,6 +132,23 @@ TEST_F(ModuleEngineTest, TransfersTheWholeFileAndCommitsTheImageWithItsCrcAfter1
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->pEntries[2].u8(SModuleEntry::kMajor), 4);
   EXPECT_EQ(GetModuleResults(0, 0, 1), nullptr) << "the other card was not written";
+}
+
+// A slow transfer is polled thousands of times; its rows are written only when the progress moved a percent.
+TEST_F(ModuleEngineTest, TheTransferReportsItsProgressOnlyWhenItMovedAPercent) {
+  vyx::SimFleet fleet = vyx::sim::Fleet();
+  fleet.links[0].devices[0].rateBytesPerSec = 1000;
+  vyx::sim::InstallFleet(fleet);
+  int count = 0;
+  ASSERT_EQ(ReadModuleInfoBlock(0, 0, list.data(), count), S_OK);
+  std::vector<BYTE> file(ModuleFileLength(list[0]), 0x33);
+  CSteps steps;
+  ASSERT_EQ(SendModuleProgram(list.data(), 0, 0, 0, file.data(), static_cast<int>(file.size()), &steps), S_OK);
+  ASSERT_FALSE(steps.transfer.empty());
+  EXPECT_LE(steps.transfer.size(), 101u) << "one report a percent at most, not one a poll";
+  EXPECT_GE(steps.transfer.size(), 50u) << "the progress still moves";
+  for (size_t i = 1; i < steps.transfer.size(); ++i)
+    if (steps.transfer[i] < 1.0f) EXPECT_GE(steps.transfer[i] - steps.transfer[i - 1], 0.0099f) << i;
 }
 
 TEST_F(ModuleEngineTest, AFileOfTheImageLengthIsRefusedByTheTransfer) {

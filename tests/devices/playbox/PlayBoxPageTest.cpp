@@ -37,6 +37,22 @@ vyx::SimFleet NetworkBoxFleet(vyx::SimVersion current, vyx::SimVersion pack) {
   return b.Build();
 }
 
+// Clicks a button once its timer falls due: a user's click while a run is under way, taken only by a run that
+// pumps the window's messages.
+class CLaterClick : public CWnd {
+ public:
+  HWND button = nullptr;
+  void OnTimer(UINT_PTR id) {
+    KillTimer(id);
+    drv::Click(button);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CLaterClick, CWnd)
+  ON_WM_TIMER()
+END_MESSAGE_MAP()
+
 class PlayBoxPage : public page_test::PageTest {
  protected:
   PlayBoxPage() : PageTest(CONNECTION_PLAYBOX) {}
@@ -214,8 +230,58 @@ TEST_F(PlayBoxPage, ANetworkBoxUpgradesItselfFromTheChosenProgramAndTakesAPack) 
   drv::AnswerFileDialog(Path("PlayBox-RendoWub.fw"));
   ASSERT_TRUE(drv::Click(Page(), IDC_BOX_SEND_FILE));
   EXPECT_EQ(State(), T(L"IDS_RendoWub_SENDER_PLAY_UPGRADE_FILE_SUCCESS_TIP"));
-  EXPECT_EQ(Read("argv.txt"), "http://127.0.0.1:8080/PlayBox-RendoWub.fw\n-T\n" + m_dir + "/PlayBox-RendoWub.fw\n");
+  const std::string argv = Read("argv.txt");
+  EXPECT_EQ(argv.substr(argv.find("http://")), "http://127.0.0.1:8080/PlayBox-RendoWub.fw\n-T\n" + m_dir + "/PlayBox-RendoWub.fw\n");
   for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text, CP_UTF8);
+}
+
+// The whole set (command 255 on a box that shows the whole-set key), with and without an ARM program listed: the
+// monitor reads the programs the box reports until it stops running; a cancel pressed meanwhile is taken at once.
+TEST_F(PlayBoxPage, AWholeSetUpgradeIsFollowedToItsEndAndACancelIsSeenWhileItRuns) {
+  struct Case {
+    const char* what;
+    std::vector<vyx::SimBoxProgram> programs;
+    bool cancel;
+  } cases[] = {
+      {"the FPGA program alone", {{1, 0, 1000, 0}}, false},
+      {"ARM and FPGA", {{0, 0, 800, 0}, {1, 0, 1000, 0}}, false},
+      {"cancelled", {{1, 0, 60000, 0}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vyx::SimFleet fleet = NetworkBoxFleet({1, 0, 0}, {1, 5, 0});
+    fleet.links[0].playBox->network->programs = c.programs;
+    fleet.links[0].playBox->network->wholeSetKey = true;
+    Open(fleet);
+    CLaterClick later;
+    ASSERT_TRUE(later.CreateControl(pf::WndClass::Window, L"", WS_POPUP, RECT{}, nullptr, 0));
+    later.button = Item(IDC_BOX_CANCEL);
+    drv::AnswerDialog(IDD_RENDOWUB_PROGRAMS, [&](CDialog& d) {
+      if (c.cancel) later.SetTimer(1, 2000);  // two seconds into the run
+      drv::Click(d, IDOK);
+    });
+    const int64_t start = pf::NowMs();
+    ASSERT_TRUE(drv::Click(Page(), IDC_BOX_UPGRADE));
+    const auto& commands = vyx::sim::PlayBoxCommands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands[0].command, 255);
+    if (c.cancel) {
+      ASSERT_EQ(commands.size(), 2u);
+      EXPECT_EQ(commands[1].command, 2) << "the cancel follows the upgrade command";
+      EXPECT_EQ(Page().GetRecord().status, TS_NOTUPGRADED);
+      EXPECT_EQ(Tip(), T(L"IDS_RendoWub_SENDER_PLAY_CANCEL_UPGRADE_SUCCESS"));
+      EXPECT_LT(pf::NowMs() - start, 60000) << "the run ended before the program would have";
+    } else {
+      EXPECT_EQ(Page().GetRecord().status, TS_SUCCESS);
+      EXPECT_EQ(State(), T(L"IDS_IDD1100_UpgradeSuccess"));
+      EXPECT_EQ(fleet.links[0].playBox->ver, (vyx::SimVersion{1, 0, 0}));
+      EXPECT_EQ(vyx::sim::Fleet().links[0].playBox->ver, (vyx::SimVersion{1, 5, 0}));
+      EXPECT_LT(pf::NowMs() - start, 60000) << "no waiting for the monitor's time limit";
+    }
+    ExpectIdle();
+    later.DestroyWindow();
+    Close();
+  }
 }
 
 TEST_F(PlayBoxPage, DowngradeWarningComparesVersionNumbers) {

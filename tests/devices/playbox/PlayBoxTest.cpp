@@ -1,5 +1,6 @@
 // The play-box engine against the simulated boxes: detection, the UDP notice on loopback, the USB writes, the
 // network box's command and watched self-upgrade, and the pack upload with a stand-in transfer tool and the real one.
+#include "../../LoopbackHttpServer.h"
 #include "../../TempFolder.h"
 #include "core/ProgressInfo.h"
 #include "core/TargetRecord.h"
@@ -75,7 +76,7 @@ vyx::SimFleet BoxFleet(const std::string& model, int category = 2) {
 
 vyx::SimNetworkBox NetworkBox(std::vector<vyx::SimBoxProgram> programs) {
   vyx::SimNetworkBox n;
-  n.uploadAddress = "file:///nowhere/PlayBox-RendoWub.fw";
+  n.uploadAddress = "http://127.0.0.1:9/PlayBox-RendoWub.fw";
   n.packEntries = {{1, {1, 5, 0}}};
   n.programs = std::move(programs);
   return n;
@@ -290,7 +291,7 @@ TEST_F(PlayBoxTest, NetworkBoxFieldsOfTheFleetFileAreReadAndWrittenBack) {
   ASSERT_EQ(fleet.links.size(), 1u);
   ASSERT_TRUE(fleet.links[0].playBox && fleet.links[0].playBox->network);
   const vyx::SimNetworkBox& n = *fleet.links[0].playBox->network;
-  EXPECT_EQ(n.uploadAddress, "file:///tmp/PlayBox-RendoWub.fw");
+  EXPECT_EQ(n.uploadAddress, "http://127.0.0.1:8080/PlayBox-RendoWub.fw");
   ASSERT_EQ(n.packEntries.size(), 1u);
   EXPECT_EQ(n.packEntries[0].ver, (vyx::SimVersion{1, 5, 0}));
   ASSERT_EQ(n.programs.size(), 1u);
@@ -342,7 +343,10 @@ class UploadTest : public TempFolderTest {
 TEST_F(UploadTest, ToolGetsAddressDashTAndPathAsArgumentsAndItsExitCodeCounts) {
   const CString path = Path("my pack/PlayBox-RendoWub.fw").c_str();
   EXPECT_EQ(RunCurlUpload(L"http://127.0.0.1:8080/up", path), 0);
-  EXPECT_EQ(Argv(), (std::vector<std::string>{"http://127.0.0.1:8080/up", "-T", m_dir + "/my pack/PlayBox-RendoWub.fw"}));
+  const std::string protocols = "=http,https,ftp,ftps,sftp,scp,tftp";
+  EXPECT_EQ(Argv(), (std::vector<std::string>{"--globoff", "--fail", "--location", "--proto", protocols,
+                                              "--proto-redir", protocols, "http://127.0.0.1:8080/up", "-T",
+                                              m_dir + "/my pack/PlayBox-RendoWub.fw"}));
   SetCode(7);
   EXPECT_EQ(RunCurlUpload(L"http://127.0.0.1/up", path), 7);
   PlayBoxSettings().transferTool = Path("absent").c_str();
@@ -351,15 +355,20 @@ TEST_F(UploadTest, ToolGetsAddressDashTAndPathAsArgumentsAndItsExitCodeCounts) {
 
 TEST_F(UploadTest, HostileAddressesAreRefusedBeforeAnyStart) {
   const CString path = Path("PlayBox-RendoWub.fw").c_str();
-  for (const wchar_t* address : {L"", L"-o x", L"-K/etc/passwd", L"a b", L"http://h/\"x", L"http://h/'x",
-                                 L"http://h/\tx", L"http://h/\nx", L"http://h/\x7Fx"}) {
+  for (const wchar_t* address :
+       {L"", L"-o x", L"-K/etc/passwd", L"a b", L"http://h/\"x", L"http://h/'x", L"http://h/\tx", L"http://h/\nx",
+        L"http://h/\x7Fx", L"file:///etc/passwd", L"FILE:///home/user/.profile", L"127.0.0.1/up", L"dict://h/x",
+        L"telnet://h", L"gopher://h/x", L"ldap://h"}) {
     SCOPED_TRACE(pf::FromWide(address, CP_UTF8));
     EXPECT_NE(CheckUploadAddress(address), nullptr);
     EXPECT_EQ(RunCurlUpload(address, path), -1);
     EXPECT_FALSE(fs::exists(m_dir + "/argv.txt")) << "the tool never started";
   }
-  EXPECT_NE(CheckUploadAddress(CString(std::wstring(257, L'a').c_str())), nullptr) << "refused, not cut";
-  EXPECT_EQ(CheckUploadAddress(CString(std::wstring(256, L'a').c_str())), nullptr);
+  const std::wstring longest = L"http://" + std::wstring(249, L'a');
+  EXPECT_NE(CheckUploadAddress(CString(longest + L"a")), nullptr) << "refused, not cut";
+  EXPECT_EQ(CheckUploadAddress(CString(longest)), nullptr);
+  for (const wchar_t* address : {L"http://127.0.0.1/up", L"HTTPS://h/x", L"ftp://h/x", L"sftp://h/x"})
+    EXPECT_EQ(CheckUploadAddress(address), nullptr) << pf::FromWide(address, CP_UTF8);
   EXPECT_EQ(RunCurlUpload(L"http://127.0.0.1/up", CString(std::wstring(5000, L'p').c_str())), -1);
 }
 
@@ -375,14 +384,33 @@ TEST_F(UploadTest, TheToolInheritsNoDescriptorsOfTheProgram) {
   EXPECT_EQ(std::count(fds.begin(), fds.end(), fd), 0) << "descriptor " << fd << " reached the tool";
 }
 
-TEST_F(UploadTest, TheRealToolCopiesThePackToALocalFileTarget) {
+// The real tool against the tests' own HTTP server on 127.0.0.1: the bytes it received are the pack's, from a
+// folder whose name the tool would read as a pattern; a refusing answer and a redirect to a local file fail.
+TEST_F(UploadTest, TheRealToolUploadsThePackToALoopbackServer) {
   if (!fs::exists("/usr/bin/curl")) GTEST_SKIP() << "curl is not installed";
   PlayBoxSettings().transferTool = L"/usr/bin/curl";
-  Write("PlayBox-RendoWub.fw", std::string("pack bytes\x01\x02", 12));
-  fs::create_directory(m_dir + "/upload");
-  const std::string target = "file://" + m_dir + "/upload/PlayBox-RendoWub.fw";
-  EXPECT_EQ(RunCurlUpload(pf::Utf8ToWide(target).c_str(), Path("PlayBox-RendoWub.fw").c_str()), 0);
-  EXPECT_EQ(Read("upload/PlayBox-RendoWub.fw"), std::string("pack bytes\x01\x02", 12));
+  fs::create_directory(m_dir + "/packs[new]");
+  const std::string pack(100000, '\x5A');
+  Write("packs[new]/PlayBox-RendoWub.fw", pack + "end");
+  const CString path = Path("packs[new]/PlayBox-RendoWub.fw").c_str();
+  LoopbackHttpServer server;
+  ASSERT_NE(server.Port(), 0);
+  EXPECT_EQ(RunCurlUpload(pf::Utf8ToWide(server.Url("/box/PlayBox-RendoWub.fw")).c_str(), path), 0);
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].method, "PUT");
+  EXPECT_EQ(server.Requests()[0].target, "/box/PlayBox-RendoWub.fw");
+  EXPECT_TRUE(server.Requests()[0].whole);
+  EXPECT_EQ(server.Requests()[0].body, pack + "end");
+
+  LoopbackHttpServer refusing(507);
+  EXPECT_NE(RunCurlUpload(pf::Utf8ToWide(refusing.Url("/box/PlayBox-RendoWub.fw")).c_str(), path), 0);
+  const std::string stolen = m_dir + "/stolen.fw";
+  LoopbackHttpServer moving(307, "file://" + stolen);
+  EXPECT_NE(RunCurlUpload(pf::Utf8ToWide(moving.Url("/box/PlayBox-RendoWub.fw")).c_str(), path), 0);
+  EXPECT_FALSE(fs::exists(stolen));
+  const std::string local = "file://" + m_dir + "/copy.fw";
+  EXPECT_EQ(RunCurlUpload(pf::Utf8ToWide(local).c_str(), path), -1);
+  EXPECT_FALSE(fs::exists(m_dir + "/copy.fw")) << "a local file is never written";
 }
 
 }  // namespace

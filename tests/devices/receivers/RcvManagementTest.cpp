@@ -1,5 +1,6 @@
 // The receiving-card engine on simulated cards: targets, path decision, both write paths, confirmation,
 // read-back, side files and reset, on virtual time.
+#include "../../FileSizeLimit.h"
 #include "../../TempFolder.h"
 #include "../../core/DeviceFixture.h"
 #include "core/ErrorCodes.h"
@@ -11,8 +12,11 @@
 #include "packs/RcvFileFwPack.h"
 #include "vyxdevice/SimControl.h"
 #include "vyxdevice/VersionTag.h"
+#include "win32/Module.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 
@@ -362,6 +366,9 @@ TEST_F(RcvFixture, SlowPathWaitsItsFixedTimeAndSingleCardTakesItsPosition) {
   EXPECT_FALSE(sim::ReceiverCard(0, 0, 1, 1)->images.empty());
   const uint32_t base = kSize & ~0xFFu;
   EXPECT_EQ(static_cast<int>(LastWrite().budgetMs), RcvSlowBudgetMs(static_cast<int>(base), 1, false));
+  ASSERT_FALSE(watcher.fractions.empty());
+  EXPECT_EQ(*std::max_element(watcher.fractions.begin(), watcher.fractions.end()), 1.0f)
+      << "the fixed wait runs past its scale; the progress stops at the whole";
 }
 
 class RcvFilesFixture : public RcvFixture {
@@ -421,20 +428,49 @@ TEST_F(RcvFilesFixture, ReadBackSavesOnlyOnSuccess) {
   EXPECT_FALSE(Exists("empty.fw"));
 }
 
+// A card type with a conversion copy, on a disk that takes the pack but not its larger copy: the read-back fails,
+// names the copy, and leaves no pack without it.
+TEST_F(RcvFilesFixture, AReadBackWhoseCopyCannotBeWrittenFailsAndNamesTheCopy) {
+  std::filesystem::create_directories(dir + "/UpgradePack/RcvUpgrade");
+  std::ofstream(dir + "/UpgradePack/RcvUpgrade/RcvPackInfo.xml")
+      << "<R><ReceiverCard><Type>25</Type><Name>ovriTek</Name><Lengths/><ConvertInfos><ConvertInfo><Type>155</Type>"
+         "<Name>Zel</Name><AppendLength>4096</AppendLength></ConvertInfo></ConvertInfos></ReceiverCard></R>";
+  pf::SetModuleFileNameForTest(pf::FromFsPath(dir + "/Panflash"));
+  Install(TwoPorts().Build());
+  Detect();
+  int r = 0;
+  {
+    CFileSizeLimit full(kSize + 4096);  // the pack fits, its copy with 4096 filler bytes does not
+    r = engine.ReadBack(0, 0, 1, PathOf("back.fw"), &entries[1], &progress);
+  }
+  pf::SetModuleFileNameForTest(L"");
+  EXPECT_LT(r, 0);
+  EXPECT_EQ(engine.GetUnsavedFile(), PathOf("back_Zel.fw"));
+  EXPECT_FALSE(Exists("back.fw")) << "no pack beside a missing copy";
+  EXPECT_FALSE(Exists("back_Zel.fw"));
+  EXPECT_EQ(engine.ReadBack(0, 0, 1, PathOf("again.fw"), &entries[1], &progress), 0);
+  EXPECT_TRUE(engine.GetUnsavedFile().IsEmpty());
+}
+
 TEST_F(RcvFilesFixture, ResetWaitsForTheCardsToAnswer) {
   struct Case {
     uint32_t resetMs;
+    bool refused;
     uint16_t status;
     int64_t took;
-  } cases[] = {{3000, TS_LOADSUCCEEDED, 6000 + 1000},
+  } cases[] = {{3000, false, TS_LOADSUCCEEDED, 6000 + 1000},
                // Every failed read at the 15 whole seconds is tried again after 10 ms.
-               {60000, TS_LOADFAILED, 20000 + 15 * 10}};
+               {60000, false, TS_LOADFAILED, 20000 + 15 * 10},
+               // A refused reset stays a failure though the cards answer at once.
+               {3000, true, TS_LOADFAILED, 6000 + 1000}};
   for (const Case& c : cases) {
     FleetBuilder b = TwoPorts();
     for (auto& r : b.Device().receivers) r.resetMs = c.resetMs;
     Install(b.Build());
     Detect();
     ASSERT_EQ(Prepare(0, 0xFFFF, 1), 0);
+    if (c.refused)
+      sim::FailJob(SimMatch{0, 0, vyx::SIM_TABLE_RECEIVER, static_cast<int>(vyx::SimReceiverOp::Reset), -1}, E_FAIL);
     const int64_t start = pf::NowMs();
     const int r = engine.ResetReceiversAndWait(0, 0, 0xFFFF, count, records, &progress, 1);
     EXPECT_EQ(r >= 0, c.status == TS_LOADSUCCEEDED);
@@ -468,7 +504,7 @@ TEST_F(RcvFilesFixture, SideFileSizeWindows) {
     for (int i = 0; i < count; ++i) records[i].status = 0;
     CString path = File("side.bin", std::vector<BYTE>(c.size, 0x5A));
     EXPECT_EQ(engine.SendSmallFile(Send(path)), c.lcdProgram ? TRUE : FALSE) << c.size;
-    EXPECT_EQ(records[0].status, c.lcdProgram ? TS_NOTUPGRADED : TS_INVALIDFILE) << c.size;
+    EXPECT_EQ(records[0].status, c.lcdProgram ? TS_ADDONDONE : TS_INVALIDFILE) << c.size;
     SRcvFileSend logo = Send(path);
     EXPECT_EQ(engine.SendSizedFile(logo), c.logo ? TRUE : FALSE) << c.size;
     SRcvFileSend font = Send(path);
@@ -480,6 +516,36 @@ TEST_F(RcvFilesFixture, SideFileSizeWindows) {
   EXPECT_EQ(engine.SendFileToCards(Send(PathOf("missing.bin"))), FALSE);
   EXPECT_EQ(engine.SendFileToCards(Send(File("font.bin", std::vector<BYTE>(3000, 1)))), TRUE);
   EXPECT_EQ(sim::ReceiverCard(0, 0, 0, 0)->sideFiles.at(20).length, 3000u);
+}
+
+// Each side file's records tell how its job went: a good send and a failed one never read the same.
+TEST_F(RcvFilesFixture, SideFileRecordsCarryTheResultOfTheirJob) {
+  Install(TwoPorts().Build());
+  Detect();
+  ASSERT_EQ(Prepare(0, 0xFFFF, 1), 0);
+  using Op = vyx::SimReceiverOp;
+  const CString font = File("font.bin", std::vector<BYTE>(3000, 1));
+  const CString lcd = File("lcd.bin", std::vector<BYTE>(20000, 2));
+  const CString logo = File("logo.bin", std::vector<BYTE>(50000, 3));
+  struct Case {
+    const char* what;
+    Op op;
+    std::function<BOOL()> send;
+    uint16_t done;
+  } cases[] = {
+      {"receiver font", Op::FileSend, [&] { return engine.SendFileToCards(Send(font)); }, TS_WRITTEN},
+      {"LCD program", Op::SmallFileSend, [&] { return engine.SendSmallFile(Send(lcd)); }, TS_ADDONDONE},
+      {"LCD logo", Op::SizedFileSend, [&] { return engine.SendSizedFile(Send(logo)); }, TS_WRITTEN},
+  };
+  for (const Case& c : cases) {
+    for (bool fails : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (fails ? " failing" : ""));
+      for (int i = 0; i < count; ++i) records[i].status = 0;
+      if (fails) sim::FailJob(SimMatch{0, 0, vyx::SIM_TABLE_RECEIVER, static_cast<int>(c.op), -1}, ERR_WRITE);
+      c.send();
+      EXPECT_EQ(Statuses(), std::vector<uint16_t>(3, fails ? TS_TRANSFERFAILED : c.done));
+    }
+  }
 }
 
 TEST_F(RcvFilesFixture, AddonFilesCheckTheirTrailerAndWrapSomeKinds) {
@@ -498,6 +564,10 @@ TEST_F(RcvFilesFixture, AddonFilesCheckTheirTrailerAndWrapSomeKinds) {
       {101, TrailerFile(500, 17), true, 500},
       {98, std::vector<BYTE>{205, 0, 1, 2, 3}, false, 0},
       {98, TrailerFile(10, 205, 200), false, 0},
+      // A cut that leaves no payload: nothing to wrap, for the wrapped kinds too.
+      {97, TrailerFile(0, 204), false, 0},
+      {99, TrailerFile(0, 208), false, 0},
+      {100, TrailerFile(0, 207), false, 0},
   };
   for (const Case& c : cases) {
     for (int i = 0; i < count; ++i) records[i].status = 0;

@@ -1,10 +1,8 @@
 // The receiving-card page inside a real main window on the built-in fleet, headless on virtual time: detection,
 // upgrade from a preset pack and from a file, read-back, fonts, refusals; and the page's fixed tables.
-#include "../../pages/PageFixture.h"
-#include "../../sender/SenderPageFixture.h"
+#include "RcvPageFixture.h"
 #include "core/TargetRecord.h"
-#include "devices/receivers/PanflashRcvTab.h"
-#include "devices/receivers/RcvPageTables.h"
+#include "devices/receivers/ChoiceLamorZunUpgrade.h"
 #include "devices/receivers/RcvUpgradePackDlg.h"
 #include "devices/receivers/resource.h"
 #include "packs/DeviceFwPacks.h"
@@ -14,60 +12,7 @@
 
 namespace {
 
-using namespace sender_test;
-
-class RcvPageTest : public SenderPageTest {
- protected:
-  void SetUp() override {
-    SenderPageTest::SetUp();
-    namespace fs = std::filesystem;
-    for (const char* folder : {"UpgradePack/RcvUpgrade", "UpgradePack/RcvFont"}) {
-      fs::create_directories(m_dir + "/" + folder);
-      fs::copy(std::string(PANFLASH_PROGRAM_DIR) + "/" + folder, m_dir + "/" + folder, fs::copy_options::recursive);
-    }
-    drv::AnswerAllMessageBoxes(IDOK);
-  }
-  CPanflashRcvTab& OpenRcv() {
-    vyx::SimFleet fleet = vyx::DefaultFleet();
-    // The second card loses one bit in a thousand: a ratio far above one per million.
-    fleet.links[0].devices[0].receivers[1].packets = 1000;
-    fleet.links[0].devices[0].receivers[1].errors = 1000;
-    return OpenRcv(fleet, &m_callbacker);
-  }
-  CPanflashRcvTab& OpenRcv(const vyx::SimFleet& fleet, ICardflashCallbacker* callbacker) {
-    vyx::sim::InstallFleet(fleet);
-    return OpenRcvOnTheInstalledFleet(callbacker);
-  }
-  CPanflashRcvTab& OpenRcvOnTheInstalledFleet(ICardflashCallbacker* callbacker) {
-    m_main = std::make_unique<CPanflashMain>(&m_host);
-    m_main->SetCallbacker(callbacker);
-    EXPECT_TRUE(m_main->Create(IDD_PANFLASH_MAIN, &m_host));
-    m_main->ShowWindow(SW_SHOW);
-    drv::AdvanceTime(100);
-    ShowRcvTab();
-    return Rcv();
-  }
-  void ShowRcvTab() {
-    for (int tab = 0; tab < 6 && !drv::Visible(Rcv().GetSafeHwnd()); ++tab)
-      drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), tab);
-    EXPECT_TRUE(drv::Visible(Rcv().GetSafeHwnd()));
-    EXPECT_TRUE(drv::Enabled(drv::Item(Rcv(), IDC_RCV_DETECT)));
-  }
-  // The next Upgrade takes the first pack of the preset dialog's first group.
-  static void AnswerFirstPresetPack() {
-    drv::AnswerPopupMenu(ID_RCV_FILE_PRESET);
-    drv::AnswerDialog(IDD_RCV_PACK, [](CDialog& d) {
-      auto& dialog = static_cast<CRcvUpgradePackDlg&>(d);
-      CTreeCtrl* tree = static_cast<CTreeCtrl*>(dialog.GetDlgItem(IDC_PACK_TREE));
-      tree->SelectItem(tree->GetChildItem(tree->GetRootItem()));
-      dialog.OnBnClickedOk();
-    });
-  }
-  CPanflashRcvTab& Rcv() const { return *m_main->GetRcvTab(); }
-  HWND RcvList() const { return drv::Item(Rcv(), IDC_RCV_LIST); }
-  std::wstring RcvState(int row) const { return drv::ListText(RcvList(), row, Rcv().ColumnOf(RC_STATE)); }
-  const vyx::SimReceiverCard& Card(int i) const { return vyx::sim::Fleet().links[0].devices[0].receivers.at(i); }
-};
+using namespace rcv_test;
 
 TEST_F(RcvPageTest, DetectsUpgradesFromAPresetPackAndFromAFileReadsBackAndSendsTheFont) {
   CPanflashRcvTab& page = OpenRcv();
@@ -130,6 +75,82 @@ TEST_F(RcvPageTest, DetectsUpgradesFromAPresetPackAndFromAFileReadsBackAndSendsT
   ASSERT_TRUE(drv::Click(page, IDC_RCV_UPGRADE));
   EXPECT_EQ(Messages(), std::vector<std::wstring>{T(L"IDS_IDD1100_RateErrorContinue")});
   EXPECT_TRUE(drv::Enabled(drv::Item(page, IDC_RCV_UPGRADE)));
+}
+
+// Port 2 chosen, with one card on port 1 before it: each row is its own card of port 2, for the read-back and for
+// the two-model choice; the second model's program is on the card when a fresh detection reads it.
+TEST_F(RcvPageTest, ARowOfPortTwoIsThatPortsCardForTheReadBackAndTheTwoModelChoice) {
+  vyx::SimFleet fleet = vyx::DefaultFleet();
+  auto& cards = fleet.links[0].devices[0].receivers;
+  cards.erase(cards.begin() + 1, cards.begin() + 3);  // port 1: one card; port 2: two
+  cards[2].type = 'D';
+  cards[2].completeAfterMs = 0;
+  for (int i : {1, 2}) {
+    std::vector<uint8_t> bytes(cards[i].sizeCode, static_cast<uint8_t>(0x30 + i));
+    cards[i].images[cards[i].flashAddr] =
+        vyx::SimStoredImage::Of(bytes.data(), cards[i].sizeCode, Crc32(bytes.data(), bytes.size()));
+  }
+  CPanflashRcvTab& page = OpenRcv(fleet, &m_callbacker);
+  ASSERT_TRUE(drv::SelectCombo(drv::Item(*m_main, IDC_MAIN_PORT), 2));
+  ASSERT_EQ(page.GetPortIndex(), 1);
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_DETECT));
+  ASSERT_EQ(page.GetCardCount(), 2);
+
+  ASSERT_TRUE(drv::ToggleCheck(RcvList(), 1));
+  drv::AnswerFileDialog(Path("second.fw"));
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_READ_BACK));
+  CRcvFileFwPack back(0, 0, 0);
+  ASSERT_TRUE(back.Load(Path("second.fw").c_str()));
+  ASSERT_EQ(back.SectionLength(0), static_cast<int>(Card(2).sizeCode));
+  EXPECT_EQ(back.SectionData(0)[0], 0x32) << "the second card of port 2, not the card a flat index names";
+  EXPECT_EQ(back.GetHeader().model, 'D');
+
+  // Only the card of type 'D' offers the two models; the second takes a program of its own length.
+  const std::vector<BYTE> program = page_test::Image(5000, {9, 4, 0});
+  Write("second.bin", std::string(program.begin(), program.end()));
+  drv::AnswerPopupMenu(ID_RCV_FILE_BROWSE);
+  drv::AnswerFileDialog(Path("second.bin"));
+  drv::AnswerDialog(IDD_RCV_CHOICE, [](CDialog& dialog) {
+    static_cast<CChoiceLamorZunUpgrade&>(dialog).m_nRadio = 1;
+    dialog.EndDialog(IDOK);
+  });
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_UPGRADE));
+  EXPECT_EQ(RcvState(1), T(L"IDS_IDD1100_UpgradeSuccess"));
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_DETECT));
+  EXPECT_NE(drv::ListText(RcvList(), 1, page.ColumnOf(RC_VERSION)).find(L"9.04"), std::wstring::npos)
+      << pf::FromWide(drv::ListText(RcvList(), 1, page.ColumnOf(RC_VERSION)));
+  EXPECT_EQ(Card(2).ver, (SimVersion{9, 4, 0}));
+  EXPECT_EQ(Card(1).ver, fleet.links[0].devices[0].receivers[1].ver) << "the first card of port 2 is untouched";
+}
+
+// A read-back the disk cannot take: the row reads as failed and a message names the file, on both paths.
+TEST_F(RcvPageTest, AReadBackThatCannotBeSavedSaysWhichFileIsMissingOnBothPaths) {
+  CPanflashRcvTab& page = OpenRcv();
+  for (int sender : {0, 1}) {
+    SCOPED_TRACE(sender ? "straight to flash" : "over SDRAM");
+    ASSERT_TRUE(drv::SelectCombo(drv::Item(*m_main, IDC_MAIN_SENDER), sender));
+    drv::AdvanceTime(10);
+    ASSERT_TRUE(drv::Click(page, IDC_RCV_DETECT));
+    ASSERT_TRUE(drv::ToggleCheck(RcvList(), 0));
+    drv::ClearMessageBoxes();
+    const std::wstring missing = Path("no-such-folder/back.fw");
+    drv::AnswerFileDialog(missing);
+    ASSERT_TRUE(drv::Click(page, IDC_RCV_READ_BACK));
+    EXPECT_EQ(RcvState(0), T(L"IDS_ReadFail"));
+    CString text;
+    text.Format(T(L"IDS_IDD1100_ReadBackNotSaved").c_str(), missing.c_str());
+    EXPECT_EQ(Messages(), std::vector<std::wstring>{text.str()});
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "/no-such-folder"));
+    EXPECT_EQ(m_main->m_bIdle, 1);
+
+    drv::ClearMessageBoxes();
+    drv::AnswerFileDialog(Path("back.fw"));
+    ASSERT_TRUE(drv::Click(page, IDC_RCV_READ_BACK));
+    EXPECT_EQ(RcvState(0), T(L"IDS_ReadOK")) << "each path tells the end of its read";
+    EXPECT_TRUE(Messages().empty());
+    std::filesystem::remove(m_dir + "/back.fw");
+    ASSERT_TRUE(drv::ToggleCheck(RcvList(), 0));
+  }
 }
 
 TEST_F(RcvPageTest, AnUpgradeTheFleetFileCannotKeepShowsAsFailedAndTheCardKeepsItsVersion) {
@@ -315,9 +336,17 @@ TEST_F(RcvPageTest, AnLcdFontTooLongForThePanelIsRefusedOnEveryDetectedCard) {
   EXPECT_EQ(m_main->m_bIdle, 1);
 }
 
-TEST_F(RcvPageTest, TheAttachedDocumentIsWrittenOnlyWhenViewedIntoTheToolsFolderAndNeverOverAFile) {
+// Every preset names its document alike: viewing one never opens another pack's file of that name, and never
+// writes over it.
+TEST_F(RcvPageTest, TheAttachedDocumentIsWrittenOnlyWhenViewedAndNeverOpensAnotherPacksFile) {
   OpenRcv();
-  pf::SetShellOpenerForTest("/bin/true");
+  const char* saved = std::getenv("XDG_DOCUMENTS_DIR");
+  const std::string keep = saved ? saved : "";
+  setenv("XDG_DOCUMENTS_DIR", (m_dir + "/docs").c_str(), 1);
+  Write("opener.sh", "#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/opened.txt\"\n");
+  std::filesystem::permissions(m_dir + "/opener.sh", std::filesystem::perms::owner_all);
+  pf::SetShellOpenerForTest(m_dir + "/opener.sh");
+  const std::string folder = "docs/Panflash Documents/";
   CRcvUpgradePackDlg dialog(3, &Rcv());
   std::wstring document;
   drv::AnswerDialog(IDD_RCV_PACK, [&](CDialog& d) {
@@ -326,16 +355,21 @@ TEST_F(RcvPageTest, TheAttachedDocumentIsWrittenOnlyWhenViewedIntoTheToolsFolder
     ASSERT_TRUE(drv::SelectTreeItem(tree->GetSafeHwnd(), tree->GetChildItem(tree->GetRootItem())));
     document = dlg.GetDocumentName().str();
     EXPECT_TRUE(drv::Visible(drv::Item(dlg, IDC_PACK_VIEW)));
-    EXPECT_FALSE(std::filesystem::exists(m_dir + "/PackDocuments")) << "selecting writes nothing";
-    std::filesystem::create_directories(m_dir + "/PackDocuments");
-    Write("PackDocuments/" + pf::FromWide(document), "mine");
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "/docs")) << "selecting writes nothing";
+    std::filesystem::create_directories(m_dir + "/" + folder);
+    Write(folder + pf::FromWide(document), "another pack's notes");
     dlg.OnBnClickedView();
     dlg.EndDialog(IDCANCEL);
   });
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-  EXPECT_EQ(document, L"ReleaseNotes.txt");
-  EXPECT_EQ(Read("PackDocuments/ReleaseNotes.txt"), "mine") << "an existing file is never overwritten";
   pf::SetShellOpenerForTest("");
+  if (saved) setenv("XDG_DOCUMENTS_DIR", keep.c_str(), 1); else unsetenv("XDG_DOCUMENTS_DIR");
+  EXPECT_EQ(document, L"ReleaseNotes.txt");
+  EXPECT_EQ(Read(folder + "ReleaseNotes.txt"), "another pack's notes") << "an existing file is never overwritten";
+  const std::string opened = Read("opened.txt");
+  EXPECT_EQ(opened, m_dir + "/" + folder + "ReleaseNotes (2).txt\n");
+  EXPECT_NE(Read(folder + "ReleaseNotes (2).txt").find("Preset receiving-card pack"), std::string::npos)
+      << "the pack's own document is what opens";
 }
 
 // The same road in the modes without a sending card: the play box's outputs and the PC's network card.
@@ -446,13 +480,6 @@ TEST(RcvPageTables, ColumnsPathsAndNames) {
   EXPECT_EQ(RcvColumnIndex(RC_VERSION, CONNECTION_NETCARD), 1);
   for (const wchar_t* p : {L"a.fw", L"A.FW", L"x.Fw"}) EXPECT_TRUE(RcvIsPackPath(p)) << p;
   for (const wchar_t* p : {L"a.bin", L"w", L"a.fwx"}) EXPECT_FALSE(RcvIsPackPath(p)) << p;
-  const struct {
-    const wchar_t* in;
-    const wchar_t* out;
-  } names[] = {{L"..\\..\\evil.exe", L"evil.exe"}, {L"/etc/passwd", L"passwd"}, {L"..", L""}, {L"a/.", L""},
-               {L"notes.txt", L"notes.txt"}, {L"", L""}};
-  for (const auto& n : names) EXPECT_EQ(RcvDocumentName(n.in).str(), n.out) << n.in;
-  EXPECT_EQ(RcvDocumentName(CString(std::wstring(100, L'a').c_str())).GetLength(), 64);
   EXPECT_EQ(RcvReadBackName(L"OvriTek V4.06 (B)").str(), L"OvriTek V4.06.fw");
   EXPECT_EQ(RcvReadBackName(L"OvriTek V4.06").str(), L"OvriTek V4.06.fw");
   EXPECT_EQ(RcvFileStem(L"C:\\packs/normal-8.01.fw").str(), L"normal-8.01");

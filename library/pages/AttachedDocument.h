@@ -7,8 +7,8 @@
 
 constexpr int kDocumentNameLimit = 64;
 
-// The stored name reduced to its last path component ('\' and '/' both separate); empty for "", "." and "..".
-// At most kDocumentNameLimit characters are kept.
+// The stored name reduced to its last path component ('\' and '/' both separate), without control characters
+// and ':'; empty for "", "." and "..". At most kDocumentNameLimit characters are kept.
 CString AttachedDocumentName(const CString& stored);
 // The folder below the user's documents where viewed documents go; empty without a documents folder.
 CString AttachedDocumentFolder();

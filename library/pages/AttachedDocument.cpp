@@ -1,11 +1,12 @@
 // Writes a pack's attached document into the tool's documents folder under a name that cannot leave it.
-#include "packbuilder/AttachedDocument.h"
+#include "pages/AttachedDocument.h"
 
 #include "core/PackFile.h"
 #include "core/SharedServices.h"
 #include "win32/Module.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,7 +17,10 @@ namespace {
 
 constexpr int kMaxCopies = 100;
 
+// Only a regular file (not a link to one) of exactly these bytes is taken as the document written before.
 bool SameBytes(const CString& path, const BYTE* data, size_t length) {
+  struct stat st {};
+  if (::lstat(pf::ToFsPath(path.str()).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   SFileBytes bytes;
   if (ReadWholeFile(path, bytes) != EFileRead::Ok || bytes.size != length) return false;
   return length == 0 || std::memcmp(bytes.data.get(), data, length) == 0;
@@ -43,9 +47,11 @@ int WriteNew(const CString& path, const BYTE* data, size_t length) {
 
 CString AttachedDocumentName(const CString& stored) {
   const int slash = std::max(stored.ReverseFind(L'\\'), stored.ReverseFind(L'/'));
-  CString name = stored.Mid(slash + 1).Left(kDocumentNameLimit);
+  std::wstring name = stored.Mid(slash + 1).str();
+  std::erase_if(name, [](wchar_t c) { return c < 0x20 || c == 0x7F || c == L':'; });
+  if (name.size() > static_cast<size_t>(kDocumentNameLimit)) name.resize(kDocumentNameLimit);
   if (name == L"." || name == L"..") return CString();
-  return name;
+  return CString(name);
 }
 
 CString AttachedDocumentFolder() {
