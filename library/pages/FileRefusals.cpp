@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -80,5 +81,24 @@ CString ProgramLengthText(const CString& path, uint64_t length, uint64_t expecte
   CString text;
   text.Format(Text(L"IDS_File_WrongLength"), NameOf(path).GetString(), Count(length).GetString(),
               Count(expected).GetString());
+  return text;
+}
+
+CString FileNotSavedText(const CString& path, DWORD error) {
+  static constexpr std::pair<DWORD, const wchar_t*> kReasons[] = {
+      {ERROR_ACCESS_DENIED, L"IDS_File_NotSaved_Denied"},
+      {ERROR_WRITE_PROTECT, L"IDS_File_NotSaved_ReadOnly"},
+      {ERROR_FILENAME_EXCED_RANGE, L"IDS_File_NotSaved_NameTooLong"},
+      {ERROR_FILE_NOT_FOUND, L"IDS_File_NotSaved_NoFolder"},
+      {ERROR_PATH_NOT_FOUND, L"IDS_File_NotSaved_NoFolder"},
+      {ERROR_DISK_FULL, L"IDS_File_NotSaved_DiskFull"},
+  };
+  const auto* reason = std::find_if(std::begin(kReasons), std::end(kReasons),
+                                    [error](const auto& r) { return r.first == error; });
+  CString why;
+  if (reason != std::end(kReasons)) why = Text(reason->second);
+  else why.Format(Text(L"IDS_File_NotSaved_Other"), static_cast<unsigned>(error));
+  CString text;
+  text.Format(Text(L"IDS_File_NotSaved"), path.GetString(), why.GetString());
   return text;
 }

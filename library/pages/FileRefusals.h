@@ -1,7 +1,8 @@
-// What a page tells the user of a file it will not take: each text names the file and says what was wrong with it
-// and, where a number decides, what the page expected.
+// What a page tells the user of a file it will not take or could not write: each text names the file and says
+// what was wrong with it and, where a number decides, what the page expected.
 #pragma once
 #include "mfc/CString.h"
+#include "win32/WinTypes.h"
 
 #include <cstdint>
 
@@ -21,3 +22,6 @@ CString PackOtherKindText(const CString& path, int packKind, int pageKind);
 CString PackOtherModelText(const CString& path, const CString& packModel, const CString& deviceModel);
 // A program of another length than the device takes.
 CString ProgramLengthText(const CString& path, uint64_t length, uint64_t expected);
+// A file that could not be written, by the last error of the write: no right to write there, a read-only disk, a
+// name too long, a missing folder, a full disk, or the error's number; each with what to do.
+CString FileNotSavedText(const CString& path, DWORD error);

@@ -359,9 +359,24 @@ TEST_F(RcvPageTest, TheAttachedDocumentIsWrittenOnlyWhenViewedAndNeverOpensAnoth
     std::filesystem::create_directories(m_dir + "/" + folder);
     Write(folder + pf::FromWide(document), "another pack's notes");
     dlg.OnBnClickedView();
+    // Without an opener the message names the stored file; a folder that cannot be made is named too.
+    Write("noassoc.sh", "#!/bin/sh\nexit 3\n");
+    std::filesystem::permissions(m_dir + "/noassoc.sh", std::filesystem::perms::owner_all);
+    pf::SetShellOpenerForTest(m_dir + "/noassoc.sh");
+    drv::ClearMessageBoxes();
+    drv::AnswerAllMessageBoxes(IDOK);
+    dlg.OnBnClickedView();
+    setenv("XDG_DOCUMENTS_DIR", (m_dir + "/noassoc.sh").c_str(), 1);
+    dlg.OnBnClickedView();
     dlg.EndDialog(IDCANCEL);
   });
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  ASSERT_EQ(drv::MessageBoxes().size(), 2u);
+  EXPECT_EQ(drv::MessageBoxes()[0].text,
+            page_test::Formatted(L"IDS_IDD2100_NoSoftFor", pf::FromFsPath(m_dir + "/" + folder + "ReleaseNotes (2).txt").c_str()));
+  EXPECT_EQ(drv::MessageBoxes()[1].text,
+            page_test::Formatted(L"IDS_IDD1100_DocumentNotWritten",
+                      pf::FromFsPath(m_dir + "/noassoc.sh/Panflash Documents/ReleaseNotes.txt").c_str()));
   pf::SetShellOpenerForTest("");
   if (saved) setenv("XDG_DOCUMENTS_DIR", keep.c_str(), 1); else unsetenv("XDG_DOCUMENTS_DIR");
   EXPECT_EQ(document, L"ReleaseNotes.txt");
