@@ -8,6 +8,7 @@
 #include "packbuilder/PackKinds.h"
 #include "packbuilder/PackTypeSel.h"
 #include "packbuilder/resource.h"
+#include "pages/FileRefusals.h"
 #include "widgix/Widgix.h"
 #include "win32/Clock.h"
 #include "win32/Process.h"
@@ -292,7 +293,7 @@ void CPackFirmware::OnBnClickedViewAttachment() {
       ShellExecuteW(GetSafeHwnd(), L"open", m_strDocumentFile, nullptr, nullptr, SW_SHOWNORMAL));
   if (opened == SE_ERR_NOASSOC) {
     CString text;
-    text.Format(Tr(L"IDS_IDD2100_NoSoftFor"), m_strDocumentFile.GetString());
+    text.Format(Tr(L"IDS_IDD2100_NoSoftFor"), ShownPath(m_strDocumentFile).GetString());
     MsgBox(this, text, Tr(L"IDS_MsgBox_Title"), MB_ICONINFORMATION);
   }
 }

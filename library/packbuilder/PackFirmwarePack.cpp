@@ -38,7 +38,7 @@ bool CPackFirmware::RefuseReceiverProgramLength() {
   CString length, size, text;
   length.Format(L"%llu", static_cast<unsigned long long>(other->length));
   size.Format(L"%llu", static_cast<unsigned long long>(expected));
-  text.Format(g_LibTranslate.TranslateString(L"IDS_IDD2100_RcvProgramLength"), other->file.GetString(),
+  text.Format(g_LibTranslate.TranslateString(L"IDS_IDD2100_RcvProgramLength"), ShownPath(other->file).GetString(),
               length.GetString(), m_strModel.GetString(), size.GetString());
   MsgBox(this, text, g_LibTranslate.TranslateString(L"IDS_MsgBox_Title"), MB_ICONINFORMATION);
   return true;

@@ -4,6 +4,8 @@
 #include "core/FileFwPack.h"
 #include "core/LibTranslate.h"
 #include "core/PackFormat.h"
+#include "win32/CodePage.h"
+#include "win32/Module.h"
 
 #include <algorithm>
 #include <iterator>
@@ -33,6 +35,8 @@ CString Count(uint64_t n) {
 }
 
 }  // namespace
+
+CString ShownPath(const CString& path) { return CString(pf::Utf8ToWide(pf::ToFsPath(path.str()))); }
 
 CString FileUnreadableText(const CString& path) {
   CString text;
@@ -99,6 +103,6 @@ CString FileNotSavedText(const CString& path, DWORD error) {
   if (reason != std::end(kReasons)) why = Text(reason->second);
   else why.Format(Text(L"IDS_File_NotSaved_Other"), static_cast<unsigned>(error));
   CString text;
-  text.Format(Text(L"IDS_File_NotSaved"), path.GetString(), why.GetString());
+  text.Format(Text(L"IDS_File_NotSaved"), ShownPath(path).GetString(), why.GetString());
   return text;
 }

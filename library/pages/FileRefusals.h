@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+// A path as the user's system writes it (the tool keeps paths in its own form), for messages that name a file.
+CString ShownPath(const CString& path);
 // The file cannot be opened or read.
 CString FileUnreadableText(const CString& path);
 // A pack that did not load, by the status its load left: it cannot be read, or it is damaged, cut short or no

@@ -82,6 +82,7 @@ BOOL CPanflashRcvTab::OnInitDialog() {
   ShowItem(IDC_RCV_SELECT_ALL, false);
   ShowItem(IDC_RCV_SELECT_TYPE, false);
   SetDlgItemText(IDC_RCV_SELECT_TYPE, Text(L"Tavrek_IDD1100_1121"));
+  SetDlgItemText(IDC_RCV_ADDON_GROUP, Text(RcvAddonCaptionKey(0)));
   SetTip(L"");
   m_List.SubclassDlgItem(IDC_RCV_LIST, this);
   m_List.SetExtendedStyle(m_List.GetExtendedStyle() | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES |

@@ -321,7 +321,7 @@ void CPanflashRcvTab::ReadbackProgram() {
   const CString& unsaved = m_Management.GetUnsavedFile();
   if (!unsaved.IsEmpty()) {
     CString text;
-    text.Format(Text(L"IDS_IDD1100_ReadBackNotSaved"), unsaved.GetString());
+    text.Format(Text(L"IDS_IDD1100_ReadBackNotSaved"), ShownPath(unsaved).GetString());
     Message(text);
   }
 }
@@ -389,7 +389,7 @@ void CPanflashRcvTab::UpgradeFontAll(int count) {
                                                     [](const STargetRecord& r) { return !RcvStatusSucceeded(r.status); }));
   if (failed > 0) {
     CString tip;
-    tip.Format(Text(L"IDS_IDD1100_FontNotTaken"), failed, pf::Utf8ToWide(pf::ToFsPath(send.path.str())).c_str());
+    tip.Format(Text(L"IDS_IDD1100_FontNotTaken"), failed, ShownPath(send.path).GetString());
     SetTip(tip);
   }
 }

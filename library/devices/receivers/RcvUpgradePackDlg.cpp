@@ -7,6 +7,7 @@
 #include "devices/receivers/RcvPageTables.h"
 #include "devices/receivers/resource.h"
 #include "pages/AttachedDocument.h"
+#include "pages/FileRefusals.h"
 #include "widgix/Widgix.h"
 #include "win32/CodePage.h"
 #include "win32/FileApi.h"
@@ -131,11 +132,11 @@ void CRcvUpgradePackDlg::OnBnClickedView() {
   if (!WriteDocument(&path)) {
     const CString folder = DocumentFolder();
     text.Format(Text(L"IDS_IDD1100_DocumentNotWritten"),
-                (folder.IsEmpty() ? m_strDocument : folder + L"\\" + m_strDocument).GetString());
+                ShownPath(folder.IsEmpty() ? m_strDocument : folder + L"\\" + m_strDocument).GetString());
     Info(this, text);
   } else if (reinterpret_cast<intptr_t>(ShellExecuteW(GetSafeHwnd(), L"open", path, nullptr, nullptr,
                                                       SW_SHOWNORMAL)) == SE_ERR_NOASSOC) {
-    text.Format(Text(L"IDS_IDD2100_NoSoftFor"), path.GetString());
+    text.Format(Text(L"IDS_IDD2100_NoSoftFor"), ShownPath(path).GetString());
     Info(this, text);
   }
   m_Tree.SetFocus();

@@ -360,6 +360,7 @@ TEST_F(RcvPageTest, TheAttachedDocumentIsWrittenOnlyWhenViewedAndNeverOpensAnoth
     Write(folder + pf::FromWide(document), "another pack's notes");
     dlg.OnBnClickedView();
     // Without an opener the message names the stored file; a folder that cannot be made is named too.
+    page_test::UseEnglishTexts();
     Write("noassoc.sh", "#!/bin/sh\nexit 3\n");
     std::filesystem::permissions(m_dir + "/noassoc.sh", std::filesystem::perms::owner_all);
     pf::SetShellOpenerForTest(m_dir + "/noassoc.sh");
@@ -373,10 +374,11 @@ TEST_F(RcvPageTest, TheAttachedDocumentIsWrittenOnlyWhenViewedAndNeverOpensAnoth
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   ASSERT_EQ(drv::MessageBoxes().size(), 2u);
   EXPECT_EQ(drv::MessageBoxes()[0].text,
-            page_test::Formatted(L"IDS_IDD2100_NoSoftFor", pf::FromFsPath(m_dir + "/" + folder + "ReleaseNotes (2).txt").c_str()));
+            page_test::Formatted(L"IDS_IDD2100_NoSoftFor", pf::Utf8ToWide(m_dir + "/" + folder + "ReleaseNotes (2).txt").c_str()));
   EXPECT_EQ(drv::MessageBoxes()[1].text,
             page_test::Formatted(L"IDS_IDD1100_DocumentNotWritten",
-                      pf::FromFsPath(m_dir + "/noassoc.sh/Panflash Documents/ReleaseNotes.txt").c_str()));
+                      pf::Utf8ToWide(m_dir + "/noassoc.sh/Panflash Documents/ReleaseNotes.txt").c_str()));
+  EXPECT_NE(drv::MessageBoxes()[0].text.find(L"ReleaseNotes (2).txt"), std::wstring::npos);
   pf::SetShellOpenerForTest("");
   if (saved) setenv("XDG_DOCUMENTS_DIR", keep.c_str(), 1); else unsetenv("XDG_DOCUMENTS_DIR");
   EXPECT_EQ(document, L"ReleaseNotes.txt");
