@@ -48,7 +48,8 @@ std::optional<SProgramLength> FindProgramOfOtherLength(CFileInfoList* rows, uint
     struct stat st {};
     if (!row || row->path.IsEmpty() || ::stat(pf::ToFsPath(row->path.str()).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
       continue;
-    if (static_cast<uint64_t>(st.st_size) != expected) return SProgramLength{row->path, static_cast<uint64_t>(st.st_size)};
+    const auto length = static_cast<uint64_t>(st.st_size);
+    if (length != expected) return SProgramLength{row->path, length};
   }
   return std::nullopt;
 }

@@ -28,6 +28,14 @@ CString NameOf(const CString& path) {
   return path.Mid(slash + 1);
 }
 
+// The translated text of the key with the arguments put in.
+template <typename... Args>
+CString Formatted(const wchar_t* key, Args... args) {
+  CString text;
+  text.Format(Text(key), args...);
+  return text;
+}
+
 CString Count(uint64_t n) {
   CString text;
   text.Format(L"%llu", static_cast<unsigned long long>(n));
@@ -39,17 +47,13 @@ CString Count(uint64_t n) {
 CString ShownPath(const CString& path) { return CString(pf::Utf8ToWide(pf::ToFsPath(path.str()))); }
 
 CString FileUnreadableText(const CString& path) {
-  CString text;
-  text.Format(Text(L"IDS_File_CannotRead"), NameOf(path).GetString());
-  return text;
+  return Formatted(L"IDS_File_CannotRead", NameOf(path).GetString());
 }
 
 CString PackLoadRefusal(const CString& path, int packStatus) {
   // Every other status is a file that was read but holds no intact pack (a file too short for one reads as 0).
   if (packStatus == PS_OPENFAILED || packStatus == PS_EMPTYPATH) return FileUnreadableText(path);
-  CString text;
-  text.Format(Text(L"IDS_File_Damaged"), NameOf(path).GetString());
-  return text;
+  return Formatted(L"IDS_File_Damaged", NameOf(path).GetString());
 }
 
 CString PackHeaderRefusal(const CString& path, int pageKind) {
@@ -62,30 +66,21 @@ CString PackHeaderRefusal(const CString& path, int pageKind) {
 }
 
 CString PackWithoutProgramText(const CString& path) {
-  CString text;
-  text.Format(Text(L"IDS_File_NoProgram"), NameOf(path).GetString());
-  return text;
+  return Formatted(L"IDS_File_NoProgram", NameOf(path).GetString());
 }
 
 CString PackOtherKindText(const CString& path, int packKind, int pageKind) {
-  CString text;
-  text.Format(Text(L"IDS_File_OtherKind"), NameOf(path).GetString(), KindName(packKind).GetString(),
-              KindName(pageKind).GetString());
-  return text;
+  return Formatted(L"IDS_File_OtherKind", NameOf(path).GetString(), KindName(packKind).GetString(),
+                   KindName(pageKind).GetString());
 }
 
 CString PackOtherModelText(const CString& path, const CString& packModel, const CString& deviceModel) {
-  CString text;
-  text.Format(Text(L"IDS_File_OtherModel"), NameOf(path).GetString(), packModel.GetString(),
-              deviceModel.GetString());
-  return text;
+  return Formatted(L"IDS_File_OtherModel", NameOf(path).GetString(), packModel.GetString(), deviceModel.GetString());
 }
 
 CString ProgramLengthText(const CString& path, uint64_t length, uint64_t expected) {
-  CString text;
-  text.Format(Text(L"IDS_File_WrongLength"), NameOf(path).GetString(), Count(length).GetString(),
-              Count(expected).GetString());
-  return text;
+  return Formatted(L"IDS_File_WrongLength", NameOf(path).GetString(), Count(length).GetString(),
+                   Count(expected).GetString());
 }
 
 CString FileNotSavedText(const CString& path, DWORD error) {
@@ -99,10 +94,7 @@ CString FileNotSavedText(const CString& path, DWORD error) {
   };
   const auto* reason = std::find_if(std::begin(kReasons), std::end(kReasons),
                                     [error](const auto& r) { return r.first == error; });
-  CString why;
-  if (reason != std::end(kReasons)) why = Text(reason->second);
-  else why.Format(Text(L"IDS_File_NotSaved_Other"), static_cast<unsigned>(error));
-  CString text;
-  text.Format(Text(L"IDS_File_NotSaved"), ShownPath(path).GetString(), why.GetString());
-  return text;
+  const CString why = reason != std::end(kReasons) ? Text(reason->second)
+                                                   : Formatted(L"IDS_File_NotSaved_Other", static_cast<unsigned>(error));
+  return Formatted(L"IDS_File_NotSaved", ShownPath(path).GetString(), why.GetString());
 }

@@ -619,7 +619,7 @@ TEST_F(PackBuilderTest, ASaveThatFailsSaysWhyAndAReceiverProgramMustHaveItsTypes
   });
   ASSERT_EQ(drv::MessageBoxes().size(), 2u);
   const std::wstring& refusal = drv::MessageBoxes()[0].text;
-  EXPECT_NE(refusal.find(pf::Utf8ToWide(m_dir + "/fpga.bin")), std::wstring::npos) << "the file as the system writes it";
+  EXPECT_NE(refusal.find(pf::Utf8ToWide(m_dir + "/fpga.bin")), std::wstring::npos) << "the system's path";
   EXPECT_NE(refusal.find(L" 500 "), std::wstring::npos) << refusal;
   EXPECT_NE(refusal.find(L"524288"), std::wstring::npos) << refusal;
   EXPECT_EQ(drv::MessageBoxes()[1].text, T(L"IDS_IDD2100_PackOK"));

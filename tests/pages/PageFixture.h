@@ -67,6 +67,22 @@ std::wstring Formatted(const wchar_t* key, const Args&... args) {
   return text.str();
 }
 
+// Saves the pack at path with the product class and the sections (type, image).
+template <typename Pack>
+void SaveSectionPack(Pack& pack, const std::wstring& path, BYTE productClass,
+                     const std::vector<std::pair<BYTE, std::vector<BYTE>>>& sections) {
+  SPackHeader header;
+  header.productClass = productClass;
+  header.fileCount = static_cast<BYTE>(sections.size());
+  pack.SetHeader(header);
+  for (const auto& [type, image] : sections) {
+    SSectionHeader h;
+    h.length = static_cast<uint32_t>(image.size());
+    EXPECT_TRUE(pack.SetSectionAt(pack.PositionOfType(type), h, image.data(), static_cast<int>(image.size())));
+  }
+  EXPECT_TRUE(pack.Save(path.c_str()));
+}
+
 // A file a page must refuse, as it lies in the test's folder, with the key of what the page says of it.
 struct SBadFile {
   std::string name;
@@ -160,18 +176,9 @@ class PageTest : public TempFolderTest, protected CMainWindowHost {
   // Saves the pack with the product class and the sections (type, image) in the test's folder; its path.
   template <typename Pack>
   std::wstring SavePack(Pack& pack, const std::string& name, BYTE productClass,
-                        std::vector<std::pair<BYTE, std::vector<BYTE>>> sections) {
-    SPackHeader header;
-    header.productClass = productClass;
-    header.fileCount = static_cast<BYTE>(sections.size());
-    pack.SetHeader(header);
-    for (auto& [type, image] : sections) {
-      SSectionHeader h;
-      h.length = static_cast<uint32_t>(image.size());
-      EXPECT_TRUE(pack.SetSectionAt(pack.PositionOfType(type), h, image.data(), static_cast<int>(image.size())));
-    }
+                        const std::vector<std::pair<BYTE, std::vector<BYTE>>>& sections) {
     std::wstring path = Path(name);
-    EXPECT_TRUE(pack.Save(path.c_str()));
+    SaveSectionPack(pack, path, productClass, sections);
     return path;
   }
   // Installs the fleet, opens the window on it and shows the tab.

@@ -267,7 +267,8 @@ void CPanflashPlayBoxTab::UpgradeUsbBox() {
   } else if (!cardBox && m_Management.m_nExpectedLength <= 0) {
     refusal = Text(L"IDS_IDD1300_NoExpectedLength");
   } else if (!cardBox && length != m_Management.m_nExpectedLength) {
-    refusal = ProgramLengthText(path, static_cast<uint64_t>(length), static_cast<uint64_t>(m_Management.m_nExpectedLength));
+    refusal = ProgramLengthText(path, static_cast<uint64_t>(length),
+                                static_cast<uint64_t>(m_Management.m_nExpectedLength));
   }
   if (!refusal.IsEmpty()) {
     m_Record.status = TS_INVALIDFILE;
@@ -326,7 +327,8 @@ void CPanflashPlayBoxTab::OnBnClickedSendUpgradeFile() {
   } else {
     refusal = PackHeaderRefusal(path, kPlayBoxPackKind);
     CFileFwPack pack;
-    if (refusal.IsEmpty() && (!pack.OpenPack(path) || !pack.Load(path))) refusal = PackLoadRefusal(path, pack.GetStatus());
+    if (refusal.IsEmpty() && (!pack.OpenPack(path) || !pack.Load(path)))
+      refusal = PackLoadRefusal(path, pack.GetStatus());
   }
   if (!refusal.IsEmpty()) {
     SetState(Text(L"IDS_IDD1100_InvalidFile"));

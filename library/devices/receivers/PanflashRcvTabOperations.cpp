@@ -385,8 +385,8 @@ void CPanflashRcvTab::UpgradeFontAll(int count) {
   GetStatusText(m_Records, count);
   SetTip(L"");
   // Cards that did not report the font taken: how many, and which font file was sent.
-  const int failed = static_cast<int>(std::count_if(m_Records, m_Records + std::min(count, kMaxRows),
-                                                    [](const STargetRecord& r) { return !RcvStatusSucceeded(r.status); }));
+  const auto notTaken = [](const STargetRecord& r) { return !RcvStatusSucceeded(r.status); };
+  const int failed = static_cast<int>(std::count_if(m_Records, m_Records + std::min(count, kMaxRows), notTaken));
   if (failed > 0) {
     CString tip;
     tip.Format(Text(L"IDS_IDD1100_FontNotTaken"), failed, ShownPath(send.path).GetString());

@@ -195,15 +195,7 @@ TEST_F(PlayBoxPage, ANetworkBoxUpgradesItselfFromTheChosenProgramAndTakesAPack) 
   // Another name (only the letter case differs), or the right name on a file that is no intact pack: refused,
   // saying what the box takes, and nothing sent.
   CRendoWubFileFwPack pack;
-  SPackHeader header;
-  header.productClass = 5;
-  header.fileCount = 1;
-  pack.SetHeader(header);
-  const std::vector<BYTE> fpga(4096, 0x11);
-  SSectionHeader section;
-  section.length = 4096;
-  ASSERT_TRUE(pack.SetSectionAt(pack.PositionOfType(3), section, fpga.data(), 4096));
-  ASSERT_TRUE(pack.Save(Path("intact.fw").c_str()));
+  SavePack(pack, "intact.fw", 5, {{3, std::vector<BYTE>(4096, 0x11)}});
   const std::string intact = Read("intact.fw");
   const struct {
     std::string name, bytes;

@@ -252,15 +252,7 @@ TEST_F(RcvPageTest, EveryFileTheCardsCannotTakeIsRefusedSayingWhatWasWrong) {
   files.push_back({"empty.hex", "", L"IDS_File_NoProgram"});
   {
     CPeskoFileFwPack other;
-    SPackHeader header;
-    header.productClass = 2;
-    header.fileCount = 1;
-    other.SetHeader(header);
-    const std::vector<BYTE> arm(51200, 1);
-    SSectionHeader section;
-    section.length = 51200;
-    EXPECT_TRUE(other.SetSectionAt(0, section, arm.data(), 51200));
-    EXPECT_TRUE(other.Save(Path("funcard.fw").c_str()));
+    page_test::SaveSectionPack(other, Path("funcard.fw"), 2, {{4, std::vector<BYTE>(51200, 1)}});
     files.push_back({"funcard.fw", Read("funcard.fw"), L"IDS_File_OtherKind"});
   }
   ASSERT_TRUE(drv::ToggleCheck(RcvList(), 0));
@@ -373,11 +365,10 @@ TEST_F(RcvPageTest, TheAttachedDocumentIsWrittenOnlyWhenViewedAndNeverOpensAnoth
   });
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   ASSERT_EQ(drv::MessageBoxes().size(), 2u);
-  EXPECT_EQ(drv::MessageBoxes()[0].text,
-            page_test::Formatted(L"IDS_IDD2100_NoSoftFor", pf::Utf8ToWide(m_dir + "/" + folder + "ReleaseNotes (2).txt").c_str()));
-  EXPECT_EQ(drv::MessageBoxes()[1].text,
-            page_test::Formatted(L"IDS_IDD1100_DocumentNotWritten",
-                      pf::Utf8ToWide(m_dir + "/noassoc.sh/Panflash Documents/ReleaseNotes.txt").c_str()));
+  const std::wstring stored = pf::Utf8ToWide(m_dir + "/" + folder + "ReleaseNotes (2).txt");
+  const std::wstring unwritten = pf::Utf8ToWide(m_dir + "/noassoc.sh/Panflash Documents/ReleaseNotes.txt");
+  EXPECT_EQ(drv::MessageBoxes()[0].text, page_test::Formatted(L"IDS_IDD2100_NoSoftFor", stored.c_str()));
+  EXPECT_EQ(drv::MessageBoxes()[1].text, page_test::Formatted(L"IDS_IDD1100_DocumentNotWritten", unwritten.c_str()));
   EXPECT_NE(drv::MessageBoxes()[0].text.find(L"ReleaseNotes (2).txt"), std::wstring::npos);
   pf::SetShellOpenerForTest("");
   if (saved) setenv("XDG_DOCUMENTS_DIR", keep.c_str(), 1); else unsetenv("XDG_DOCUMENTS_DIR");
