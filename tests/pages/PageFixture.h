@@ -181,6 +181,17 @@ class PageTest : public TempFolderTest, protected CMainWindowHost {
     SaveSectionPack(pack, path, productClass, sections);
     return path;
   }
+  // Offers the file to the page's button and expects it refused with the message before any job ran, the window
+  // idle again.
+  void ExpectRefused(const CWnd& page, int button, const std::string& file, const std::wstring& message) {
+    pf::test::ClearMessageBoxes();
+    pf::test::AnswerFileDialog(Path(file));
+    ASSERT_TRUE(pf::test::Click(page, button));
+    ASSERT_EQ(pf::test::MessageBoxes().size(), 1u) << file;
+    EXPECT_EQ(pf::test::MessageBoxes()[0].text, message);
+    EXPECT_TRUE(vyx::sim::Jobs().empty()) << file;
+    EXPECT_EQ(m_main->m_bIdle, 1);
+  }
   // Installs the fleet, opens the window on it and shows the tab.
   void OpenOn(const vyx::SimFleet& fleet, int tab) {
     vyx::sim::InstallFleet(fleet);

@@ -15,7 +15,16 @@
 namespace sender_test {
 namespace {
 
-class SenderEndToEnd : public SenderPageTest {};
+class SenderEndToEnd : public SenderPageTest {
+ protected:
+  // The default fleet open with its first link slowed to 64 KiB/s, and a Dovra pack whose write takes a while.
+  std::wstring OpenSlowWithDovraPack() {
+    Open(vyx::DefaultFleet());
+    vyx::sim::SetRate(0, 1, 65536);
+    constexpr size_t kFleetFpga = 524288;
+    return SavePack("Dovra-2.01.fw", {{4, Tagged(5000, kArmV), 1}, {3, Tagged(kFleetFpga, kFpga1V), 1}});
+  }
+};
 
 TEST_F(SenderEndToEnd, OneDovraCardThenTheWholeCascadeEndWithResultsNewVersionsAndTheLog) {
   CPanflashSenderTab& page = Open(vyx::DefaultFleet());
@@ -74,11 +83,7 @@ std::vector<CWnd*> PushButtons(const CWnd& page) {
 }
 
 TEST_F(SenderEndToEnd, WhileACardIsWrittenNoOtherActionTalksToTheDevicesAndItsResultsStay) {
-  Open(vyx::DefaultFleet());
-  vyx::sim::SetRate(0, 1, 65536);
-  constexpr size_t kFleetFpga = 524288;
-  const std::wstring pack = SavePack("Dovra-2.01.fw", {{4, Tagged(5000, kArmV), 1},
-                                                       {3, Tagged(kFleetFpga, kFpga1V), 1}});
+  const std::wstring pack = OpenSlowWithDovraPack();
   bool tried = false;
   const int hook = pf::AddPeekHook([&] {
     if (tried || !vyx::sim::IsJobRunning()) return;
@@ -114,11 +119,7 @@ TEST_F(SenderEndToEnd, WhileACardIsWrittenNoOtherActionTalksToTheDevicesAndItsRe
 // A refusal told during a write (Escape on the busy window) has no loop of its own: the write runs to its end while
 // the notice stays open, unanswered.
 TEST_F(SenderEndToEnd, ANoticeDuringAWriteLetsTheWriteGoOn) {
-  Open(vyx::DefaultFleet());
-  vyx::sim::SetRate(0, 1, 65536);
-  constexpr size_t kFleetFpga = 524288;
-  const std::wstring pack = SavePack("Dovra-2.01.fw", {{4, Tagged(5000, kArmV), 1},
-                                                       {3, Tagged(kFleetFpga, kFpga1V), 1}});
+  const std::wstring pack = OpenSlowWithDovraPack();
   bool pressed = false;
   const int hook = pf::AddPeekHook([&] {
     if (pressed || !vyx::sim::IsJobRunning()) return;

@@ -104,13 +104,7 @@ TEST_F(FiberPageTest, ADamagedPackOrOneOfAnotherKindOrModelIsRefusedSayingWhatWa
     std::wstring expected = page_test::Formatted(f.key, name.c_str());
     if (f.name == "funcard.fw") expected = page_test::Formatted(f.key, name.c_str(), L"Function card", L"Fiber Transceivers");
     if (f.name == "model2.fw") expected = page_test::Formatted(f.key, name.c_str(), L"DrumoLatZel", L"DrumoMoxVay");
-    drv::ClearMessageBoxes();
-    drv::AnswerFileDialog(Path(f.name));
-    ASSERT_TRUE(drv::Click(Fiber(), IDC_FIBER_UPGRADE));
-    ASSERT_EQ(drv::MessageBoxes().size(), 1u) << f.name;
-    EXPECT_EQ(drv::MessageBoxes()[0].text, expected);
-    EXPECT_TRUE(vyx::sim::Jobs().empty()) << f.name;
-    EXPECT_EQ(m_main->m_bIdle, 1);
+    ExpectRefused(Fiber(), IDC_FIBER_UPGRADE, f.name, expected);
     EXPECT_TRUE(drv::Enabled(drv::Item(Fiber(), IDC_FIBER_UPGRADE)));
   }
 }

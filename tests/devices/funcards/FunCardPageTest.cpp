@@ -112,13 +112,7 @@ TEST_F(FunCardPageTest, ADamagedPackOrOneOfAnotherKindIsRefusedSayingWhatWasWron
     const std::wstring expected = f.name == "fiber.fw"
                                       ? page_test::Formatted(f.key, name.c_str(), L"Fiber Transceivers", L"Function card")
                                       : page_test::Formatted(f.key, name.c_str());
-    drv::ClearMessageBoxes();
-    drv::AnswerFileDialog(Path(f.name));
-    ASSERT_TRUE(drv::Click(FunCards(), IDC_FUNCARD_UPGRADE));
-    ASSERT_EQ(drv::MessageBoxes().size(), 1u) << f.name;
-    EXPECT_EQ(drv::MessageBoxes()[0].text, expected);
-    EXPECT_TRUE(vyx::sim::Jobs().empty()) << f.name;
-    EXPECT_EQ(m_main->m_bIdle, 1);
+    ExpectRefused(FunCards(), IDC_FUNCARD_UPGRADE, f.name, expected);
   }
 }
 
