@@ -20,7 +20,8 @@ struct SimMatch {
 // Table of SimMatch for older (category 1) cards.
 constexpr int SIM_TABLE_LEGACY = 6;
 // Table of SimMatch for the receiving cards; its kind is the operation (device: the sending card's index, sub: the
-// port). An injected failure makes the call itself fail with the code.
+// port). An injected failure makes the call itself fail with the code; the write, side-file and SDRAM read calls
+// start jobs, which the job faults (refused start, hang, device gone, withheld confirmation) reach as well.
 constexpr int SIM_TABLE_RECEIVER = 7;
 enum class SimReceiverOp : int { ReadPortCards = 0, SdramWrite = 1, Broadcast = 2, Send = 3, FileSend = 4,
                                  ReadCardInfo = 5, FlashWrite = 6, SdramRead = 7, FlashRead = 8, SmallFileSend = 9,
@@ -48,7 +49,8 @@ struct SimModuleCall {
 enum class SimJobOp {
   ProgramWrite, FpgaWrite, ModularWrite, ModularForcedWrite, ModularDataWrite, PlayBoxWrite,
   LegacyWrite, LegacyDeviceWrite, LegacySectionWrite,
-  FunCardFpgaWrite, FunCardArmWrite, FiberWrite, FiberWriteAlt, ModuleWrite
+  FunCardFpgaWrite, FunCardArmWrite, FiberWrite, FiberWriteAlt, ModuleWrite,
+  ReceiverWrite, ReceiverFileWrite, ReceiverRead
 };
 
 // One job as it reached the library.

@@ -195,12 +195,13 @@ struct SimReceiverCard {
   std::map<uint32_t, SimStoredImage> images;  // flash, by byte address
   std::map<int, SimStoredImage> sideFiles;    // by job kind: 20 font, 101 LCD program, 200 logo, 201 LCD font, add-on K
   // Memory only: what the last write job brought (`staged` once a broadcast's CRC and length matched it), what
-  // the last commit burns, and the pending confirmation and reboot.
+  // the last commit burns, whether its confirmation is withheld, and the pending confirmation and reboot.
   std::optional<SimStoredImage> received;
   uint32_t receivedAddress = 0;
   bool receivedInSdram = false;
   bool staged = false;
   std::optional<SimStoredImage> burning;
+  bool withheld = false;        // the job that brought `received` withholds its confirmation
   int64_t completeAtMs = -1;
   int64_t rebootUntilMs = -1;
   SimModuleProgram moduleProgram;

@@ -138,14 +138,8 @@ HRESULT SimManager::BeginJob(Job job, uint32_t budgetMs, uint32_t rate, uint32_t
   return S_OK;
 }
 
-HRESULT SimManager::EndedJob(HRESULT result) {
-  if (JobRunning()) return SIM_E_BUSY;
-  Job job;
-  job.startMs = job.endMs = pf::NowMs();
-  job.ended = true;
-  job.result = result;
-  m_job = std::move(job);
-  return S_OK;
+void SimManager::CompleteIfDue() {
+  if (JobRunning() && pf::NowMs() >= m_job->endMs) CompleteJob();
 }
 
 HRESULT SimManager::StartKindJob(Job job, uint32_t budgetMs, uint32_t rate, uint32_t setupMs, const SimMatch& match) {
@@ -430,8 +424,9 @@ void SimManager::CompleteJob() {
   rec.endMs = pf::NowMs();
   rec.result = result;
   rec.ended = true;
-  // What the job needed from the caller's buffer has been taken; drop the pointer.
+  // What the job needed from the caller's buffer has been taken; drop the pointer and what its completion held.
   job.data = nullptr;
+  job.complete = nullptr;
   m_simMicros += std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
 }
 

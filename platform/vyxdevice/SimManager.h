@@ -162,11 +162,11 @@ class SimManager final : public IDeviceManager {
   HRESULT StartFpgaWrite(uint16_t device, SFpgaWriteRequest* request);
   HRESULT StartModularWrite(SimJobOp op, int device, SModularWriteRequest* request);
   HRESULT ReadProgram(uint16_t device, SProgramReadRequest* request);
-  // Task 17 of an operation that took effect when it started (receiving cards): ended at once with `result`, so
-  // that callers who poll read it and callers who do not find nothing running. SIM_E_BUSY while a job runs.
-  HRESULT EndedJob(HRESULT result);
   // A job of a device kind with its own completion (Job::complete), started as every other job.
   HRESULT StartKindJob(Job job, uint32_t budgetMs, uint32_t rate, uint32_t setupMs, const SimMatch& match);
+  // Completes the running job when its end is due by now: a job of no duration that no fault holds up ends as it
+  // starts, so that callers who do not poll find it done and nothing running.
+  void CompleteIfDue();
   // Older cards (SimLegacy.cpp).
   HRESULT StartLegacyWrite(SimJobOp op, BYTE index, const BYTE* data, uint32_t length, uint32_t flash, uint16_t word);
   HRESULT LegacyCommit(BYTE index, const SLegacyCommit* commit);

@@ -1,7 +1,7 @@
 // The simulated receiving cards: card table per port, card records, SDRAM and flash jobs, the broadcast that checks
 // what a card received against its CRC and length, the commit that burns it and confirms (bit 0 of byte 188), side
-// files, resets and read-back. A job's bytes reach the cards when it starts (callers that do not poll see them
-// too), and task 17 reports them ended at once.
+// files, resets and read-back. Writes, side files and SDRAM reads are jobs of the shared job engine (task 17); one
+// that no fault holds up takes effect and ends as it starts (callers that do not poll see it done too).
 #include "vyxdevice/SimReceivers.h"
 
 #include "vyxdevice/DeviceErrors.h"
@@ -66,11 +66,14 @@ SimSenderCard* DeviceAt(SimLink* l, int device) {
   return &l->devices[device];
 }
 
-// The sending cards a call addresses: every one for -1, 255, 0x0FFF and 0xFFFF, else the one index.
+// Whether a call addresses every sending card: -1, 255, 0x0FFF and 0xFFFF do.
+bool AllSenders(int sender) { return sender == -1 || sender == 255 || sender == 0x0FFF || sender == 0xFFFF; }
+
+// The sending cards a call addresses: every one, or the one index.
 std::vector<int> Senders(SimLink* l, int sender) {
   std::vector<int> out;
   const int n = l ? static_cast<int>(l->devices.size()) : 0;
-  const bool all = sender == -1 || sender == 255 || sender == 0x0FFF || sender == 0xFFFF;
+  const bool all = AllSenders(sender);
   for (int d = 0; d < n; ++d)
     if ((all || d == sender) && DeviceAt(l, d)) out.push_back(d);
   return out;
@@ -83,11 +86,23 @@ HRESULT Log(SimReceiverCall call, HRESULT hr) {
   return hr;
 }
 
+// What the faults of an operation for this sending card (-1: every one) and port match.
+SimMatch MatchOf(SimReceiverOp op, int sender, int port) {
+  return SimMatch{M().CurrentLink(), AllSenders(sender) ? -1 : sender, SIM_TABLE_RECEIVER, static_cast<int>(op), port};
+}
+
 // An injected failure of this operation for this sending card and port, or 0.
 HRESULT Fault(SimReceiverOp op, int sender, int port) {
-  SimMatch match{M().CurrentLink(), sender, SIM_TABLE_RECEIVER, static_cast<int>(op), port};
-  const FaultRule* f = M().TakeFault(FaultRule::Kind::Fail, match, true);
+  const FaultRule* f = M().TakeFault(FaultRule::Kind::Fail, MatchOf(op, sender, port), true);
   return f ? f->code : S_OK;
+}
+
+// Whether a confirmation is withheld from the cards of this sending card, for a job of `op` on `port` (or for any).
+bool Withheld(int link, int device, SimReceiverOp op, int port) {
+  auto withheld = [&](int kind, int sub) {
+    return M().TakeFault(FaultRule::Kind::Withhold, SimMatch{link, device, SIM_TABLE_RECEIVER, kind, sub}, false);
+  };
+  return withheld(static_cast<int>(op), port) || withheld(-1, -1);
 }
 
 // The cards of a port (255: every port) in port order, then in chain order.
@@ -145,7 +160,8 @@ void FillEntry(const SimReceiverCard& c, SPortCardEntry& e) {
   e.set8(E::kOddRest, static_cast<uint8_t>(odd % 4));
 }
 
-// A burnt image reaches the flash (over SDRAM) and names the version; the card confirms unless that is withheld.
+// A burnt image reaches the flash (over SDRAM) and names the version; the card confirms unless that is withheld
+// from it or from the job that brought the image.
 void Confirm(int link, int device, SimReceiverCard& c) {
   c.completeAtMs = -1;
   if (c.burning) {
@@ -156,7 +172,9 @@ void Confirm(int link, int device, SimReceiverCard& c) {
     }
     c.burning.reset();
   }
-  c.confirmed = !M().TakeFault(FaultRule::Kind::Withhold, SimMatch{link, device, SIM_TABLE_RECEIVER, -1, -1}, false);
+  c.confirmed = !c.withheld &&
+                !M().TakeFault(FaultRule::Kind::Withhold, SimMatch{link, device, SIM_TABLE_RECEIVER, -1, -1}, false);
+  c.withheld = false;
 }
 
 // A change of the cards of these sending devices is kept only when the fleet file keeps it: else the link goes back
@@ -277,7 +295,39 @@ HRESULT Admit(SimReceiverCall& call, SimLink* l, const BYTE* data, int length, s
   return targets.empty() ? E_FAIL : S_OK;
 }
 
-// A program job: checks, then the bytes into every target card; task 17 ends at once.
+// Starts a job of the call on the shared job engine; `take` is what completing it does to the cards, given the
+// link. The job's device is the sending card it goes through: gone as the job starts, the cards are out of reach.
+// A refused start is the call's answer; a hung job ends at its budget with the time-out code and takes nothing.
+HRESULT RunJob(SimJobOp op, const SimReceiverCall& call, int link, uint32_t budgetMs,
+               std::function<HRESULT(SimLink&)> take) {
+  Job job;
+  job.op = op;
+  job.link = link;
+  job.targets = Senders(M().LinkAt(link), call.sender);
+  job.length = call.length;
+  job.crc = call.crc;
+  job.address = call.address;
+  job.complete = [take = std::move(take)](Job&, SimLink& l) { return take(l); };
+  job.changes.reserve(job.targets.size());
+  for (int d : job.targets) job.changes.push_back(FleetEntry{FleetPart::Device, link, d});
+  const HRESULT hr = M().StartKindJob(std::move(job), budgetMs, 0, 0, MatchOf(call.op, call.sender, call.port));
+  if (hr >= 0) M().CompleteIfDue();
+  return hr;
+}
+
+// The target cards as they are when a job completes; false when one is out of reach.
+bool Reach(SimLink& l, const std::vector<CardRef>& targets, std::vector<SimReceiverCard*>& cards) {
+  cards.clear();
+  cards.reserve(targets.size());
+  for (const CardRef& t : targets) {
+    SimReceiverCard* c = CardOf(l, t);
+    if (!c) return false;
+    cards.push_back(c);
+  }
+  return true;
+}
+
+// A program job: checks as it starts, then the bytes into every target card when it completes.
 HRESULT StartProgramJob(SimReceiverOp op, int sender, int port, uint16_t cardPos, bool allCards, int flags,
                         const BYTE* data, int length, uint32_t address, uint32_t budgetMs, int targetCount) {
   SimReceiverCall call{op, sender, port, cardPos};
@@ -306,26 +356,28 @@ HRESULT StartProgramJob(SimReceiverOp op, int sender, int port, uint16_t cardPos
   // the fleet file keeps them. The second model (flags 3) programs its flash from the job itself: no broadcast
   // checks it, no commit follows.
   const bool selfBurning = flags == 3;
-  const SimStoredImage image = ImageOf(data, call.length);
-  std::optional<SimLink> before = sdram && !selfBurning ? std::nullopt : M().Before(link);
-  std::set<int> written;
-  for (const CardRef& t : targets) {
-    SimReceiverCard* c = CardOf(*l, t);
-    c->received = image;
-    c->receivedAddress = address;
-    c->receivedInSdram = sdram;
-    c->staged = false;
-    c->confirmed = false;
-    c->completeAtMs = -1;
-    if (!sdram) c->images[address] = image;
-    if (!sdram || selfBurning) written.insert(t.first);
-    if (selfBurning) {
-      c->burning = std::move(c->received);
-      c->received.reset();
-      Confirm(link, t.first, *c);
+  auto take = [=, image = ImageOf(data, call.length)](SimLink& at) -> HRESULT {
+    std::vector<SimReceiverCard*> cards;
+    if (!Reach(at, targets, cards)) return ERR_WRITE;
+    for (size_t i = 0; i < cards.size(); ++i) {
+      SimReceiverCard* c = cards[i];
+      c->received = image;
+      c->receivedAddress = address;
+      c->receivedInSdram = sdram;
+      c->staged = false;
+      c->confirmed = false;
+      c->completeAtMs = -1;
+      c->withheld = Withheld(link, targets[i].first, op, port);
+      if (!sdram) c->images[address] = image;
+      if (selfBurning) {
+        c->burning = std::move(c->received);
+        c->received.reset();
+        Confirm(link, targets[i].first, *c);
+      }
     }
-  }
-  return Log(call, M().EndedJob(Keep(link, written, std::move(before))));
+    return S_OK;
+  };
+  return Log(call, RunJob(SimJobOp::ReceiverWrite, call, link, budgetMs, std::move(take)));
 }
 
 HRESULT StartFileJob(SimReceiverOp op, int sender, int port, int card, int fileKind, const BYTE* data, int length,
@@ -337,16 +389,16 @@ HRESULT StartFileJob(SimReceiverOp op, int sender, int port, int card, int fileK
   std::vector<CardRef> targets;
   HRESULT hr = Admit(call, l, data, length, targets, [&](int dev) { return FileTargets(link, dev, port, card); });
   if (hr < 0) return Log(call, hr);
-  const SimStoredImage image = ImageOf(data, call.length);
-  std::optional<SimLink> before = M().Before(link);
-  std::set<int> written;
-  for (const CardRef& t : targets) {
-    SimReceiverCard* c = CardOf(*l, t);
-    c->sideFiles[fileKind] = image;
-    if (confirms) c->confirmed = true;
-    written.insert(t.first);
-  }
-  return Log(call, M().EndedJob(Keep(link, written, std::move(before))));
+  auto take = [=, image = ImageOf(data, call.length)](SimLink& at) -> HRESULT {
+    std::vector<SimReceiverCard*> cards;
+    if (!Reach(at, targets, cards)) return ERR_WRITE;
+    for (size_t i = 0; i < cards.size(); ++i) {
+      cards[i]->sideFiles[fileKind] = image;
+      if (confirms) cards[i]->confirmed = !Withheld(link, targets[i].first, op, port);
+    }
+    return S_OK;
+  };
+  return Log(call, RunJob(SimJobOp::ReceiverFileWrite, call, link, 0, std::move(take)));
 }
 
 // The card a read-back addresses: its index on the port, or (port 0) its flat index over the device's cards.
@@ -594,8 +646,14 @@ struct ReceiverTransferImpl final : IReceiverTransfer {
     call.length = static_cast<uint32_t>(j->nLength);
     if (HRESULT f = Fault(SimReceiverOp::SdramRead, sender, port); f < 0) return Log(call, f);
     if (M().JobRunning()) return Log(call, SIM_E_BUSY);
-    CopyImage(*c, j->nAddress, j->pBuffer, j->nLength);
-    return Log(call, M().EndedJob(S_OK));
+    return Log(call, RunJob(SimJobOp::ReceiverRead, call, link, 0,
+                            [sender, port, index, address = j->nAddress, buffer = j->pBuffer, length = j->nLength](
+                                SimLink& at) -> HRESULT {
+                              SimReceiverCard* card = ReadTarget(&at, sender, port, index);
+                              if (!card) return ERR_WRITE;
+                              CopyImage(*card, address, buffer, length);
+                              return S_OK;
+                            }));
   }
   HRESULT StartFlashRead(int sender, int port, int index, SRcvFlashReadJob* j) override {
     SimReceiverCall call{SimReceiverOp::FlashRead, sender, port, index};

@@ -54,9 +54,11 @@ TEST_F(RcvHdmiTest, ThreeStepsWriteMainFpgaReceiverFpgaAndMainArm) {
   const auto receiver = Tagged(kReceiverSize, {3, 2, 0});
   ASSERT_EQ(Run(Pack({{4, Tagged(5000, {2, 1, 4}), 1}, {3, Tagged(kFpgaSize, {2, 2, 0})}, {128, receiver}}), 0),
             S_OK);
-  ASSERT_EQ(sim::Jobs().size(), 2u);
+  // The main FPGA's and main ARM's write jobs, with the receiving card's job between them.
+  ASSERT_EQ(sim::Jobs().size(), 3u);
   EXPECT_EQ(sim::Jobs()[0].programCode, 16);
-  EXPECT_EQ(sim::Jobs()[1].programCode, 1);
+  EXPECT_EQ(sim::Jobs()[1].op, vyx::SimJobOp::ReceiverWrite);
+  EXPECT_EQ(sim::Jobs()[2].programCode, 1);
   EXPECT_EQ(records[0].status, TS_SUCCESS);
   EXPECT_EQ(records[0].componentStatus[CI_MAIN_FPGA1], 2);
   EXPECT_EQ(records[0].componentStatus[CI_MAIN_ARM], 2);

@@ -1,6 +1,7 @@
 // The simulated receiving cards behind a sending card: the port-card list and records from the fleet, the SDRAM job
 // whose bytes a broadcast checks by CRC and length and a commit burns, confirmation after its time, reboots, the
 // font, and the cards in the fleet file.
+#include "vyxdevice/DeviceErrors.h"
 #include "vyxdevice/DeviceLibrary.h"
 #include "vyxdevice/SimControl.h"
 #include "vyxdevice/VersionTag.h"
@@ -10,7 +11,9 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace vyx;
@@ -254,6 +257,51 @@ TEST_F(ReceiverCardsTest, ASecondModelJobProgramsTheCardItself) {
   ASSERT_EQ(Read(), S_OK);
   EXPECT_EQ(table->GetCardAt(0, 0, 1)[SReceiverCardInfo::kMajor], 8);
   EXPECT_EQ(table->GetCardAt(0, 0, 0)[SReceiverCardInfo::kMajor], 7) << "the other card keeps its program";
+}
+
+// A write or side-file job is a job of the library: one no fault holds up has ended as it started; a hung one runs
+// until its budget and ends with the time-out code; one whose sending card goes as it starts fails with the
+// write-failure code; a refused start runs nothing. Only the first gives the cards anything.
+TEST_F(ReceiverCardsTest, AJobThatHangsLosesItsDeviceOrIsRefusedGivesTheCardsNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(const SimMatch&)> fault;
+    HRESULT start, result;
+  };
+  const Case cases[] = {
+      {"no fault", [](const SimMatch&) {}, S_OK, S_OK},
+      {"hung", [](const SimMatch& at) { sim::HangJob(at); }, S_OK, SIM_E_TIMEOUT},
+      {"device gone", [](const SimMatch& at) { sim::GoOfflineAtJob(at); }, S_OK, ERR_WRITE},
+      {"refused", [](const SimMatch& at) { sim::RefuseStart(at, E_FAIL); }, E_FAIL, E_FAIL},
+  };
+  std::vector<BYTE> image(4096, 0x42);
+  for (const bool font : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(font ? "font, " : "flash write, ") + c.name);
+      SetUp();
+      const SimReceiverOp op = font ? SimReceiverOp::FileSend : SimReceiverOp::FlashWrite;
+      c.fault(SimMatch{0, 0, SIM_TABLE_RECEIVER, static_cast<int>(op), 0});
+      SRcvFileJob file{image.data(), 4096, 1, nullptr, nullptr};
+      SRcvFlashWriteJob write{nullptr, 0, 1, 0x120000, image.data(), 4096, 0, 1, 3000, nullptr};
+      const int64_t t0 = pf::NowMs();
+      ASSERT_EQ(font ? m->GetReceiverTransfer()->StartFileSend(0, 0, -1, &file)
+                     : m->GetReceiverTransfer()->StartFlashWrite(0, 0, 1, &write),
+                c.start);
+      if (c.start < 0) {
+        EXPECT_FALSE(sim::IsJobRunning());
+      } else {
+        EXPECT_EQ(sim::IsJobRunning(), c.result == SIM_E_TIMEOUT);
+        while (!m->IsTaskDone(DEVICE_TASK_ID)) {
+        }
+        EXPECT_EQ(m->GetTaskResult(DEVICE_TASK_ID), c.result);
+        EXPECT_EQ(pf::NowMs() - t0, c.result == SIM_E_TIMEOUT ? (font ? 600000 : 3000) : 0) << "its budget";
+      }
+      const SimReceiverCard& card = sim::Fleet().links[0].devices[0].receivers.at(1);
+      const bool taken = font ? card.sideFiles.count(20) == 1 : card.images.count(0x120000) == 1;
+      EXPECT_EQ(taken, c.result >= 0);
+      EXPECT_EQ(sim::Fleet().links[0].devices[0].online, std::string(c.name) != "device gone");
+    }
+  }
 }
 
 }  // namespace

@@ -323,12 +323,16 @@ CRcvManagement::CRcvManagement() : m_Cards(kMaxCards) {
   std::fill(std::begin(m_BackupPort), std::end(m_BackupPort), 1);
 }
 
+CRcvManagement::CRcvManagement(const CRcvManagement* owner) : m_pOwner(owner) {
+  std::fill(std::begin(m_SdramPort), std::end(m_SdramPort), 1);
+  std::fill(std::begin(m_BackupPort), std::end(m_BackupPort), 1);
+}
+
 CRcvManagement::~CRcvManagement() = default;
 
 bool CRcvManagement::SenderCardMode() const { return m_pCallbacker && m_pCallbacker->IsSenderCardMode(); }
 
 void CRcvManagement::CopyStateTo(CRcvManagement& to) const {
-  to.m_Cards = m_Cards;
   std::copy(std::begin(m_SdramPort), std::end(m_SdramPort), to.m_SdramPort);
   std::copy(std::begin(m_BackupPort), std::end(m_BackupPort), to.m_BackupPort);
   to.m_pCallbacker = m_pCallbacker;
@@ -384,7 +388,9 @@ void CRcvManagement::ReadPortCards(int sender, int port, int portCount, BYTE* bu
     }
     read += n;
   }
-  for (int i = 0; i < read; ++i) m_Cards[static_cast<size_t>(i)].nSizeCode = PortCardLength(entries[i]);
+  // An inner manager's reads leave its owner's table as it was.
+  for (int i = 0; i < read && i < static_cast<int>(m_Cards.size()); ++i)
+    m_Cards[static_cast<size_t>(i)].nSizeCode = PortCardLength(entries[i]);
   *count = read;
 }
 
@@ -394,13 +400,15 @@ int CRcvManagement::DetectCards(int sender, int port) {
   IReceiverTable* table = Table();
   if (r < 0) return r;
   if (!table) return E_FAIL;
+  // Only an owner detects: an inner manager holds no table to fill.
+  const int capacity = static_cast<int>(m_Cards.size());
   int n = 0;
   if (port == kAllPorts) {
-    for (int p = 0; p < m_nPortCount && n < kMaxCards; ++p)
-      for (int i = 0, k = table->GetPortCardCount(sender, p); i < k && n < kMaxCards; ++i, ++n)
+    for (int p = 0; p < m_nPortCount && n < capacity; ++p)
+      for (int i = 0, k = table->GetPortCardCount(sender, p); i < k && n < capacity; ++i, ++n)
         m_Cards[n] = BuildReceiverVersionText(table->GetCardAt(sender, p, i), m_Cards[n].nSizeCode);
   } else {
-    for (int k = table->GetPortCardCount(sender, port); n < k && n < kMaxCards; ++n)
+    for (int k = table->GetPortCardCount(sender, port); n < k && n < capacity; ++n)
       m_Cards[n] = BuildReceiverVersionText(table->GetCardAt(sender, port, n), m_Cards[n].nSizeCode);
   }
   return n;
@@ -533,9 +541,9 @@ int CRcvManagement::PrepareTargets(int sender, int port, WORD card, int allCards
 int CRcvManagement::CreateInnerManager(bool sdram) {
   std::unique_ptr<CRcvManagement> inner;
   if (sdram)
-    inner.reset(new (std::nothrow) CSdramRcvManagement);
+    inner.reset(new (std::nothrow) CSdramRcvManagement(this));
   else
-    inner.reset(new (std::nothrow) CSlowRcvManagement);
+    inner.reset(new (std::nothrow) CSlowRcvManagement(this));
   if (!inner) return E_FAIL;
   CopyStateTo(*inner);
   m_pInner = std::move(inner);
@@ -684,7 +692,7 @@ int CRcvManagement::CheckCardsWritten(int sender, int port, WORD card, STargetRe
 
 int CRcvManagement::SaveReadBackPack(const BYTE* image, const CString& path, int card, int length, int oddBytes) {
   if (!image || length <= 0 || oddBytes < 0 || oddBytes > length || card < 0 || card >= kMaxCards) return E_FAIL;
-  const SRcvCardInfo& info = m_Cards[static_cast<size_t>(card)];
+  const SRcvCardInfo& info = Cards()[static_cast<size_t>(card)];
   const int sizeKiB = (length - oddBytes) / 1024;
   CRcvFileFwPack pack(info.bType, sizeKiB, oddBytes);
   SYSTEMTIME now{};
@@ -715,38 +723,38 @@ int CRcvManagement::SaveReadBackPack(const BYTE* image, const CString& path, int
 
 BOOL CRcvManagement::GetCardInfo(int index, SRcvCardInfo* info) const {
   if (index < 0 || index >= kMaxCards || !info) return FALSE;
-  *info = m_Cards[static_cast<size_t>(index)];
+  *info = Cards()[static_cast<size_t>(index)];
   return TRUE;
 }
 
 BOOL CRcvManagement::GetErrorRatio(int index, double* ratio) const {
   if (index < 0 || index >= kMaxCards || !ratio) return FALSE;
-  *ratio = m_Cards[static_cast<size_t>(index)].dErrorRatio;
+  *ratio = Cards()[static_cast<size_t>(index)].dErrorRatio;
   return TRUE;
 }
 
 BOOL CRcvManagement::GetCardFlag(int index, int* flag) const {
   if (index < 0 || index >= kMaxCards || !flag) return FALSE;
-  *flag = m_Cards[static_cast<size_t>(index)].nFontFlag;
+  *flag = Cards()[static_cast<size_t>(index)].nFontFlag;
   return TRUE;
 }
 
 BOOL CRcvManagement::GetArmAddonOfTypeB(int index, int* present) const {
   if (index < 0 || index >= kMaxCards || !present) return FALSE;
-  const SRcvCardInfo& c = m_Cards[static_cast<size_t>(index)];
+  const SRcvCardInfo& c = Cards()[static_cast<size_t>(index)];
   *present = c.bType == 'b' ? c.addons[RA_ARM].nPresent : 0;
   return TRUE;
 }
 
 BOOL CRcvManagement::GetArmAddonOfTypeE(int index, int* present) const {
   if (index < 0 || index >= kMaxCards || !present) return FALSE;
-  const SRcvCardInfo& c = m_Cards[static_cast<size_t>(index)];
+  const SRcvCardInfo& c = Cards()[static_cast<size_t>(index)];
   *present = c.bType == 'e' ? c.addons[RA_ARM].nPresent : 0;
   return TRUE;
 }
 
 BOOL CRcvManagement::StoreCardInfo(int index, const SRcvCardInfo& info) {
-  if (index < 0 || index >= kMaxCards) return FALSE;
+  if (index < 0 || index >= static_cast<int>(m_Cards.size())) return FALSE;
   m_Cards[static_cast<size_t>(index)] = info;
   return TRUE;
 }

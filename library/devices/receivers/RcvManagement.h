@@ -154,8 +154,12 @@ class CRcvManagement {
   virtual bool IsSdram() const { return false; }
 
  protected:
+  // An inner manager of `owner`: it reads the owner's card table and holds none of its own.
+  explicit CRcvManagement(const CRcvManagement* owner);
   bool SenderCardMode() const;
-  // Copies what the inner managers need into `to`.
+  // The card table: the owner's for an inner manager.
+  const std::vector<SRcvCardInfo>& Cards() const { return m_pOwner ? m_pOwner->m_Cards : m_Cards; }
+  // Copies what the inner managers need into `to` (the card table is shared, not copied).
   void CopyStateTo(CRcvManagement& to) const;
   // Re-reads the entries of the stored port count; the count read.
   int ReadEntries(int sender, int port, std::vector<SPortCardEntry>& entries);
@@ -173,7 +177,8 @@ class CRcvManagement {
   int CheckPresence(int sender, int port, WORD card, STargetRecord* records, const int* count, uint16_t found,
                     uint16_t none);
 
-  std::vector<SRcvCardInfo> m_Cards;
+  std::vector<SRcvCardInfo> m_Cards;  // empty in an inner manager
+  const CRcvManagement* m_pOwner = nullptr;
   std::unique_ptr<CRcvManagement> m_pInner;
   ICardflashCallbacker* m_pCallbacker = nullptr;
   int m_SdramPort[256];
@@ -186,6 +191,7 @@ class CRcvManagement {
 // Writes the image into the cards' SDRAM and waits while they program their flash, polling them.
 class CSdramRcvManagement : public CRcvManagement {
  public:
+  explicit CSdramRcvManagement(const CRcvManagement* owner) : CRcvManagement(owner) {}
   int ReadBack(int sender, int port, int card, const CString& path, const SPortCardEntry* entry,
                SProgressInfo* progress) override;
   int WriteFirmware(int sender, int port, WORD card, BYTE* data, int length, int allCards, STargetRecord* records,
@@ -199,6 +205,7 @@ class CSdramRcvManagement : public CRcvManagement {
 // Writes the flash directly and then waits fixed times.
 class CSlowRcvManagement : public CRcvManagement {
  public:
+  explicit CSlowRcvManagement(const CRcvManagement* owner) : CRcvManagement(owner) {}
   int ReadBack(int sender, int port, int card, const CString& path, const SPortCardEntry* entry,
                SProgressInfo* progress) override;
   int WriteFirmware(int sender, int port, WORD card, BYTE* data, int length, int allCards, STargetRecord* records,

@@ -2,6 +2,7 @@
 #include "RCV_HDMIManagement.h"
 
 #include "core/ErrorCodes.h"
+#include "core/JobProtocol.h"
 #include "core/MessagePump.h"
 #include "core/ProgressInfo.h"
 #include "core/SenderView.h"
@@ -137,6 +138,10 @@ HRESULT CRCV_HDMIManagement::UpgradeReceiverFpga(const BYTE* image, uint32_t len
   job.nTargetCount = count;
   job.pTargets = records;
   HRESULT hr = transfer->StartSdramWrite(m_nDeviceIndex, 0, 0, &job);
+  // The job is waited to its end (at once when the library ended it as it started): one that failed or hung
+  // never reached the card, whose confirmation bit would still tell of its last write. The step's progress runs
+  // over the pauses below, so the wait reports none.
+  if (hr >= 0) hr = WaitDeviceJob(manager, nullptr);
   if (hr < 0) {
     setStatus0(TS_TRANSFERFAILED);
     return hr;

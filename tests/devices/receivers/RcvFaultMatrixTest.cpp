@@ -1,6 +1,7 @@
 // The receiving-card fault matrix: the program write over SDRAM and straight to flash, the receiver font and the
 // LCD program, each run again with every failure the simulated cards can give aimed at each of its device calls
-// found from a clean run. A row, the tip or the log may say the card took it only when it holds it.
+// and jobs found from a clean run (a refused start, a hung job, the device gone as it starts, a withheld
+// confirmation). A row, the tip or the log may say the card took it only when it holds it; no run hangs.
 #include "../../DeviceFaults.h"
 #include "RcvPageFixture.h"
 #include "vyxdevice/VersionTag.h"
@@ -114,17 +115,20 @@ TEST_F(RcvFaultMatrix, NoFailureOfAnyCallEndsWithACardShownAsHavingWhatItLacks) 
   };
   for (const SPath& path : paths) {
     SCOPED_TRACE(path.name);
-    // The clean run: the calls it makes are the steps, and it tells its success.
+    // The clean run: the calls it makes and the jobs it starts are the steps, and it tells its success.
     const size_t from = RunWith(path, [] {});
     std::set<int> ops;
     for (size_t i = from; i < sim::ReceiverCalls().size(); ++i) ops.insert(static_cast<int>(sim::ReceiverCalls()[i].op));
+    const std::vector<SimMatch> jobs = device_faults::JobSteps();
     ASSERT_GT(CheckEnd(path), 0) << "the clean run succeeds";
     ASSERT_GE(ops.size(), 2u);
+    ASSERT_FALSE(jobs.empty());
 
-    // The simulated cards take every write at its start: their faults are the calls', besides the lock and the
-    // confirmation.
+    // Each call failing with each code, each job fault aimed at each job, the lock refused and the confirmation
+    // withheld from every job.
     std::vector<device_faults::SRun> runs =
         device_faults::CallFaults(0, path.sender, vyx::SIM_TABLE_RECEIVER, ops);
+    for (auto& run : device_faults::JobRuns(jobs)) runs.push_back(std::move(run));
     runs.push_back({"refused lock", [] { sim::RefuseLock(-1); }});
     runs.push_back({"withheld confirmation",
                     [&] { sim::WithholdConfirm(SimMatch{0, path.sender, vyx::SIM_TABLE_RECEIVER, -1, -1}); }});
