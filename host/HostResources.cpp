@@ -12,6 +12,7 @@ const pf::DialogTemplateRegistration kAboutBox{{
     IDD_ABOUTBOX, L"关于 Panflash", 272, 71, L"MS Shell Dlg", 9,
     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
     {
+        {Ctl::Static, IDC_STATIC, L"", 14, 14, 21, 20, SS_ICON},  // the program's icon, IDR_MAINFRAME
         {Ctl::Static, IDC_ABOUT_VERSION, L"Upvanta, Version 1.0", 42, 14, 160, 8},
         {Ctl::Static, IDC_ABOUT_COPYRIGHT, L"", 42, 26, 160, 8},
         {Ctl::Static, IDC_ABOUT_EXTRA, L"", 42, 38, 160, 8},

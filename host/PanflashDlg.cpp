@@ -220,7 +220,8 @@ BOOL CPanflashDlg::PreTranslateMessage(MSG* msg) {
 
 void CPanflashDlg::OnClose() {
   if (IsLibraryBusy() && m_pTranslation) {
-    ShowMessage(L"IDS_IDD120_CanNotClose");
+    // Told without a loop of its own: the running job goes on while the notice is open.
+    MsgNotice(this, Tr(m_pTranslation, L"IDS_IDD120_CanNotClose"), Tr(m_pTranslation, L"IDS_MsgBox_Title"), kInfoStyle);
     return;
   }
   CDialog::OnClose();

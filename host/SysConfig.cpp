@@ -8,6 +8,8 @@
 #include "win32/Locale.h"
 #include "win32/Module.h"
 
+#include <set>
+#include <string>
 #include <vector>
 
 SSysConfig g_SysConfig;
@@ -46,6 +48,25 @@ HRESULT SaveNicParam(CXMLHelper& xml, CXmlNode* node) {
 bool IsReadableFile(const CString& path) {
   DWORD attributes = GetFileAttributesW(path);
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A language file that cannot be read is told once per run, naming it. The text comes from whichever language file
+// can be read, so each file holds it in both languages.
+void TellMissingLanguageFile(const CString& folder, const CString& path) {
+  static std::set<std::wstring> told;
+  if (!told.insert(path.str()).second) return;
+  constexpr const wchar_t* kKey = L"IDS_IDD120_LanguageFileMissing";
+  CString format, caption;
+  for (const wchar_t* file : {L"Multi_chi.ini", L"Multi_eng.ini"}) {
+    CTranslate other;
+    if (!IsReadableFile(folder + file) || !other.SetLangPath(folder + file) || !other.Lookup(kKey, format)) continue;
+    other.Lookup(L"IDS_MsgBox_Title", caption);
+    break;
+  }
+  const std::wstring shown = pf::Utf8ToWide(pf::ToFsPath(path));
+  CString text = shown.c_str();
+  if (!format.IsEmpty()) text.Format(format, shown.c_str(), shown.c_str());
+  MsgBox(nullptr, text, caption, 64, 0, 5, nullptr, nullptr);
 }
 
 }  // namespace
@@ -130,9 +151,11 @@ CString LoadLanguage() {
   }
   CString folder = GetExeFolder() + L"Language\\Hw\\Upgrade\\";
   CString path = folder + file;
-  CString fallback = IsReadableFile(path) ? file : folder + L"Multi_eng.ini";
+  const bool readable = IsReadableFile(path);
+  CString fallback = readable ? file : folder + L"Multi_eng.ini";
   g_HostTranslate.SetLangPath(path, fallback);
   g_CurrentLanguage = current;
+  if (!readable) TellMissingLanguageFile(folder, path);
   return current;
 }
 

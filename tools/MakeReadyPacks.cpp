@@ -1,35 +1,25 @@
 // Makes the ready packs of the default fleet and the controller fleet: one folder per sending-device model under <program folder>/UpgradePack,
 // named after the model's display name, with its packs and their "packcfg.xml".
 // Usage: MakeReadyPacks <program folder> <folder for the component images>
-#include "core/FileFwPack.h"
-#include "core/PackFormat.h"
+#include "PackMaking.h"
 #include "core/SharedServices.h"
-#include "packs/ModelFileFwPack.h"
 #include "sender/SenderPageTables.h"
 #include "trovik/XMLHelper.h"
 #include "vyxdevice/SimFleet.h"
-#include "vyxdevice/VersionTag.h"
-#include "win32/Module.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <memory>
 #include <set>
-#include <string>
-#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace pack_making;
 
 // The version the ready packs bring; the default fleet reports 1.00.
 constexpr vyx::SimVersion kPackVersion{1, 1, 0};
 constexpr const wchar_t* kPackVersionText = L"V1.01";
-// A fixed packing time keeps every build's packs byte for byte the same.
-constexpr SPackDateTime kPackTime{24, 6, 1, 0, 0, 0};
 constexpr uint32_t kArmImageLength = 65536;
 
 // The folder of a model is named as the sending-device page looks it up.
@@ -134,19 +124,10 @@ bool IsFpga(const CString& programName) {
 }
 bool IsFront(const CString& programName) { return programName.str().find(L"Front") != std::wstring::npos; }
 
-// A component image: a fixed pattern per model and program with the simulator's version tag.
-std::vector<BYTE> Image(uint32_t length, int modelId, int code) {
-  std::vector<BYTE> image(length);
-  const uint32_t salt = static_cast<uint32_t>(modelId) * 131u + static_cast<uint32_t>(code) * 17u;
-  for (uint32_t i = 0; i < length; ++i) image[i] = static_cast<BYTE>((i * 31u + salt) ^ (i >> 9));
-  vyx::WriteVersionTag(image.data(), image.size(), kPackVersion);
-  return image;
+// A component image: a fixed pattern per model and program.
+std::vector<BYTE> ComponentImage(uint32_t length, int modelId, int code) {
+  return Image(length, static_cast<uint32_t>(modelId) * 131u + static_cast<uint32_t>(code) * 17u, kPackVersion);
 }
-
-struct SRows {
-  std::vector<std::unique_ptr<SFileInformation>> owned;
-  CFileInfoList list;
-};
 
 // One builder row per program of the pack class, each with its image file written into the image folder. The
 // programs come from the class's sections, not its builder rows: some classes hold a program (Dovra's front
@@ -165,60 +146,41 @@ bool MakeRows(CModelFileFwPack& pack, const SDeviceShape& shape, const fs::path&
     if (shape.modular && program == shape.programs.end()) continue;
     const uint32_t length = shape.modular ? program->second.length : fpga ? shape.fpgaLength : kArmImageLength;
     if (length == 0) continue;
-    const std::vector<BYTE> image = Image(length, shape.modelId, code);
     const fs::path file = images / (std::to_string(shape.modelId) + "_" + std::to_string(code) + ".bin");
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
-                                                static_cast<std::streamsize>(image.size()));
-    auto row = std::make_unique<SFileInformation>();
-    row->id = code;
-    row->path = pf::FromFsPath(file.string());
-    row->compiler = L"Panflash";
-    row->compileDate = kPackTime;
-    row->tester = L"Panflash";
-    row->testDate = kPackTime;
     const BYTE hardware = shape.modular  ? program->second.hardware
                           : fpga          ? shape.fpgaHardware
                           : IsFront(name) ? shape.frontHardware
                                           : shape.armHardware;
-    row->hardware.Format(L"%d", hardware);
-    row->versionMajor.Format(L"%d", kPackVersion.major);
-    row->versionMinor.Format(L"%d", kPackVersion.minor);
-    row->description = name;
-    rows.list.AddTail(row.get());
-    rows.owned.push_back(std::move(row));
+    if (!AddImageRow(rows, code, file, ComponentImage(length, shape.modelId, code), hardware, kPackVersion, name))
+      return false;
   }
   return !rows.owned.empty();
 }
 
-// Builds and saves the model's pack; its file name, or empty when the model has no sender pack class. Models
-// that share a folder get their model id in the file name.
-std::wstring MakePack(const SDeviceShape& shape, const fs::path& folder, const fs::path& images, bool shared) {
+// The start of a pack's file name: the model's folder name, with its model id where models share the folder. The
+// processors' packs share the folder of unnamed models and take the model name their pack class gives instead
+// (with the identity only when two processors share it).
+std::wstring PackNameStem(CModelFileFwPack& pack, const SDeviceShape& shape, bool shared,
+                          std::set<std::wstring>& taken) {
+  const std::wstring id = L"_" + std::to_wstring(shape.modelId);
+  if (!shape.modular) return ModelName(shape.modelId) + (shared ? id : std::wstring());
+  CString model;
+  pack.GetModelName(&model);
+  return taken.insert(model.str()).second ? model.str() : model.str() + id;
+}
+
+// Builds and saves the model's pack; its file name, or empty when the model has no sender pack class.
+std::wstring MakePack(const SDeviceShape& shape, const fs::path& folder, const fs::path& images, bool shared,
+                      std::set<std::wstring>& taken) {
   std::unique_ptr<CFileFwPack> made(NewModelPack(PackClass(shape), static_cast<BYTE>(shape.modelId), 0, 0));
   auto* pack = dynamic_cast<CModelFileFwPack*>(made.get());
   if (!pack) return {};
   SRows rows;
   if (!MakeRows(*pack, shape, images, rows)) return {};
-  pack->BuildFromFiles(&rows.list);
-
-  SPackHeader header;
-  header.productClass = PackClass(shape);
-  header.model = static_cast<BYTE>(shape.modelId);
-  SetField(header.packer, CString(L"Panflash"));
-  header.packTime = kPackTime;
-  header.fileCount = static_cast<BYTE>(rows.owned.size());
-  header.versionMajor = kPackVersion.major;
-  header.versionMinor = kPackVersion.minor;
-  for (size_t i = 0; i < rows.owned.size() && i < 5; ++i) {
-    int at = pack->PositionOfCode(rows.owned[i]->id);
-    header.fileCrc[i] = at >= 0 ? pack->SectionHeader(at).crc : 0;
-  }
-  pack->SetHeader(header);
-
-  const std::wstring fileName = ModelName(shape.modelId) +
-                                (shared ? L"_" + std::to_wstring(shape.modelId) : std::wstring()) + L"_" +
-                                kPackVersionText + L".fw";
-  const std::wstring path = pf::FromFsPath((folder / pf::ToFsPath(fileName)).string());
-  if (!pack->Save(path.c_str())) return {};
+  const std::wstring fileName = PackNameStem(*pack, shape, shared, taken) + L"_" + kPackVersionText + L".fw";
+  if (!BuildAndSave(*pack, rows, PackClass(shape), static_cast<BYTE>(shape.modelId), kPackVersion,
+                    folder / pf::ToFsPath(fileName)))
+    return {};
   return fileName;
 }
 
@@ -269,8 +231,9 @@ int main(int argc, char** argv) {
     const fs::path folder = tree / pf::ToFsPath(name);
     fs::create_directories(folder, ec);
     std::vector<SListedPack> listed;
+    std::set<std::wstring> taken;
     for (const SDeviceShape& shape : shapes) {
-      const std::wstring pack = MakePack(shape, folder, images, shapes.size() > 1);
+      const std::wstring pack = MakePack(shape, folder, images, shapes.size() > 1, taken);
       if (pack.empty()) {
         std::fprintf(stderr, "model %d: no sender pack class, no ready pack\n", shape.modelId);
         continue;

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -131,7 +132,31 @@ HRESULT SendCardInfoReset(IReceiverChannel* channel) {
   return hr;
 }
 
-CPanflashMain::CPanflashMain(CWnd* parent) : CDialog(IDD_PANFLASH_MAIN, parent) {}
+namespace {
+
+// The processor record before any detection fills it: three devices in mode 2, outputs of 1280 x 512 and
+// 512 x 1280 at ratio 1, both values 255, flag bit 0 set.
+SDeviceInfo DefaultProcessorRecord() {
+  SDeviceInfo r;
+  r.clear();
+  r.set32(SDeviceInfo::kProcDeviceCount, 3);
+  r.set32(SDeviceInfo::kProcMode, 2);
+  r.set32(SDeviceInfo::kProcWidth1, 1280);
+  r.set32(SDeviceInfo::kProcHeight1, 512);
+  r.set32(SDeviceInfo::kProcWidth2, 512);
+  r.set32(SDeviceInfo::kProcHeight2, 1280);
+  r.set32(SDeviceInfo::kProcRatio1, std::bit_cast<uint32_t>(1.0f));
+  r.set32(SDeviceInfo::kProcRatio2, std::bit_cast<uint32_t>(1.0f));
+  r.set32(SDeviceInfo::kProcValue1, 255);
+  r.set32(SDeviceInfo::kProcValue2, 255);
+  r.set32(SDeviceInfo::kProcFlags, 1);
+  return r;
+}
+
+}  // namespace
+
+CPanflashMain::CPanflashMain(CWnd* parent)
+    : CDialog(IDD_PANFLASH_MAIN, parent), m_ProcessorRecord(DefaultProcessorRecord()) {}
 
 CPanflashMain::~CPanflashMain() { DestroyPages(); }
 
@@ -284,6 +309,11 @@ void CPanflashMain::EnableControl(int id, bool enable) {
   if (CWnd* control = GetDlgItem(id)) control->EnableWindow(enable);
 }
 
+void CPanflashMain::SetIdle(bool idle) {
+  m_bIdle = idle ? 1 : 0;
+  EnableDeviceControls(idle);
+}
+
 void CPanflashMain::EnableDeviceControls(bool enable) {
   for (int id : {IDC_MAIN_DETECT, IDC_MAIN_SENDER, IDC_MAIN_PORT}) EnableControl(id, enable);
   EnableNetworkDeviceChoice(enable);
@@ -404,12 +434,12 @@ void CPanflashMain::DetectAll() {
     ShowControl(IDC_MAIN_SENDER, false);
     ShowControl(IDC_MAIN_SINGLE_DEVICE, m_bNoSender);
   }
-  EnableControl(IDC_MAIN_DETECT, true);
+  EnableControl(IDC_MAIN_DETECT, m_bIdle != 0);
 }
 
 void CPanflashMain::DetectSenders() {
   if (m_bWatcherBusy) {
-    EnableControl(IDC_MAIN_DETECT, true);
+    EnableControl(IDC_MAIN_DETECT, m_bIdle != 0);
     return;
   }
   HRESULT hr = E_FAIL;
@@ -441,8 +471,7 @@ void CPanflashMain::DetectSenders() {
   m_bOwnSignalSource = 0;
   if (FAILED(hr) || count < 1) {
     if (hr != ERR_SENDERTYPESDIFFER) {
-      EnableControl(IDC_MAIN_DETECT, true);
-      m_bIdle = 1;
+      EnableControl(IDC_MAIN_DETECT, m_bIdle != 0);
       m_IpCombo.ResetContent();
       ShowNoSender();
       FillPortCombo();
@@ -456,7 +485,6 @@ void CPanflashMain::DetectSenders() {
     FillSenderList();
   else if (category == DC_MODULAR)
     FillNetworkList();
-  m_bIdle = 1;
   {
     CDeviceLock lock;
     SSenderView view(lock);
@@ -475,14 +503,19 @@ void CPanflashMain::DetectSenders() {
       } else if (category == DC_LEGACY && devices && devices->GetLegacyInfoTable()) {
         ILegacyInfoTable* table = devices->GetLegacyInfoTable();
         if (const SLegacyDeviceInfo* record = table->GetRecord(m_SenderIndex)) m_LegacyRecord = *record;
+        // Older cascades reach their receiving cards through the first card only.
+        m_bOnlyFirstSender = count > 1 ? 1 : 0;
         for (int i = 0; i < count; ++i) {
           const SLegacyDeviceInfo* r = table->GetRecord(static_cast<uint16_t>(i));
-          if (r && r->u32(SLegacyDeviceInfo::kDeviceType) == kLegacyTypeNeedingSource) m_bNeedSignalSource = 1;
+          if (!r || r->u32(SLegacyDeviceInfo::kDeviceType) != kLegacyTypeNeedingSource) continue;
+          // Some cards behind it need a video source, unless the card carries its own.
+          m_bNeedSignalSource = 1;
+          if (r->u8(SLegacyDeviceInfo::kRcvFlags) & SLegacyDeviceInfo::kOwnSource) m_bOwnSignalSource = 1;
         }
       }
     }
   }
-  EnableControl(IDC_MAIN_DETECT, true);
+  EnableControl(IDC_MAIN_DETECT, m_bIdle != 0);
 }
 
 void CPanflashMain::ShowNoSender() {
@@ -557,6 +590,8 @@ void CPanflashMain::FillNetworkList() {
       m_SelectedDevice = static_cast<uint32_t>(m_IpCombo.GetItemData(selected));
       manager->SelectDevice(m_SelectedDevice);
     }
+    // By the same rule as after every run: a choice only with two addresses or more.
+    EnableNetworkDeviceChoice(m_bIdle != 0);
     if (IModularDeviceList* modular = manager->GetModularDeviceList()) {
       int count = modular->GetCount();
       for (int i = 0; i < count; ++i) {
@@ -768,7 +803,8 @@ int CPanflashMain::OnStepEnd(int, int, HRESULT, int, int) {
 void CPanflashMain::OnCancel() {
   // Idle, Cancel has nothing to stop; the window ends only with the host, never by Escape.
   if (m_bIdle) return;
-  MsgBox(this, Translate(L"IDS_IDD1000_NoCancel"), Translate(L"IDS_MsgBox_Title"), 64, 0, 5, nullptr, nullptr);
+  // Told without a loop of its own: the running job goes on while the notice is open.
+  MsgNotice(this, Translate(L"IDS_IDD1000_NoCancel"), Translate(L"IDS_MsgBox_Title"), 64);
 }
 
 BOOL CPanflashMain::PreTranslateMessage(MSG* msg) {

@@ -71,7 +71,8 @@ class CPanflashMain : public CDialog, public IProgressWatcherEx2, public IPageHo
   // IPageHost: what the pages ask of the window.
   void ResetFunCardAndFiberPages() override;
   bool IsIdle() const override { return m_bIdle != 0; }
-  void SetIdle(bool idle) override { m_bIdle = idle ? 1 : 0; }
+  // The top bar's device controls follow the flag: none of them talks to the devices while a page works.
+  void SetIdle(bool idle) override;
   void EnableDeviceControls(bool enable) override;
   void EnableNetworkDeviceChoice(bool enable) override;
   bool SenderTypesDiffer() const override { return m_bSenderTypesDiffer != 0; }

@@ -3,6 +3,7 @@
 
 #include "core/PackFormat.h"
 #include "win32/FileApi.h"
+#include "win32/LastError.h"
 #include "win32/Module.h"
 
 #include <fcntl.h>
@@ -114,8 +115,14 @@ bool GetFileIdentity(LPCWSTR path, SFileIdentity& identity) {
 }
 
 bool WriteFileAtomically(LPCWSTR path, const BYTE* data, size_t size) {
-  if (!path || !*path || (!data && size)) return false;
-  return pf::ReplaceFileContents(pf::ToFsPath(path), std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!path || !*path || (!data && size)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  if (pf::ReplaceFileContents(pf::ToFsPath(path), std::string_view(reinterpret_cast<const char*>(data), size)))
+    return true;
+  SetLastError(pf::ErrorFromErrno(errno));
+  return false;
 }
 
 namespace {
@@ -135,35 +142,34 @@ int WriteFilesTogether(std::span<const SFileWrite> files, int last) {
     for (const std::string& temp : temps)
       if (!temp.empty()) ::unlink(temp.c_str());
   };
+  // The temporaries go, the reason of the failed step stays as the last error.
+  auto fail = [&](int index, int error) {
+    dropTemps();
+    SetLastError(pf::ErrorFromErrno(error));
+    return index;
+  };
   for (int i = 0; i < count; ++i) {
     const SFileWrite& f = files[static_cast<size_t>(i)];
     const size_t at = static_cast<size_t>(i);
+    int error = EINVAL;
     if (f.path && *f.path && (f.data || !f.size)) {
       targets[at] = pf::ToFsPath(f.path);
       temps[at] = pf::WriteTemporaryBeside(targets[at], std::string_view(reinterpret_cast<const char*>(f.data), f.size));
+      error = errno;
     }
-    if (temps[at].empty()) {
-      dropTemps();
-      return i;
-    }
+    if (temps[at].empty()) return fail(i, error);
   }
   int step = 0;
   if (last >= 0 && last < count) {
     GroupStep(step++);
-    if (::unlink(targets[static_cast<size_t>(last)].c_str()) != 0 && errno != ENOENT) {
-      dropTemps();
-      return last;
-    }
+    if (::unlink(targets[static_cast<size_t>(last)].c_str()) != 0 && errno != ENOENT) return fail(last, errno);
   }
   for (int pass = 0; pass < 2; ++pass) {
     for (int i = 0; i < count; ++i) {
       if ((i == last) != (pass == 1)) continue;
       const size_t at = static_cast<size_t>(i);
       GroupStep(step++);
-      if (::rename(temps[at].c_str(), targets[at].c_str()) != 0) {
-        dropTemps();
-        return i;
-      }
+      if (::rename(temps[at].c_str(), targets[at].c_str()) != 0) return fail(i, errno);
       temps[at].clear();
     }
   }

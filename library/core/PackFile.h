@@ -47,6 +47,7 @@ bool GetFileIdentity(LPCWSTR path, SFileIdentity& identity);
 // Replaces the file with exactly these bytes: they go to a temporary file beside it, which is renamed over it
 // only when every write, the flush and the close succeeded; on failure the old file is left as it was. A link
 // under the name is replaced, never written through; any other target that is not a regular file is refused.
+// On failure GetLastError tells why.
 bool WriteFileAtomically(LPCWSTR path, const BYTE* data, size_t size);
 
 // One file of a group written together.
@@ -59,7 +60,8 @@ struct SFileWrite {
 // first, and only when all of them were written, flushed and closed are they renamed over their targets. The file
 // at index `last` (or none, -1) is removed before the first rename and renamed after all others, so that it
 // never stands beside files of another write, even after a kill. -1 on success, else the index of the first file
-// that was not written; a failed write leaves every target as it was. Each target follows WriteFileAtomically.
+// that was not written (GetLastError tells why); a failed write leaves every target as it was. Each target follows
+// WriteFileAtomically.
 int WriteFilesTogether(std::span<const SFileWrite> files, int last);
 // Tests only: called with 0, 1, ... before each change a group write makes visible (the removal, each rename),
 // and with the count of them at the end; null for none.

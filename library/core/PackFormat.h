@@ -35,6 +35,13 @@ enum EPackStatus : int {
   PS_EMPTYPATH = 6,
 };
 
+// The key of the name of each product kind of the pack header, by kind.
+inline constexpr const wchar_t* kProductKindKeys[] = {
+    L"IDS_IDD2000_Sender",     L"IDS_IDD2000_Rcv",    L"IDS_IDD2000_FunCard",
+    L"IDS_IDD1000_Fiber",      L"IDS_IDD1000_Video_Processor", L"IDS_IDD1000_PlayBox",
+    L"IDS_IDD1000_Controller", L"IDS_IDD1000_BluetoothController",
+};
+
 // Year minus 2000, month, day, hour, minute, second.
 struct SPackDateTime {
   BYTE year, month, day, hour, minute, second;

@@ -42,6 +42,18 @@ SPackInputFault CheckPackInputs(CFileInfoList* rows, const CString& document) {
   return program ? SPackInputFault{} : SPackInputFault{EPackInput::NoProgram, {}};
 }
 
+std::optional<SProgramLength> FindProgramOfOtherLength(CFileInfoList* rows, uint64_t expected) {
+  for (POSITION pos = rows ? rows->GetHeadPosition() : nullptr; pos;) {
+    const SFileInformation* row = rows->GetNext(pos);
+    struct stat st {};
+    if (!row || row->path.IsEmpty() || ::stat(pf::ToFsPath(row->path.str()).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+      continue;
+    const auto length = static_cast<uint64_t>(st.st_size);
+    if (length != expected) return SProgramLength{row->path, length};
+  }
+  return std::nullopt;
+}
+
 CString PackInputMessage(EPackInput fault, const CString& file) {
   const wchar_t* key = fault == EPackInput::NotRegular ? L"IDS_IDD2100_NotRegularFile"
                        : fault == EPackInput::Empty    ? L"IDS_IDD2100_EmptyFile"

@@ -4,6 +4,9 @@
 #include "core/FileFwPack.h"
 #include "mfc/CString.h"
 
+#include <cstdint>
+#include <optional>
+
 // A pack's identity as the type choice gives it.
 struct SPackIdentity {
   int kind = 0;
@@ -35,6 +38,12 @@ struct SPackInputFault {
 // The first refused file among the rows' and the document, else NoProgram when no row names a file that can
 // become a section.
 SPackInputFault CheckPackInputs(CFileInfoList* rows, const CString& document);
+struct SProgramLength {
+  CString file;
+  uint64_t length = 0;
+};
+// The first row's file that exists as a regular file and has another length than `expected` bytes.
+std::optional<SProgramLength> FindProgramOfOtherLength(CFileInfoList* rows, uint64_t expected);
 // The translated message of a refusal, naming the file.
 CString PackInputMessage(EPackInput fault, const CString& file);
 

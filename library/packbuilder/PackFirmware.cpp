@@ -8,6 +8,7 @@
 #include "packbuilder/PackKinds.h"
 #include "packbuilder/PackTypeSel.h"
 #include "packbuilder/resource.h"
+#include "pages/FileRefusals.h"
 #include "widgix/Widgix.h"
 #include "win32/Clock.h"
 #include "win32/Process.h"
@@ -254,19 +255,17 @@ void CPackFirmware::OnEnChangePacker() { ReadFields(); }
 
 void CPackFirmware::OnEnChangeDescription() { ReadFields(); }
 
-void CPackFirmware::OnEnSetfocusVersionMajor() {
+void CPackFirmware::FillEmptyVersion(CString& text, int id) {
   ReadFields();
-  if (!m_strVersionMajor.IsEmpty()) return;
-  m_strVersionMajor = L"0";
+  if (!text.IsEmpty()) return;
+  text = L"0";
   WriteFields();
+  SelectFilledText(GetDlgItem(id));
 }
 
-void CPackFirmware::OnEnSetfocusVersionMinor() {
-  ReadFields();
-  if (!m_strVersionMinor.IsEmpty()) return;
-  m_strVersionMinor = L"0";
-  WriteFields();
-}
+void CPackFirmware::OnEnSetfocusVersionMajor() { FillEmptyVersion(m_strVersionMajor, IDC_PACK_VERSION_MAJOR); }
+
+void CPackFirmware::OnEnSetfocusVersionMinor() { FillEmptyVersion(m_strVersionMinor, IDC_PACK_VERSION_MINOR); }
 
 void CPackFirmware::OnEnKillfocusVersionMinor() {
   ReadFields();
@@ -292,7 +291,11 @@ void CPackFirmware::OnBnClickedViewAttachment() {
   // The desktop's handler opens the document; it is never run as a program.
   const auto opened = reinterpret_cast<intptr_t>(
       ShellExecuteW(GetSafeHwnd(), L"open", m_strDocumentFile, nullptr, nullptr, SW_SHOWNORMAL));
-  if (opened == SE_ERR_NOASSOC) Message(L"IDS_IDD2100_NoSoft");
+  if (opened == SE_ERR_NOASSOC) {
+    CString text;
+    text.Format(Tr(L"IDS_IDD2100_NoSoftFor"), ShownPath(m_strDocumentFile).GetString());
+    MsgBox(this, text, Tr(L"IDS_MsgBox_Title"), MB_ICONINFORMATION);
+  }
 }
 
 void CPackFirmware::ShowRows() {
@@ -354,8 +357,32 @@ void CPackFirmware::OnBnClickedLoadPack() {
     Message(L"IDS_IDD1100_OpenProgramFileFailed");
     return;
   }
+  if (!TemplateMayReplaceEntries(opened, path)) return;
   m_Pack.SwapModelPack(opened);
   ShowTemplatePack();
+}
+
+bool CPackFirmware::TemplateMayReplaceEntries(CFileFwPack& opened, const CString& path) {
+  ReadFields();
+  const SPackHeader& header = opened.GetHeader();
+  const bool sameModel = header.productClass == m_nProductKind && header.model == m_byModel &&
+                         (m_nProductKind != kReceiverKind ||
+                          (header.sizeKB == m_wSizeKB && header.sizeExtra == m_wSizeExtra));
+  bool entered = !m_strPacker.IsEmpty() || !m_strAttachment.IsEmpty() || !m_strVersionMajor.IsEmpty() ||
+                 !m_strVersionMinor.IsEmpty();
+  for (POSITION pos = m_FileList.GetHeadPosition(); pos && !entered;) {
+    const SFileInformation* row = m_FileList.GetNext(pos);
+    entered = !row->path.IsEmpty() || !row->compiler.IsEmpty() || !row->tester.IsEmpty() ||
+              !row->description.IsEmpty();
+  }
+  if (sameModel || !entered) return true;
+  CString model;
+  opened.GetModelName(&model);
+  const SPackKind* kind = PackKind(header.productClass);
+  CString text;
+  text.Format(Tr(L"IDS_IDD2100_TemplateOtherModel"), FileNameOfPath(path).GetString(),
+              (kind ? Tr(kind->productKey) : CString()).GetString(), model.GetString());
+  return MsgBox(this, text, Tr(L"IDS_MsgBox_Title"), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void CPackFirmware::ShowTemplatePack() {

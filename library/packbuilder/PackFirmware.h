@@ -58,6 +58,13 @@ class CPackFirmware : public CDialog {
   void Message(const wchar_t* key);
   // Tells why the file cannot go into a pack; false (nothing shown) for EPackInput::Ok.
   bool RefuseInput(EPackInput fault, const CString& file);
+  // A receiver program of another length than the chosen type's size is refused, with a message naming both.
+  bool RefuseReceiverProgramLength();
+  // Whether the template may replace what the user entered: yes when it is of the current kind and model or
+  // nothing was entered, else as the user answers.
+  bool TemplateMayReplaceEntries(CFileFwPack& opened, const CString& path);
+  // The "0" a version edit got on taking the focus is selected, so the first key typed replaces it.
+  void FillEmptyVersion(CString& text, int id);
   void ReadFields();
   void WriteFields();
 

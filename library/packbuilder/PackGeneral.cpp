@@ -31,6 +31,10 @@ bool CanOpenForReading(const CString& path) {
 
 }  // namespace
 
+void SelectFilledText(CWnd* edit) {
+  if (edit && edit->GetSafeHwnd()) ::PostMessageW(edit->GetSafeHwnd(), EM_SETSEL, 0, -1);
+}
+
 CString MinorVersionText(const CString& text) {
   if (text.IsEmpty()) return L"0";
   if (text.GetLength() == 1 && text != L"0") return L"0" + text;
@@ -198,10 +202,11 @@ void CPackGeneral::OnBnClickedLoadFile() {
   Refresh();
 }
 
-void CPackGeneral::FillEmpty(CString& text, const wchar_t* fill) {
-  if (!text.IsEmpty()) return;
+bool CPackGeneral::FillEmpty(CString& text, const wchar_t* fill) {
+  if (!text.IsEmpty()) return false;
   text = fill;
   Refresh();
+  return true;
 }
 
 #define PF_STORE_ON_CHANGE(handler, field, member) \
@@ -240,25 +245,32 @@ LRESULT CPackGeneral::OnNumberEditChanged(WPARAM, LPARAM lParam) {
   return 0;
 }
 
-void CPackGeneral::FillEmptyField(CString CPackGeneral::*text, CString SFileInformation::*field, const wchar_t* fill) {
-  if (!m_pRecord) return;
+bool CPackGeneral::FillEmptyField(CString CPackGeneral::*text, CString SFileInformation::*field, const wchar_t* fill) {
+  if (!m_pRecord) return false;
   UpdateData(TRUE);
-  FillEmpty(this->*text, fill);
+  const bool filled = FillEmpty(this->*text, fill);
   m_pRecord->*field = this->*text;
+  return filled;
 }
 
-void CPackGeneral::OnEnSetfocusHardware() { FillEmptyField(&CPackGeneral::m_strHardware, &SFileInformation::hardware, L"1"); }
+void CPackGeneral::OnEnSetfocusHardware() {
+  if (FillEmptyField(&CPackGeneral::m_strHardware, &SFileInformation::hardware, L"1")) SelectFilledText(&m_Hardware);
+}
 
 void CPackGeneral::OnEnKillfocusHardware() { FillEmptyField(&CPackGeneral::m_strHardware, &SFileInformation::hardware, L"0"); }
 
 void CPackGeneral::OnEnSetfocusVersionMajor() {
+  if (FillEmptyField(&CPackGeneral::m_strVersionMajor, &SFileInformation::versionMajor, L"0"))
+    SelectFilledText(&m_VersionMajor);
+}
+
+void CPackGeneral::OnEnKillfocusVersionMajor() {
   FillEmptyField(&CPackGeneral::m_strVersionMajor, &SFileInformation::versionMajor, L"0");
 }
 
-void CPackGeneral::OnEnKillfocusVersionMajor() { OnEnSetfocusVersionMajor(); }
-
 void CPackGeneral::OnEnSetfocusVersionMinor() {
-  FillEmptyField(&CPackGeneral::m_strVersionMinor, &SFileInformation::versionMinor, L"0");
+  if (FillEmptyField(&CPackGeneral::m_strVersionMinor, &SFileInformation::versionMinor, L"0"))
+    SelectFilledText(&m_VersionMinor);
 }
 
 void CPackGeneral::OnEnKillfocusVersionMinor() {

@@ -44,10 +44,10 @@ class CPackGeneral : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
-  // An empty text of the field becomes `fill`, written back to the control.
-  void FillEmpty(CString& text, const wchar_t* fill);
-  // A focus rule: the field's empty text becomes `fill`, and the text goes into the row.
-  void FillEmptyField(CString CPackGeneral::*text, CString SFileInformation::*field, const wchar_t* fill);
+  // An empty text of the field becomes `fill`, written back to the control; true when it did.
+  bool FillEmpty(CString& text, const wchar_t* fill);
+  // A focus rule: the field's empty text becomes `fill`, and the text goes into the row; true when it filled.
+  bool FillEmptyField(CString CPackGeneral::*text, CString SFileInformation::*field, const wchar_t* fill);
   // The members into the controls, without their change notices writing back.
   void Refresh();
   void StoreDate(CDateTimeCtrl& picker, SPackDateTime& date);
@@ -70,5 +70,8 @@ class CPackGeneral : public CDialog {
   CNumberEdit m_Hardware;
 };
 
+// Selects the whole text of an edit once the input that gave it the focus is done (a click places the caret
+// after the focus came), so that the first key typed replaces a text the edit filled in on taking the focus.
+void SelectFilledText(CWnd* edit);
 // Text of a version field on leaving it: empty becomes "0", one digit other than "0" gets a leading "0".
 CString MinorVersionText(const CString& text);

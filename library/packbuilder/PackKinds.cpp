@@ -1,6 +1,8 @@
 // The table of product kinds and their models.
 #include "packbuilder/PackKinds.h"
 
+#include "core/PackFormat.h"
+
 #include <iterator>
 
 namespace {
@@ -43,19 +45,17 @@ constexpr SFixedComponent kReceiverComponents[] = {{L"Main-FPGA", 1}};
 constexpr SFixedComponent kArmFpgaComponents[] = {{L"ARM", 2}, {L"FPGA", 1}};
 constexpr SFixedComponent kControllerComponents[] = {{L"ARM", 2}};
 
-// One spelling for the key; the translator matches keys whatever their case, so the other one finds it too.
-constexpr const wchar_t* kBluetoothKey = L"IDS_IDD1000_BluetoothController";
-
 constexpr SPackKind kKinds[kPackKindCount] = {
-    {L"IDS_IDD2000_Sender", kSenderModels, L"Sender-", {}, true},
-    {L"IDS_IDD2000_Rcv", {}, nullptr, kReceiverComponents, false},
-    {L"IDS_IDD2000_FunCard", kFunctionCards, L"FuntionCard-", kArmFpgaComponents, true},
-    {L"IDS_IDD1000_Fiber", kFiberModels, L"Fiber-", {}, true},
-    {L"IDS_IDD1000_Video_Processor", kProcessors, L"Splice-", {}, true},
-    {L"IDS_IDD1000_PlayBox", kPlayBoxes, L"PlayBox-", kArmFpgaComponents, true},
-    {L"IDS_IDD1000_Controller", kControllers, L"Controller-", kControllerComponents, true},
-    {kBluetoothKey, kBluetooth, L"BluetoothController-", {}, true},
+    {kProductKindKeys[0], kSenderModels, L"Sender-", {}, true},
+    {kProductKindKeys[1], {}, nullptr, kReceiverComponents, false},
+    {kProductKindKeys[2], kFunctionCards, L"FuntionCard-", kArmFpgaComponents, true},
+    {kProductKindKeys[3], kFiberModels, L"Fiber-", {}, true},
+    {kProductKindKeys[4], kProcessors, L"Splice-", {}, true},
+    {kProductKindKeys[5], kPlayBoxes, L"PlayBox-", kArmFpgaComponents, true},
+    {kProductKindKeys[6], kControllers, L"Controller-", kControllerComponents, true},
+    {kProductKindKeys[7], kBluetooth, L"BluetoothController-", {}, true},
 };
+static_assert(std::size(kProductKindKeys) == kPackKindCount);
 
 }  // namespace
 

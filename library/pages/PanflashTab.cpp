@@ -4,6 +4,8 @@
 #include "core/LibTranslate.h"
 #include "widgix/Widgix.h"
 
+#include <algorithm>
+
 IPageHost* CPanflashTab::GetMainWindow() const {
   CWnd* tab = GetParent();
   return tab ? dynamic_cast<IPageHost*>(tab->GetParent()) : nullptr;
@@ -39,6 +41,30 @@ void CPanflashTab::EnableMainControls(bool enable) {
   const bool senderMode = m_pCallbacker ? m_pCallbacker->IsSenderCardMode() != 0 : m_eMode == CONNECTION_SENDERCARD;
   if (senderMode) main->EnableDeviceControls(enable);
   main->SetIdle(enable);
+}
+
+bool CPanflashTab::DevicesBusy() const {
+  const IPageHost* main = GetMainWindow();
+  return main && !main->IsIdle();
+}
+
+BOOL CPanflashTab::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  if (HIWORD(wParam) == BN_CLICKED &&
+      std::find(m_DeviceActions.begin(), m_DeviceActions.end(), id) != m_DeviceActions.end()) {
+    if (DevicesBusy()) return TRUE;
+    if (m_TipLine) SetDlgItemText(m_TipLine, L"");
+  }
+  return CDisplayRatioDlg::OnCommand(wParam, lParam);
+}
+
+BOOL CPanflashTab::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+  if (hdr && (hdr->code == NM_RCLICK || hdr->code == NM_DBLCLK) && DevicesBusy()) {
+    *result = 0;
+    return TRUE;
+  }
+  return CDisplayRatioDlg::OnNotify(wParam, lParam, result);
 }
 
 CPanflashTab::CIdleGuard::CIdleGuard(CPanflashTab& page) : m_page(page) {

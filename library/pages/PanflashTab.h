@@ -7,6 +7,7 @@
 #include "widgix/DisplayRatioDlg.h"
 
 #include <initializer_list>
+#include <vector>
 
 class CPanflashTab : public CDisplayRatioDlg {
  public:
@@ -35,7 +36,18 @@ class CPanflashTab : public CDisplayRatioDlg {
   // entries or more) and sets its idle flag to `enable`.
   void EnableMainControls(bool enable);
 
+  // A page's job holds the devices (the main window is not idle): no other action may talk to them meanwhile.
+  bool DevicesBusy() const;
+
  protected:
+  // The buttons of the page that talk to the devices; while any page's job runs their clicks, and the lists'
+  // right clicks and double clicks, are refused.
+  void SetDeviceActions(std::initializer_list<int> ids) { m_DeviceActions.assign(ids); }
+  // The page's tip line: every device action starts with it empty, so no earlier job's tip outlives a refusal.
+  void SetTipLine(int id) { m_TipLine = id; }
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
   // Clears the main window's idle flag while it lives and sets it again on every way out, in every mode.
   class CIdleGuard {
    public:
@@ -65,4 +77,8 @@ class CPanflashTab : public CDisplayRatioDlg {
   BYTE m_PortIndex = 255;
   BYTE m_DeviceByte = 0xFF;
   EConnectionMode m_eMode = CONNECTION_SENDERCARD;
+
+ private:
+  std::vector<int> m_DeviceActions;
+  int m_TipLine = 0;
 };

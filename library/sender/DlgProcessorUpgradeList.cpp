@@ -236,6 +236,8 @@ void CDlgProcessorUpgradeList::OnOK() {
   log.records = &record;
   log.count = 1;
   WriteUpgradeLog(log, 0, ULK_SENDERS);
+  m_LastRecord = record;
+  m_LastResult = hr;
   m_bRunning = false;
   EnableControls(true);
   RefreshRows();
@@ -244,7 +246,8 @@ void CDlgProcessorUpgradeList::OnOK() {
 
 void CDlgProcessorUpgradeList::OnCancel() {
   if (m_bRunning) {
-    SenderMessage(this, Text(L"IDS_Upgrade_Execing"));
+    // Told without a loop of its own: the run goes on while the notice is open.
+    MsgNotice(this, Text(L"IDS_Upgrade_Execing"), Text(L"IDS_MsgBox_Title"), MB_ICONINFORMATION);
     return;
   }
   CDisplayRatioDlg::OnCancel();

@@ -3,6 +3,7 @@
 #pragma once
 #include "core/ProgressInfo.h"
 #include "core/SenderManagement.h"
+#include "core/TargetRecord.h"
 #include "mfc/Controls.h"
 #include "widgix/DisplayRatioDlg.h"
 
@@ -18,8 +19,10 @@ class CDlgProcessorUpgradeList : public CDisplayRatioDlg, public IProgressWatche
   // Told false when the run starts and true when it ends, so that the window is not idle meanwhile.
   void SetIdleHandler(std::function<void(bool)> handler) { m_onIdle = std::move(handler); }
   bool IsRunning() const { return m_bRunning; }
-  // Whether an upgrade ran in the dialog, so the devices hold what it wrote.
+  // Whether an upgrade ran in the dialog, so the devices hold what it wrote; the last run's record and result.
   bool HasRun() const { return m_bHasRun; }
+  const STargetRecord& LastRecord() const { return m_LastRecord; }
+  HRESULT LastResult() const { return m_LastResult; }
 
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
@@ -68,6 +71,8 @@ class CDlgProcessorUpgradeList : public CDisplayRatioDlg, public IProgressWatche
   bool m_bInitialised = false;
   bool m_bRunning = false;
   bool m_bHasRun = false;
+  STargetRecord m_LastRecord{};
+  HRESULT m_LastResult = S_OK;
   int m_bSettingRows = 0;
   std::function<void(bool)> m_onIdle;
 };

@@ -44,7 +44,11 @@ ON_NOTIFY(NM_CUSTOMDRAW, IDC_SENDER_LIST, &CPanflashSenderTab::OnNMCustomdrawLis
 ON_MESSAGE(WM_SENDER_PROGRESS, &CPanflashSenderTab::OnProgressMessage)
 END_MESSAGE_MAP()
 
-CPanflashSenderTab::CPanflashSenderTab() : CPanflashTab(IDD_SENDER_TAB) { std::memset(m_Records, 0, sizeof m_Records); }
+CPanflashSenderTab::CPanflashSenderTab() : CPanflashTab(IDD_SENDER_TAB) {
+  std::memset(m_Records, 0, sizeof m_Records);
+  SetDeviceActions({IDC_SENDER_DETECT, IDC_SENDER_UPGRADE, IDC_SENDER_LOGO, IDC_SENDER_FONT, IDC_SENDER_READ_BACK});
+  SetTipLine(IDC_SENDER_TIP);
+}
 
 void CPanflashSenderTab::DoDataExchange(CDataExchange* dx) {
   CPanflashTab::DoDataExchange(dx);
@@ -157,7 +161,11 @@ void CPanflashSenderTab::RefreshSenderList() {
     CString version;
     GetSenderProgramVersion(&version, device);
     // A device without a version text gets no row; the rows keep their device index as item data.
-    if (!version.IsEmpty()) AddSenderRow(device, version);
+    if (version.IsEmpty()) continue;
+    AddSenderRow(device, version);
+    // A listed device that does not answer says so before anyone tries to upgrade it.
+    if (view.devices && !view.devices->IsOnline(device))
+      m_List.SetItemText(m_List.GetItemCount() - 1, 2, Text(L"IDS_IDD1200_DeviceNotAnswering"));
   }
   const bool selectAll = GetRowCount() >= 2 && (view.Category() == DC_LEGACY || view.Category() == DC_SENDER);
   EnableItem(IDC_SENDER_SELECT_ALL, selectAll);
@@ -173,7 +181,9 @@ void CPanflashSenderTab::ShowLcdButtons() {
   CDeviceLock lock;
   SSenderView view(lock);
   if (view.Category() == DC_MODULAR) {
-    for (int id : {IDC_SENDER_LCD_GROUP, IDC_SENDER_LOGO, IDC_SENDER_FONT}) ShowItem(id, true);
+    // Only a processor whose procedure writes the panel gets its buttons (an enabled button does its work).
+    const bool panel = LcdButtonsOfModel(view.ModelId(), DC_MODULAR) == ELcdButtons::All;
+    for (int id : {IDC_SENDER_LCD_GROUP, IDC_SENDER_LOGO, IDC_SENDER_FONT}) ShowItem(id, panel);
     return;
   }
   if (!view.devices) return;
@@ -267,10 +277,35 @@ void CPanflashSenderTab::FillBoardVersions(int row, CArray<CString>* out, int* c
   }
 }
 
+namespace {
+
+// The board names that are words, shown in the window's language; the interface names (HDMI1, SDI2 ...) stay.
+struct SBoardWord {
+  const wchar_t* name;
+  const wchar_t* key;
+};
+constexpr SBoardWord kBoardWords[] = {
+    {L"Main", L"IDS_Board_Main"},          {L"Front", L"IDS_Board_Front"},
+    {L"Back", L"IDS_Board_Back"},          {L"Network", L"IDS_Board_Network"},
+    {L"Receiver", L"IDS_Board_Receiver"},  {L"Fiber1", L"IDS_Board_Fiber1"},
+    {L"Fiber2", L"IDS_Board_Fiber2"},      {L"OutputBoard1", L"IDS_Board_Output1"},
+    {L"OutputBoard2", L"IDS_Board_Output2"}, {L"OutputBoard3", L"IDS_Board_Output3"},
+    {L"OutputBoard4", L"IDS_Board_Output4"},
+};
+
+CString ShownBoardName(const CString& name) {
+  CString shown;
+  for (const SBoardWord& w : kBoardWords)
+    if (name == w.name && g_LibTranslate.Lookup(w.key, shown)) return shown;
+  return name;
+}
+
+}  // namespace
+
 void CPanflashSenderTab::ShowBoardRows(const CArray<CString>& texts, int count) {
   m_Boards.DeleteAllItems();
   for (int i = 0; i < count && 3 * i + 2 < texts.GetSize(); ++i) {
-    const int row = m_Boards.InsertItem(i, texts[3 * i]);
+    const int row = m_Boards.InsertItem(i, ShownBoardName(texts[3 * i]));
     m_Boards.SetItemText(row, 1, texts[3 * i + 1]);
     m_Boards.SetItemText(row, 2, texts[3 * i + 2]);
   }

@@ -60,7 +60,8 @@ class CPanflashSenderTab : public CPanflashTab, public IProgressWatcherEx2, publ
   void ShowNoTarget();
   void RestoreButtonsAfterAction();
   // One result text per record in the record's device row, and the restart tip when every record succeeded.
-  void ShowResults(const STargetRecord* records, int count);
+  // Each record's text on its device's row; the tip by how the run ended (`result`: what the run returned).
+  void ShowResults(const STargetRecord* records, int count, HRESULT result = S_OK);
 
   // The upgrade run's steps (the logo and font actions share the first).
   HRESULT PrepareUpgrade(BYTE index, STargetRecord* records, int* count);

@@ -196,8 +196,8 @@ void CPanflashSenderTab::WriteLogo() {
   SProgressInfo info;
   SProgressInfoVS infoVS;
   const SUpgradeProgress progress = ActionProgress(facts.category, kLogoStep, &info, &infoVS);
-  m_Management.UploadLogo(progress, static_cast<BYTE>(m_nTargetIndex), path, m_Records, count);
-  ShowResults(m_Records, count);
+  const HRESULT hr = m_Management.UploadLogo(progress, static_cast<BYTE>(m_nTargetIndex), path, m_Records, count);
+  ShowResults(m_Records, count, hr);
 }
 
 void CPanflashSenderTab::WriteReceiverFont() {
@@ -224,7 +224,7 @@ void CPanflashSenderTab::WriteReceiverFont() {
                                                 static_cast<int>(data.size()), count, m_Records, &info);
   // The send writes no status of its own: each row tells what the send did.
   for (int i = 0; i < count; ++i) m_Records[i].status = hr >= 0 ? TS_WRITTEN : TS_TRANSFERFAILED;
-  ShowResults(m_Records, count);
+  ShowResults(m_Records, count, hr);
 }
 
 void CPanflashSenderTab::WriteSenderFont() {
@@ -250,9 +250,9 @@ void CPanflashSenderTab::WriteSenderFont() {
   SProgressInfo info;
   SProgressInfoVS infoVS;
   const SUpgradeProgress progress = ActionProgress(facts.category, kSenderFontStep, &info, &infoVS);
-  m_Management.UploadData(progress, static_cast<BYTE>(m_nTargetIndex), data.data(), static_cast<int>(data.size()),
-                          m_Records, count, 0);
-  ShowResults(m_Records, count);
+  const HRESULT hr = m_Management.UploadData(progress, static_cast<BYTE>(m_nTargetIndex), data.data(),
+                                             static_cast<int>(data.size()), m_Records, count, 0);
+  ShowResults(m_Records, count, hr);
 }
 
 void CPanflashSenderTab::OnBnClickedReadback() {

@@ -4,6 +4,7 @@
 #include "core/MessagePump.h"
 #include "core/SenderServices.h"
 #include "core/StepCode.h"
+#include "pages/FailureTips.h"
 #include "sender/PanflashSenderTab.h"
 #include "sender/SenderPageTables.h"
 #include "sender/resource.h"
@@ -29,12 +30,23 @@ CString Percent(int percent) {
   return text;
 }
 
+// A step's text before its first percentage: without the colon that leads to the percentage, so a step that
+// reports none reads as running.
+CString RunningStepText(CString text) {
+  text.TrimRight();
+  while (!text.IsEmpty() && (text.Right(1) == L":" || text.Right(1) == L"\uFF1A")) {
+    text = text.Left(text.GetLength() - 1);
+    text.TrimRight();
+  }
+  return text;
+}
+
 }  // namespace
 
 int CPanflashSenderTab::OnStepStart(int step, int) {
   m_nLastPercent = 0;
   m_strStepText = GetSenderStepText(step);
-  SetStateText(m_strStepText);
+  SetStateText(RunningStepText(m_strStepText));
   PumpMessages();
   return 0;
 }
@@ -152,7 +164,7 @@ int CPanflashSenderTab::ResultRowOfDevice(int device) {
   return row;
 }
 
-void CPanflashSenderTab::ShowResults(const STargetRecord* records, int count) {
+void CPanflashSenderTab::ShowResults(const STargetRecord* records, int count, HRESULT result) {
   if (!records) return;
   int succeeded = 0;
   for (int i = 0; i < count; ++i) {
@@ -170,6 +182,8 @@ void CPanflashSenderTab::ShowResults(const STargetRecord* records, int count) {
     // Results land on the row of the record's device, whatever rows were skipped.
     m_List.SetItemText(ResultRowOfDevice(r.index), 2, text);
   }
-  if (count > 0 && succeeded == count)
-    SetDlgItemText(IDC_SENDER_TIP, g_LibTranslate.TranslateString(L"IDS_IDD1100_RestartTip"));
+  // The tip says how the run ended: the restart hint, why it failed and what to do, or nothing.
+  SetDlgItemText(IDC_SENDER_TIP, count > 0 && succeeded == count
+                                     ? g_LibTranslate.TranslateString(L"IDS_IDD1100_RestartTip")
+                                     : FailedRunTip(result, records, count));
 }

@@ -234,8 +234,18 @@ bool CPanflashSenderTab::ChooseProgramsToUpgrade(CFileFwPack* pack, BYTE model) 
                                       m_nTargetIndex, this);
       dialog.SetIdleHandler([this](bool idle) { SetIdle(idle); });
       const bool ok = dialog.DoModal() == IDOK;
-      // The dialog writes the devices itself; the page's rows must not keep the versions from before.
-      if (dialog.HasRun()) DetectKeepingTargets();
+      // The dialog writes the devices itself; the page's rows must not keep the versions from before, and they show
+      // how its last run ended, as after any run.
+      if (dialog.HasRun()) {
+        DetectKeepingTargets();
+        int count = 0;
+        for (int device = 0; device < GetSenderCount() && count < 255; ++device) {
+          if (one && device != m_nTargetIndex) continue;
+          m_Records[count] = dialog.LastRecord();
+          m_Records[count++].index = static_cast<uint16_t>(device);
+        }
+        ShowResults(m_Records, count, dialog.LastResult());
+      }
       return ok;
     }
     case EProgramChoice::VersionInfo: {
@@ -428,6 +438,5 @@ void CPanflashSenderTab::OnBnClickedUpgrade() {
   }
   // The results stay on their rows.
   DetectKeepingTargets();
-  SetDlgItemText(IDC_SENDER_TIP, L"");
-  ShowResults(m_Records, count);
+  ShowResults(m_Records, count, hr);
 }

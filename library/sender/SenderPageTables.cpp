@@ -210,8 +210,8 @@ CString SenderTypeName(int typeCode) {
   return row && row->displayName ? row->displayName : L"new";
 }
 
-ELcdButtons LcdButtonsOfModel(int model) {
-  const SSenderModelRow* row = FindSenderModel(DC_SENDER, model);
+ELcdButtons LcdButtonsOfModel(int model, int category) {
+  const SSenderModelRow* row = FindSenderModel(category, model);
   return row ? row->lcdButtons : ELcdButtons::None;
 }
 

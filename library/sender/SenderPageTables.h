@@ -12,7 +12,7 @@
 CString SenderTypeName(int typeCode);
 
 // Which LCD buttons (group 1205, logo 1206, font 1207) a model of category 1 or 2 shows.
-ELcdButtons LcdButtonsOfModel(int model);
+ELcdButtons LcdButtonsOfModel(int model, int category = DC_SENDER);
 // The logo pictures a sender takes, and the key of the refusal (formatted with the height for an exact width,
 // else with width and height). A model without a row: the small logo for categories 1 and 2, any for the others.
 SLogoLimit LogoLimitOf(int category, int model);

@@ -200,11 +200,27 @@ void DrawButton(HWND h, const InputRouter& input) {
   if (HasFocus(h) && enabled) FocusMark(Inset(r, 3));
 }
 
+// The program's icon in the square at the top left of r: a chip on a blue tile with an arrow writing into it.
+void ProgramIcon(const RECT& r) {
+  const float side = static_cast<float>(std::min(r.right - r.left, r.bottom - r.top));
+  const ImVec2 o(static_cast<float>(r.left), static_cast<float>(r.top));
+  auto at = [&](float x, float y) { return ImVec2(o.x + x * side, o.y + y * side); };
+  g_dl->AddRectFilled(at(0, 0), at(1, 1), kAccent, side * 0.18f);
+  g_dl->AddRectFilled(at(0.22f, 0.5f), at(0.78f, 0.86f), kWhite, side * 0.05f);
+  for (float x : {0.3f, 0.46f, 0.62f}) g_dl->AddRectFilled(at(x, 0.62f), at(x + 0.08f, 0.74f), kAccent);
+  g_dl->AddRectFilled(at(0.44f, 0.14f), at(0.56f, 0.34f), kWhite);
+  g_dl->AddTriangleFilled(at(0.32f, 0.32f), at(0.68f, 0.32f), at(0.5f, 0.46f), kWhite);
+}
+
 void DrawStatic(HWND h) {
   const WindowState* s = S(h);
   RECT r = ViewRect(h);
   if ((s->style & 0x1F) == SS_BLACKFRAME) {
     Border(r, IM_COL32(100, 100, 100, 255));
+    return;
+  }
+  if ((s->style & 0x1F) == SS_ICON) {
+    ProgramIcon(r);
     return;
   }
   const ControlColors cc = ColorsOf(h);

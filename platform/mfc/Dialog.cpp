@@ -97,6 +97,12 @@ const DialogTemplate* FindDialogTemplate(UINT id, const char* dialogClass) {
   return it == Templates().end() ? nullptr : &it->second;
 }
 
+std::vector<const DialogTemplate*> AllDialogTemplates() {
+  std::vector<const DialogTemplate*> all;
+  for (const auto& entry : Templates()) all.push_back(&entry.second);
+  return all;
+}
+
 RECT DialogRectToPixels(int x, int y, int cx, int cy) {
   return RECT{DialogUnitsToPixelsX(x), DialogUnitsToPixelsY(y), DialogUnitsToPixelsX(x + cx),
               DialogUnitsToPixelsY(y + cy)};

@@ -52,6 +52,8 @@ struct DialogTemplate {
 void RegisterDialogTemplate(DialogTemplate t, const char* dialogClass = "");
 // The template of this id for the class; a class without its own one gets the id's shared template.
 const DialogTemplate* FindDialogTemplate(UINT id, const char* dialogClass = "");
+// Every registered template, by id (and class): what a check of the texts they carry walks.
+std::vector<const DialogTemplate*> AllDialogTemplates();
 // Registers at static-initialisation time from a deliverable's resource file:
 //   static const pf::DialogTemplateRegistration kDlg100{{100, L"About", 272, 71, ...}};
 struct DialogTemplateRegistration {

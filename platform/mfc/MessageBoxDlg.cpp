@@ -102,4 +102,45 @@ int RunMessageBox(CWnd* parent, LPCWSTR text, LPCWSTR caption, UINT style) {
   return static_cast<int>(box.DoModal());
 }
 
+namespace {
+
+// A message box that lives on its own: answering it destroys it, and it deletes itself when gone.
+class NoticeBox : public MessageBoxDialog {
+ public:
+  using MessageBoxDialog::MessageBoxDialog;
+  static NoticeBox*& Open() {
+    static NoticeBox* open = nullptr;
+    return open;
+  }
+  void OnCancel() override { DestroyWindow(); }
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDOK) {
+      DestroyWindow();
+      return TRUE;
+    }
+    return MessageBoxDialog::OnCommand(wParam, lParam);
+  }
+  void PostNcDestroy() override {
+    if (Open() == this) Open() = nullptr;
+    delete this;
+  }
+};
+
+}  // namespace
+
+void ShowNoticeBox(CWnd* parent, LPCWSTR text, LPCWSTR caption, UINT style) {
+  if (NoticeBox::Open()) return;
+  auto* box = new NoticeBox(parent, text ? text : L"", caption ? caption : L"", (style & ~MB_TYPEMASK) | MB_OK);
+  if (!box->Create(kMessageBoxTemplateId, parent)) {
+    delete box;
+    return;
+  }
+  NoticeBox::Open() = box;
+  box->ShowWindow(SW_SHOW);
+  // Headless, the answer hooks see it as any box (the box may be gone when this returns).
+  if (!GetDisplayDriver()) AnswerModal(*box);
+}
+
+MessageBoxDialog* OpenNoticeBox() { return NoticeBox::Open(); }
+
 }  // namespace pf

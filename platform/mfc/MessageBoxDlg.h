@@ -31,5 +31,10 @@ class MessageBoxDialog : public CDialog {
 
 // Shows a message box modally and returns the result of the button pressed.
 int RunMessageBox(CWnd* parent, LPCWSTR text, LPCWSTR caption, UINT style);
+// Shows an OK message box without a loop of its own: the caller goes on at once (a job it runs keeps running while
+// the box is open), and the box goes away when answered. While one is open, another is not shown.
+void ShowNoticeBox(CWnd* parent, LPCWSTR text, LPCWSTR caption, UINT style);
+// The notice box open now, or null.
+MessageBoxDialog* OpenNoticeBox();
 
 }  // namespace pf

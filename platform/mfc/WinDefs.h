@@ -115,6 +115,7 @@ constexpr DWORD ES_NUMBER = 0x2000;
 constexpr DWORD SS_LEFT = 0x0;
 constexpr DWORD SS_CENTER = 0x1;
 constexpr DWORD SS_RIGHT = 0x2;
+constexpr DWORD SS_ICON = 0x3;  // shows the program's icon in place of a text
 constexpr DWORD SS_BLACKFRAME = 0x7;
 constexpr DWORD SS_NOTIFY = 0x100;
 constexpr DWORD CBS_SIMPLE = 0x1;

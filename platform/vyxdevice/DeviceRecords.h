@@ -84,6 +84,12 @@ struct SDeviceInfo : TByteRecord<23056> {
   static constexpr size_t kBoxPackCount = 18968, kBoxPackBase = 18972, kBoxPackStride = 16;
   static constexpr size_t kFiberFlag = 20250, kPictureStored = 20257, kDpAtHdmi = 20271, kAltMainFpga2 = 20273;
   static constexpr size_t kNetworkPlayBox = 20292, kFastMode = 20301, kFpgaReadyWait = 20302;
+  // A processor's output settings: device count and mode, two output sizes, two ratios (floats), two values and a
+  // flag word (u32 each).
+  static constexpr size_t kProcDeviceCount = 20304, kProcMode = 20308;
+  static constexpr size_t kProcWidth1 = 20312, kProcHeight1 = 20316, kProcWidth2 = 20320, kProcHeight2 = 20324;
+  static constexpr size_t kProcRatio1 = 20328, kProcRatio2 = 20332, kProcValue1 = 20336, kProcValue2 = 20340;
+  static constexpr size_t kProcFlags = 20344;
 
   static constexpr size_t ArmEntry(int i) { return kArmBase + kArmStride * static_cast<size_t>(i); }
   static constexpr size_t FpgaEntry(int i) { return kFpgaBase + kFpgaStride * static_cast<size_t>(i); }
@@ -109,7 +115,8 @@ struct SLegacyDeviceInfo : TByteRecord<516> {
   static constexpr size_t kFpgaSize1 = 276;                     // u32
   static constexpr size_t kFpgaSize2 = 280;                     // u16; 282 stays 0
   static constexpr size_t kFpgaConfirmed = 283;
-  static constexpr size_t kRcvFlags = 292;                      // bit 0x20: SDRAM path allowed
+  static constexpr size_t kRcvFlags = 292;
+  static constexpr uint8_t kOwnSource = 0x04, kSdramAllowed = 0x20;  // of kRcvFlags: own video source; SDRAM path
   static constexpr size_t kConfirmBits = 300;                   // 0 ARM, 1 front ARM, 2 picture, 3 data
   static constexpr size_t kBuildHigh = 305, kBuildLow = 306, kHw = 307;
   static constexpr size_t kFrontMajor = 308, kFrontMinor = 309, kHasFront = 312;

@@ -504,6 +504,7 @@ const Table<SimLegacyCard>& LegacyTable() {
       Int<SimLegacyCard>("hw", AT(hw)),
       Bool<SimLegacyCard>("fixedAddressFpga", AT(fixedAddressFpga)),
       Bool<SimLegacyCard>("sdramAllowed", AT(sdramAllowed)),
+      Bool<SimLegacyCard>("ownSignalSource", AT(ownSignalSource)),
       Int<SimLegacyCard>("byte268", AT(byte268)),
       Int<SimLegacyCard>("confirmBits", AT(confirmBits)),
       Bool<SimLegacyCard>("fpgaConfirmed", AT(fpgaConfirmed)),

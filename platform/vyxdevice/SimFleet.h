@@ -76,6 +76,7 @@ struct SimLegacyCard {
   uint8_t hw = 1;
   bool fixedAddressFpga = false;
   bool sdramAllowed = false;
+  bool ownSignalSource = false;  // carries its own video source (the cards that need one get it from the card)
   uint8_t byte268 = 0;
   uint8_t confirmBits = 0x0F;  // bit n: target n (ARM, front ARM, picture, data) accepted
   bool fpgaConfirmed = true;

@@ -168,7 +168,8 @@ void FillLegacyInfo(const SimSenderCard& c, SLegacyDeviceInfo& r) {
   r.set32(SLegacyDeviceInfo::kFpgaSize1, l.fpgaSize - part2);
   r.set16(SLegacyDeviceInfo::kFpgaSize2, static_cast<uint16_t>(part2));
   r.set8(SLegacyDeviceInfo::kFpgaConfirmed, l.fpgaConfirmed ? 1 : 0);
-  r.set8(SLegacyDeviceInfo::kRcvFlags, l.sdramAllowed ? 0x20 : 0);
+  r.set8(SLegacyDeviceInfo::kRcvFlags, static_cast<uint8_t>((l.sdramAllowed ? SLegacyDeviceInfo::kSdramAllowed : 0) |
+                                                             (l.ownSignalSource ? SLegacyDeviceInfo::kOwnSource : 0)));
   r.set8(SLegacyDeviceInfo::kConfirmBits, l.confirmBits);
   r.set8(SLegacyDeviceInfo::kBuildHigh, static_cast<uint8_t>(l.armVer.build >> 8));
   r.set8(SLegacyDeviceInfo::kBuildLow, static_cast<uint8_t>(l.armVer.build));

@@ -11,6 +11,10 @@ int MsgBox(CWnd* parent, LPCWSTR text, LPCWSTR caption, UINT style, int, int, vo
   return pf::RunMessageBox(parent, text, caption, style);
 }
 
+void MsgNotice(CWnd* parent, LPCWSTR text, LPCWSTR caption, UINT style) {
+  pf::ShowNoticeBox(parent, text, caption, style);
+}
+
 void Widgix_LanguageChanged(int language) {
   g_language = language == 3 ? 3 : 1;
   pf::SetUiLanguage(g_language);

@@ -19,13 +19,14 @@ DWORD ErrorFromErrno(int err) {
     case ENOTDIR: return ERROR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
-    case EROFS:
     case EISDIR: return ERROR_ACCESS_DENIED;
+    case EROFS: return ERROR_WRITE_PROTECT;
     case EEXIST: return ERROR_ALREADY_EXISTS;
     case EBADF: return ERROR_INVALID_HANDLE;
-    case EINVAL:
-    case ENAMETOOLONG: return ERROR_INVALID_PARAMETER;
-    case ENOSPC: return 112;  // ERROR_DISK_FULL
+    case EINVAL: return ERROR_INVALID_PARAMETER;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case ENOSPC:
+    case EDQUOT: return ERROR_DISK_FULL;
     default: return 31;       // ERROR_GEN_FAILURE
   }
 }

@@ -22,6 +22,8 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+
+#include <bit>
 #include <unistd.h>
 
 #include <cstdio>
@@ -257,17 +259,65 @@ TEST_F(PanflashMain, SeveralSendersAreListedWithTheirPositionAndReachEveryPage) 
   EXPECT_FALSE(drv::Visible(Item(IDC_MAIN_SINGLE_DEVICE)));
 }
 
-TEST_F(PanflashMain, NoSenderShowsTheNoticeAndLeavesTheWindowIdle) {
+// What the sender detection tells the receiving-card page: an older cascade reaches its cards through its first
+// card only; an older card of type 3 means some cards need a video source, unless it carries its own.
+TEST_F(PanflashMain, TheSenderDetectionSetsTheReceivingCardsFlags) {
+  struct SCase {
+    std::vector<uint32_t> types;
+    bool ownSource;
+    bool onlyFirst, needsSource, hasOwn;
+  };
+  for (const SCase& c : {SCase{{10}, false, false, false, false}, SCase{{10, 10}, false, true, false, false},
+                         SCase{{3, 3}, false, true, true, false}, SCase{{3}, true, false, true, true}}) {
+    vyx::FleetBuilder b;
+    b.SenderLink(1, "usb");
+    for (uint32_t type : c.types) {
+      b.LegacySender(type);
+      b.Device().versionText = "Old";
+      b.Legacy().ownSignalSource = c.ownSource && type == 3;
+    }
+    CPanflashMain& main = Detected(CONNECTION_SENDERCARD, b.Build());
+    EXPECT_EQ(main.OnlyFirstSenderReachesReceivers(), c.onlyFirst) << c.types.size();
+    EXPECT_EQ(main.NeedsSignalSource(), c.needsSource) << c.types.size();
+    EXPECT_EQ(main.HasOwnSignalSource(), c.hasOwn) << c.types.size();
+    Close();
+  }
+  // Single-board cards of category 2 reach their cards through each of them.
+  EXPECT_FALSE(Detected(CONNECTION_SENDERCARD, Senders(2)).OnlyFirstSenderReachesReceivers());
+}
+
+TEST_F(PanflashMain, TheProcessorRecordStartsFromItsDefaults) {
+  CPanflashMain& main = Open(CONNECTION_NETCARD, vyx::SimFleet{});
+  const SDeviceInfo& r = main.GetProcessorRecord();
+  EXPECT_EQ(r.u32(SDeviceInfo::kProcDeviceCount), 3u);
+  EXPECT_EQ(r.u32(SDeviceInfo::kProcMode), 2u);
+  EXPECT_EQ(r.u32(SDeviceInfo::kProcWidth1), 1280u);
+  EXPECT_EQ(r.u32(SDeviceInfo::kProcHeight1), 512u);
+  EXPECT_EQ(r.u32(SDeviceInfo::kProcWidth2), 512u);
+  EXPECT_EQ(r.u32(SDeviceInfo::kProcHeight2), 1280u);
+  EXPECT_EQ(std::bit_cast<float>(r.u32(SDeviceInfo::kProcRatio1)), 1.0f);
+  EXPECT_EQ(std::bit_cast<float>(r.u32(SDeviceInfo::kProcRatio2)), 1.0f);
+  EXPECT_EQ(r.u32(SDeviceInfo::kProcValue1), 255u);
+  EXPECT_EQ(r.u32(SDeviceInfo::kProcValue2), 255u);
+  EXPECT_EQ(r.u32(SDeviceInfo::kProcFlags) & 1u, 1u);
+  EXPECT_EQ(r.u32(SDeviceInfo::kModelId), 0u) << "the rest is zero";
+}
+
+TEST_F(PanflashMain, NoSenderShowsTheNoticeAndADetectionInsideAPagesWorkLeavesTheWindowBusy) {
   CPanflashMain& main = Detected(CONNECTION_SENDERCARD, Senders(2));
   ASSERT_EQ(drv::ComboItems(Item(IDC_MAIN_SENDER)).size(), 2u);
   vyx::sim::InstallFleet(PlayBox("rendoTiv"));  // no sending device on the link
-  main.m_bIdle = 0;                              // as a page that re-detects after its work
+  main.SetIdle(false);                           // as a page that re-detects during its work
+  EXPECT_FALSE(drv::Enabled(Item(IDC_MAIN_DETECT)));
   main.DetectAll();
   EXPECT_EQ(Single(), T(L"IDS_IDD1000_NoSender"));
   EXPECT_TRUE(drv::Visible(Item(IDC_MAIN_SINGLE_DEVICE)));
   EXPECT_FALSE(drv::Visible(Item(IDC_MAIN_SENDER)));
   EXPECT_TRUE(drv::ComboItems(Item(IDC_MAIN_SENDER)).empty());
-  EXPECT_EQ(main.m_bIdle, 1);
+  // The page's work goes on: the top bar stays off until the page ends it.
+  EXPECT_EQ(main.m_bIdle, 0);
+  EXPECT_FALSE(drv::Enabled(Item(IDC_MAIN_DETECT)));
+  main.SetIdle(true);
   EXPECT_TRUE(drv::Enabled(Item(IDC_MAIN_DETECT)));
   EXPECT_TRUE(drv::MessageBoxes().empty());
   // The sending-device page has no device to show: the notice stays in sight there too, also after a detection

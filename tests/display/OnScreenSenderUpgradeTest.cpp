@@ -415,12 +415,12 @@ TEST_F(OnScreenSenderUpgrade, AnOmbrelProcessorIsClickedThroughThePackMenuAndThe
   EXPECT_EQ(drv::ListText(List(), 0, 1).rfind(L"Ombrel-1", 0), 0u);
   ClickAt(pf::display::ListCheckBoxRect(List(), 0));
   ASSERT_TRUE(drv::ListChecked(List(), 0));
-  // The processors' packs share one folder; the menu holds them in the list's order.
+  // The processors' packs share one folder, each named after its model; the menu holds them in the list's order.
   CUpgradePackTreeNode packs;
   packs.LoadPackCfg(pf::FromFsPath((m_dir / "UpgradePack/new").string() + "/").c_str(), 0);
   int position = -1;
   for (int i = 0; i < packs.GetChildCount(); ++i)
-    if (packs.GetChild(i)->GetName().str().find(std::to_wstring(0x20008)) != std::wstring::npos) position = i;
+    if (packs.GetChild(i)->GetName().str() == L"Bramis-Pem_V1.01.fw") position = i;
   ASSERT_GE(position, 0);
 
   bool openedPacks = false, tookPack = false, ran = false, shot = false;

@@ -4,6 +4,7 @@
 #include "mfc/TestDriver.h"
 
 using namespace hosttest;
+namespace drv = pf::test;
 
 namespace {
 
@@ -55,10 +56,44 @@ TEST_F(Settings, UnknownLanguageLoadsChineseAndKeepsTheSetting) {
 TEST_F(Settings, MissingChineseFileFallsBackToEnglish) {
   fs::remove(Languages() / "Multi_chi.ini");
   g_SysConfig.Language = L"Chinese";
+  drv::Reset();
+  drv::AnswerAllMessageBoxes(IDOK);
   LoadLanguage();
   EXPECT_EQ(g_HostTranslate.GetLangPath(), Win(Languages() / "Multi_chi.ini"));
   EXPECT_EQ(g_HostTranslate.GetFallbackPath(), Win(Languages() / "Multi_eng.ini"));
   EXPECT_EQ(g_HostTranslate.TranslateString(L"IDS_MsgBox_Title"), L"Notice");
+  drv::Reset();
+}
+
+// The missing file is named once per run, in the text of the file that is left (each holds both languages).
+TEST_F(Settings, AMissingLanguageFileIsToldOnceWithItsPath) {
+  struct SCase {
+    const char* missing;
+    const wchar_t* language;
+    const char* left;
+  };
+  drv::Reset();
+  for (const SCase& c : {SCase{"Multi_eng.ini", L"English", "Multi_chi.ini"},
+                         SCase{"Multi_chi.ini", L"Chinese", "Multi_eng.ini"}}) {
+    fs::rename(Languages() / c.missing, m_folder / c.missing);
+    drv::ClearMessageBoxes();
+    drv::AnswerAllMessageBoxes(IDOK);
+    g_SysConfig.Language = c.language;
+    LoadLanguage();
+    LoadLanguage();
+    ASSERT_EQ(drv::MessageBoxes().size(), 1u) << c.missing;
+    CTranslate left;
+    left.SetLangPath(Win(Languages() / c.left).c_str());
+    CString expected;
+    const std::wstring path = (Languages() / c.missing).wstring();
+    expected.Format(left.TranslateString(L"IDS_IDD120_LanguageFileMissing"), path.c_str(), path.c_str());
+    EXPECT_EQ(drv::MessageBoxes()[0].text, expected.str());
+    EXPECT_NE(expected.str().find(L"cannot be read"), std::wstring::npos);
+    EXPECT_NE(expected.str().find(L"无法读取"), std::wstring::npos);
+    EXPECT_EQ(drv::MessageBoxes()[0].caption, left.TranslateString(L"IDS_MsgBox_Title").str());
+    fs::rename(m_folder / c.missing, Languages() / c.missing);
+  }
+  drv::Reset();
 }
 
 TEST_F(Settings, NicParamWithoutNicNumKeepsZeroAndReadsTheRest) {

@@ -42,8 +42,8 @@ inline void TypePackVersion(CPackFirmware& builder, const wchar_t* major, const 
   drv::Type(drv::Item(builder, IDC_PACK_VERSION_MINOR), minor);
 }
 
-// Presses Pack and saves under path, confirming the create prompt of a new file; gives the name the save dialog
-// proposed. The builder's own message box comes last.
+// Presses Pack and saves under path; gives the name the save dialog proposed. The builder's own message box
+// comes last.
 inline std::wstring PackTo(CPackFirmware& builder, const std::wstring& path) {
   std::wstring proposed;
   drv::AnswerDialog(pf::kFileDialogTemplateId, [&](CDialog& dialog) {
@@ -51,7 +51,6 @@ inline std::wstring PackTo(CPackFirmware& builder, const std::wstring& path) {
     ::SetWindowTextW(drv::Item(dialog, pf::kFileNameEditId), path.c_str());
     drv::Click(dialog, IDOK);
   });
-  drv::AnswerMessageBox(IDYES);
   drv::AnswerMessageBox(IDOK);
   drv::Click(builder, IDC_PACK_PACK);
   return proposed;

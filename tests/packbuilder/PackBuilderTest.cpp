@@ -5,12 +5,14 @@
 #include "PackBuilderDriver.h"
 #include "core/LibTranslate.h"
 #include "core/SharedServices.h"
+#include "mfc/Input.h"
 #include "mfc/WindowTree.h"
 #include "pages/AttachedDocument.h"
 #include "packbuilder/PackAssembly.h"
 #include "packbuilder/PackTypeSel.h"
 #include "packs/DeviceFwPacks.h"
 #include "packs/ModelPacks.h"
+#include "pages/FileRefusals.h"
 #include "packs/RcvFileFwPack.h"
 #include "win32/Clock.h"
 #include "win32/CodePage.h"
@@ -358,6 +360,33 @@ TEST_F(PackBuilderTest, PackVersionFieldsFillAndPadOnFocus) {
   });
 }
 
+// A click into an empty version field fills in "0" and places the caret after it; the digits typed next replace
+// the "0", in the builder's fields and the component page's alike.
+TEST_F(PackBuilderTest, DigitsTypedIntoAFieldThatFilledInZeroReplaceIt) {
+  const auto clickAndType = [](HWND edit, const wchar_t* digits) {
+    pf::input::PressEdit(edit, [] { return size_t{1}; });
+    drv::Pump();
+    for (const wchar_t* d = digits; *d; ++d) drv::Char(edit, *d);
+  };
+  RunNewPack(2, 0, [&](CPackFirmware& b) {
+    HWND major = drv::Item(b, IDC_PACK_VERSION_MAJOR), minor = drv::Item(b, IDC_PACK_VERSION_MINOR);
+    clickAndType(major, L"1");
+    clickAndType(minor, L"05");
+    drv::Focus(major);
+    EXPECT_EQ(drv::Text(major), L"1");
+    EXPECT_EQ(drv::Text(minor), L"05");
+    clickAndType(major, L"2");
+    EXPECT_EQ(drv::Text(major), L"12") << "a text of the user's own is not replaced";
+    drv::AnswerFileDialog(Path("arm.bin"));
+    drv::Click(b.GetGeneralPage(), IDC_GENERAL_LOAD);
+    clickAndType(PageItem(b, IDC_GENERAL_VERSION_MAJOR), L"3");
+    clickAndType(PageItem(b, IDC_GENERAL_VERSION_MINOR), L"7");
+    drv::Focus(PageItem(b, IDC_GENERAL_COMPILER));
+    EXPECT_EQ(b.GetFileList().GetHead()->versionMajor, L"3");
+    EXPECT_EQ(b.GetFileList().GetHead()->versionMinor, L"07");
+  });
+}
+
 // ---- the Pack button ----
 
 struct SKindCase {
@@ -377,10 +406,12 @@ TEST_F(PackBuilderTest, APackOfEveryKindReloadsWithItsClassAndSavesIdentically) 
   for (const SKindCase& c : cases) {
     SCOPED_TRACE(c.kind);
     drv::ClearMessageBoxes();
+    // The receiving card type chosen first takes programs of 512 KiB.
+    Write("arm.bin", std::string(c.kind == 1 ? 512 * 1024 : 300, 'a'));
     std::wstring proposed;
     const std::wstring pack = BuildInDialog(c.kind, c.position, "kind" + std::to_string(c.kind) + ".fw", &proposed);
-    ASSERT_EQ(drv::MessageBoxes().size(), 2u) << "the create prompt, then the result";
-    EXPECT_EQ(drv::MessageBoxes()[1].text, T(L"IDS_IDD2100_PackOK"));
+    ASSERT_EQ(drv::MessageBoxes().size(), 1u) << "a new name is created without asking";
+    EXPECT_EQ(drv::MessageBoxes()[0].text, T(L"IDS_IDD2100_PackOK"));
     EXPECT_EQ(proposed.rfind(c.proposed, 0), 0u) << proposed;
     EXPECT_EQ(proposed.find(L'/'), std::wstring::npos);
     ASSERT_GT(proposed.size(), 3u);
@@ -419,12 +450,12 @@ TEST_F(PackBuilderTest, PackRefusesMissingVersionsAndMissingFilesAndCountsWhatIt
     PackTo(b, Path("one.fw"));
   });
   const auto& boxes = drv::MessageBoxes();
-  ASSERT_EQ(boxes.size(), 4u) << "a cancelled save shows nothing";
+  ASSERT_EQ(boxes.size(), 3u) << "a cancelled save shows nothing";
   EXPECT_EQ(boxes[0].text, T(L"IDS_IDD2100_NoProgramVersion"));
   EXPECT_EQ(boxes[1].text, T(L"IDS_IDD2100_NoProgram"));
   EXPECT_EQ(boxes[0].caption, T(L"IDS_MsgBox_Title"));
   EXPECT_EQ(boxes[0].style & 0xF0, static_cast<UINT>(MB_ICONINFORMATION));
-  EXPECT_EQ(boxes[3].text, T(L"IDS_IDD2100_PackOK"));
+  EXPECT_EQ(boxes[2].text, T(L"IDS_IDD2100_PackOK"));
   CFileFwPack loaded;
   ASSERT_TRUE(loaded.OpenPack(Path("one.fw").c_str()));
   ASSERT_TRUE(loaded.Load(Path("one.fw").c_str()));
@@ -522,10 +553,10 @@ TEST_F(PackBuilderTest, AFailedTemplateOpenKeepsTheModelItsTabsAndRows) {
     proposed = PackTo(b, Path("kept.fw"));
   });
   const auto& boxes = drv::MessageBoxes();
-  ASSERT_EQ(boxes.size(), 4u);
+  ASSERT_EQ(boxes.size(), 3u);
   EXPECT_EQ(boxes[0].text, T(L"IDS_IDD2100_UnknownType"));
   EXPECT_EQ(boxes[1].text, T(L"IDS_IDD1100_OpenProgramFileFailed"));
-  EXPECT_EQ(boxes[3].text, T(L"IDS_IDD2100_PackOK"));
+  EXPECT_EQ(boxes[2].text, T(L"IDS_IDD2100_PackOK"));
   EXPECT_EQ(proposed.rfind(L"Sender-Dovra-1.0(", 0), 0u) << proposed;
   CFileFwPack loaded;
   ASSERT_TRUE(loaded.OpenPack(Path("kept.fw").c_str()));
@@ -551,6 +582,47 @@ TEST_F(PackBuilderTest, TheLongestProposalFitsAFileNameAndSaves) {
   EXPECT_EQ(drv::MessageBoxes().back().text, T(L"IDS_IDD2100_PackOK"));
   EXPECT_TRUE(fs::exists(m_dir + "/" + pf::WideToUtf8(proposed)));
   EXPECT_EQ(EntryCount(), 6u) << "arm.bin, fpga.bin, home, prog and the two packs: no temporary is left";
+}
+
+// A save the file system refuses names the file and the reason; a receiving card's program of another length
+// than its type's size is refused before the save dialog.
+TEST_F(PackBuilderTest, ASaveThatFailsSaysWhyAndAReceiverProgramMustHaveItsTypesSize) {
+  const std::wstring tooLong = Path(std::string(300, 'n') + ".fw"), noFolder = Path("gone/p.fw");
+  RunNewPack(2, 0, [&](CPackFirmware& b) {
+    LoadComponent(b, 0, Path("arm.bin"));
+    TypePackVersion(b, L"1", L"0");
+    PackTo(b, tooLong);
+    PackTo(b, noFolder);
+  });
+  ASSERT_EQ(drv::MessageBoxes().size(), 2u);
+  EXPECT_EQ(drv::MessageBoxes()[0].text, FileNotSavedText(tooLong.c_str(), ERROR_FILENAME_EXCED_RANGE).str());
+  EXPECT_NE(drv::MessageBoxes()[0].text.find(T(L"IDS_File_NotSaved_NameTooLong")), std::wstring::npos);
+  EXPECT_EQ(drv::MessageBoxes()[1].text, FileNotSavedText(noFolder.c_str(), ERROR_PATH_NOT_FOUND).str());
+  EXPECT_NE(drv::MessageBoxes()[1].text.find(T(L"IDS_File_NotSaved_NoFolder")), std::wstring::npos);
+
+  drv::ClearMessageBoxes();
+  Write("rcv.bin", std::string(512 * 1024, 'r'));
+  const auto fileDialogs = [] {
+    const auto& opened = drv::OpenedDialogs();
+    return std::count(opened.begin(), opened.end(), static_cast<UINT>(pf::kFileDialogTemplateId));
+  };
+  RunNewPack(1, 0, [&](CPackFirmware& b) {
+    LoadComponent(b, 0, Path("fpga.bin"));
+    TypePackVersion(b, L"1", L"0");
+    const auto before = fileDialogs();
+    drv::AnswerMessageBox(IDOK);
+    drv::Click(b, IDC_PACK_PACK);
+    EXPECT_EQ(fileDialogs(), before) << "refused before the save dialog";
+    LoadComponent(b, 0, Path("rcv.bin"));
+    PackTo(b, Path("rcv.fw"));
+    EXPECT_GT(fileDialogs(), before);
+  });
+  ASSERT_EQ(drv::MessageBoxes().size(), 2u);
+  const std::wstring& refusal = drv::MessageBoxes()[0].text;
+  EXPECT_NE(refusal.find(pf::Utf8ToWide(m_dir + "/fpga.bin")), std::wstring::npos) << "the system's path";
+  EXPECT_NE(refusal.find(L" 500 "), std::wstring::npos) << refusal;
+  EXPECT_NE(refusal.find(L"524288"), std::wstring::npos) << refusal;
+  EXPECT_EQ(drv::MessageBoxes()[1].text, T(L"IDS_IDD2100_PackOK"));
 }
 
 TEST(PackFileName, IsCutBetweenCharactersToFitTwoHundredFiftyFiveBytes) {
@@ -771,7 +843,9 @@ TEST_F(PackBuilderTest, TheDocumentNameIsReducedAndNeverReplacesAFile) {
   drv::AnswerMessageBox(IDOK);
   RunView(Path("doc.fw"), [&](CPackFirmware& b) { drv::Click(b, IDC_PACK_VIEW_ATTACHMENT); });
   ASSERT_EQ(drv::MessageBoxes().size(), 1u);
-  EXPECT_EQ(drv::MessageBoxes()[0].text, T(L"IDS_IDD2100_NoSoft"));
+  CString told;
+  told.Format(T(L"IDS_IDD2100_NoSoftFor").c_str(), pf::Utf8ToWide(pf::ToFsPath(file)).c_str());
+  EXPECT_EQ(drv::MessageBoxes()[0].text, told.str()) << "names the file it stored";
 }
 
 TEST_F(PackBuilderTest, ADamagedPackLeavesTheNewPackModeWithTheTypeChoiceFirst) {
@@ -811,6 +885,36 @@ TEST_F(PackBuilderTest, ATemplateRefillsTheRowsFromItsPack) {
   EXPECT_EQ(loaded.GetHeader().productClass, 2) << "the template's kind and model";
   EXPECT_EQ(loaded.GetHeader().model, 64);
   EXPECT_EQ(loaded.GetHeader().fileCount, 2) << "the row still naming the stored file counts";
+}
+
+// A template of another product or model replaces what the user entered only when the user says so.
+TEST_F(PackBuilderTest, ATemplateOfAnotherModelAsksBeforeItReplacesTheEntries) {
+  const std::wstring pack = BuildInDialog(2, 0, "template.fw");
+  drv::ClearMessageBoxes();
+  RunNewPack(0, 33, [&](CPackFirmware& b) {
+    const std::vector<std::wstring> tabs = TabTexts(b);
+    LoadComponent(b, 0, Path("arm.bin"));
+    drv::Type(drv::Item(b, IDC_PACK_PACKER), L"Lee");
+    drv::AnswerFileDialog(pack);
+    drv::AnswerMessageBox(IDNO);
+    drv::Click(b, IDC_PACK_LOAD_TEMPLATE);
+    EXPECT_EQ(TabTexts(b), tabs);
+    EXPECT_EQ(b.GetFileList().GetHead()->path, Path("arm.bin"));
+    EXPECT_EQ(drv::Text(drv::Item(b, IDC_PACK_PACKER)), L"Lee");
+    drv::AnswerFileDialog(pack);
+    drv::AnswerMessageBox(IDYES);
+    drv::Click(b, IDC_PACK_LOAD_TEMPLATE);
+    EXPECT_EQ(TabTexts(b), (std::vector<std::wstring>{L"ARM", L"FPGA"}));
+    EXPECT_EQ(drv::Text(drv::Item(b, IDC_PACK_MODEL)), L"Pesko");
+    drv::AnswerFileDialog(pack);
+    drv::Click(b, IDC_PACK_LOAD_TEMPLATE);  // now of the same model: no question
+  });
+  ASSERT_EQ(drv::MessageBoxes().size(), 2u);
+  for (const auto& box : drv::MessageBoxes()) {
+    EXPECT_EQ(box.style & 0x0F, static_cast<UINT>(MB_YESNO));
+    EXPECT_NE(box.text.find(L"template.fw"), std::wstring::npos) << box.text;
+    EXPECT_NE(box.text.find(L"Pesko"), std::wstring::npos) << box.text;
+  }
 }
 
 // ---- texts ----

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +32,72 @@ inline std::vector<BYTE> Image(size_t length, vyx::SimVersion version) {
   std::vector<BYTE> image(length, 0x5A);
   vyx::WriteVersionTag(image.data(), image.size(), version);
   return image;
+}
+
+#ifdef PANFLASH_SOURCE_DIR
+// The shipped English texts, for the tests that read what a message says.
+inline void UseEnglishTexts() {
+  const std::wstring lang =
+      pf::FromFsPath(std::string(PANFLASH_SOURCE_DIR) + "/resources/Language/Hw/Upgrade/Multi_eng.ini");
+  g_LibTranslate.SetLangPath(lang.c_str(), lang.c_str());
+}
+#endif
+
+#ifdef PANFLASH_PROGRAM_DIR
+// A sample fleet and a sample program as the build put them into the program folder.
+inline vyx::SimFleet SampleFleet(const std::string& name) {
+  std::ifstream in(std::string(PANFLASH_PROGRAM_DIR) + "/SampleFleets/" + name + ".json");
+  std::stringstream text;
+  text << in.rdbuf();
+  vyx::SimFleet fleet;
+  std::string error;
+  EXPECT_TRUE(vyx::ParseFleetJson(text.str(), fleet, &error)) << name << ": " << error;
+  return fleet;
+}
+inline std::wstring SampleProgram(const std::string& name) {
+  return pf::FromFsPath(std::string(PANFLASH_PROGRAM_DIR) + "/" + name);
+}
+#endif
+
+// The text of a key formatted with the arguments, as the pages format their messages.
+template <typename... Args>
+std::wstring Formatted(const wchar_t* key, const Args&... args) {
+  CString text;
+  text.Format(g_LibTranslate.TranslateString(key), args...);
+  return text.str();
+}
+
+// Saves the pack at path with the product class and the sections (type, image).
+template <typename Pack>
+void SaveSectionPack(Pack& pack, const std::wstring& path, BYTE productClass,
+                     const std::vector<std::pair<BYTE, std::vector<BYTE>>>& sections) {
+  SPackHeader header;
+  header.productClass = productClass;
+  header.fileCount = static_cast<BYTE>(sections.size());
+  pack.SetHeader(header);
+  for (const auto& [type, image] : sections) {
+    SSectionHeader h;
+    h.length = static_cast<uint32_t>(image.size());
+    EXPECT_TRUE(pack.SetSectionAt(pack.PositionOfType(type), h, image.data(), static_cast<int>(image.size())));
+  }
+  EXPECT_TRUE(pack.Save(path.c_str()));
+}
+
+// A file a page must refuse, as it lies in the test's folder, with the key of what the page says of it.
+struct SBadFile {
+  std::string name;
+  std::string bytes;
+  const wchar_t* key;
+};
+
+// The bad files every pack-taking page meets, made from an intact pack: one with a changed byte, one cut short,
+// and one that is no pack at all; all named `.fw`.
+inline std::vector<SBadFile> BrokenPacks(const std::string& intact) {
+  std::string changed = intact;
+  changed[changed.size() / 2] = static_cast<char>(changed[changed.size() / 2] ^ 0x5A);
+  return {{"changed.fw", changed, L"IDS_File_Damaged"},
+          {"cut.fw", intact.substr(0, intact.size() / 2), L"IDS_File_Damaged"},
+          {"text.fw", std::string("Release notes\r\n", 15), L"IDS_File_Damaged"}};
 }
 
 // The host's answers for one connection mode.
@@ -108,19 +176,21 @@ class PageTest : public TempFolderTest, protected CMainWindowHost {
   // Saves the pack with the product class and the sections (type, image) in the test's folder; its path.
   template <typename Pack>
   std::wstring SavePack(Pack& pack, const std::string& name, BYTE productClass,
-                        std::vector<std::pair<BYTE, std::vector<BYTE>>> sections) {
-    SPackHeader header;
-    header.productClass = productClass;
-    header.fileCount = static_cast<BYTE>(sections.size());
-    pack.SetHeader(header);
-    for (auto& [type, image] : sections) {
-      SSectionHeader h;
-      h.length = static_cast<uint32_t>(image.size());
-      EXPECT_TRUE(pack.SetSectionAt(pack.PositionOfType(type), h, image.data(), static_cast<int>(image.size())));
-    }
+                        const std::vector<std::pair<BYTE, std::vector<BYTE>>>& sections) {
     std::wstring path = Path(name);
-    EXPECT_TRUE(pack.Save(path.c_str()));
+    SaveSectionPack(pack, path, productClass, sections);
     return path;
+  }
+  // Offers the file to the page's button and expects it refused with the message before any job ran, the window
+  // idle again.
+  void ExpectRefused(const CWnd& page, int button, const std::string& file, const std::wstring& message) {
+    pf::test::ClearMessageBoxes();
+    pf::test::AnswerFileDialog(Path(file));
+    ASSERT_TRUE(pf::test::Click(page, button));
+    ASSERT_EQ(pf::test::MessageBoxes().size(), 1u) << file;
+    EXPECT_EQ(pf::test::MessageBoxes()[0].text, message);
+    EXPECT_TRUE(vyx::sim::Jobs().empty()) << file;
+    EXPECT_EQ(m_main->m_bIdle, 1);
   }
   // Installs the fleet, opens the window on it and shows the tab.
   void OpenOn(const vyx::SimFleet& fleet, int tab) {

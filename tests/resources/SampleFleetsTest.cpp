@@ -15,8 +15,9 @@ TEST(SampleFleets, EveryFileIsAValidFleetOfOneLinkAndTheyCoverTheDefaultAndContr
   std::set<std::string> seen;
   size_t files = 0;
   // The network play box answers at the play-box link address, which the built-in fleet's USB box holds: its sample
-  // is the one link the built-in fleet cannot carry beside it.
-  const std::set<std::string> extra = {"NetworkPlayBox.json"};
+  // is the one link the built-in fleet cannot carry beside it. The receiving cards with add-on firmware of every
+  // kind hang on a sending card of their own, as the first of its link, where those controls can reach them.
+  const std::set<std::string> extra = {"NetworkPlayBox.json", "ReceiverAddons.json"};
   for (const auto& entry : std::filesystem::directory_iterator(std::string(PANFLASH_SOURCE_DIR) + "/resources/SampleFleets")) {
     files += extra.count(entry.path().filename().string()) ? 0 : 1;
     std::ifstream in(entry.path());

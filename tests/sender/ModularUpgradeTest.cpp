@@ -70,7 +70,7 @@ class ModularUpgrade : public SenderPageTest {
   // The program folder gets the shipped ready packs; the fleet is the sample file's.
   void OpenSample(const std::string& name) {
     std::filesystem::copy(std::filesystem::path(PANFLASH_PROGRAM_DIR) / "UpgradePack", m_dir + "/UpgradePack",
-                          std::filesystem::copy_options::recursive);
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
     std::ifstream in(std::string(PANFLASH_PROGRAM_DIR) + "/SampleFleets/" + name + ".json");
     std::stringstream text;
     text << in.rdbuf();
@@ -79,16 +79,15 @@ class ModularUpgrade : public SenderPageTest {
     ASSERT_TRUE(vyx::ParseFleetJson(text.str(), fleet, &error)) << error;
     Open(fleet);
   }
-  // Checks the processor's row, presses Upgrade and takes the identity's ready pack from the menu: the
-  // processors' packs share the folder of their unnamed model bytes.
-  void UpgradeWithReadyPack(int identity) {
+  // Checks the processor's row, presses Upgrade and takes the ready pack of that name from the menu: the
+  // processors' packs share the folder of the unnamed models, each named after its model.
+  void UpgradeWithReadyPack(const std::wstring& name) {
     CUpgradePackTreeNode list;
     list.LoadPackCfg((Folder() + L"\\UpgradePack\\new\\").c_str(), 0);
     int command = -1;
     for (int i = 0; i < list.GetChildCount(); ++i)
-      if (list.GetChild(i)->GetName().str().find(std::to_wstring(identity)) != std::wstring::npos)
-        command = kFirstPackCommandId + i;
-    ASSERT_GE(command, kFirstPackCommandId) << "no ready pack of " << identity;
+      if (list.GetChild(i)->GetName().str() == name) command = kFirstPackCommandId + i;
+    ASSERT_GE(command, kFirstPackCommandId) << "no ready pack " << pf::FromWide(name);
     ASSERT_TRUE(drv::ToggleCheck(List(), 0));
     const size_t menus = drv::PopupMenus().size();
     drv::AnswerPopupMenu(command);
@@ -112,6 +111,9 @@ class ModularUpgrade : public SenderPageTest {
     for (const auto& [name, state] : m_after) ended += state == T(L"IDS_Tip_upgrade_end") ? 1 : 0;
     EXPECT_EQ(ended, static_cast<int>(written.size()));
     EXPECT_NE(LogText().find("success"), std::string::npos) << LogText();
+    // Back on the page, as after any run: the device's result and the restart tip.
+    EXPECT_EQ(State(0), T(L"IDS_UpgradeOK"));
+    EXPECT_EQ(drv::Text(Item(IDC_SENDER_TIP)), T(L"IDS_IDD1100_RestartTip"));
     ExpectActionEnded();
   }
 
@@ -152,17 +154,28 @@ TEST_F(ModularUpgrade, TheBuiltInFleetsProcessorTakesItsReadyPackThroughTheProce
   EXPECT_TRUE(drv::ListChecked(List(), 0));
 }
 
+// The LCD panel's buttons are offered only by a processor whose procedure writes the panel: the Ombrel's writes
+// neither logo nor font.
+TEST_F(ModularUpgrade, OnlyAProcessorThatTakesALogoAndAFontOffersTheLcdPanel) {
+  for (const auto& [sample, panel] : {std::pair{"OlvanMub", true}, std::pair{"Ombrel", false}}) {
+    OpenSample(sample);
+    for (int id : {IDC_SENDER_LCD_GROUP, IDC_SENDER_LOGO, IDC_SENDER_FONT})
+      EXPECT_EQ(drv::Visible(Item(id)), panel) << sample << " " << id;
+    m_main->DestroyWindow();
+  }
+}
+
 TEST_F(ModularUpgrade, TheOlvanMubSampleTakesItsReadyPackThroughTheProcessorList) {
   OpenSample("OlvanMub");
   AnswerProcessorList();
-  UpgradeWithReadyPack(0x20002);
+  UpgradeWithReadyPack(L"OlvanMub_V1.01.fw");
   ExpectRunEnded({"240/0/0", "241/1/0", "248/0/0", "17/1/0", "128/1/0"}, {}, 1);
 }
 
 TEST_F(ModularUpgrade, TheOmbrelSampleTakesItsReadyPackThroughTheProcessorList) {
   OpenSample("Ombrel");
   AnswerProcessorList();
-  UpgradeWithReadyPack(0x20008);
+  UpgradeWithReadyPack(L"Bramis-Pem_V1.01.fw");
   ExpectRunEnded({"240/0/0", "18/1/0", "129/1/0"}, {}, 1);
 }
 
@@ -185,7 +198,7 @@ TEST_F(ModularUpgrade, AHungOrRefusedBoardJobEndsItsRowFailed) {
   vyx::sim::HangJob(vyx::SimMatch{.table = 4, .kind = 241});
   vyx::sim::RefuseStart(vyx::SimMatch{.table = 4, .kind = 17}, vyx::SIM_E_BUSY);
   AnswerProcessorList();
-  UpgradeWithReadyPack(0x20002);
+  UpgradeWithReadyPack(L"OlvanMub_V1.01.fw");
   int failed = 0, ended = 0;
   for (const auto& [name, state] : m_after) {
     failed += state == T(L"IDS_Progress_write_failed") ? 1 : 0;

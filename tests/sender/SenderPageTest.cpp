@@ -106,6 +106,18 @@ TEST_F(SenderPage, BoardListShowsTheCurrentRowsDeviceVersions) {
   EXPECT_EQ(drv::ListText(boards, 0, 1), L"1.00(10)");
 }
 
+// The board names that are words come in the window's language; interface names stay as they are.
+TEST_F(SenderPage, TheBoardListNamesTheBoardsInTheWindowsLanguage) {
+  const std::wstring chinese =
+      pf::FromFsPath(std::string(PANFLASH_PROGRAM_DIR) + "/Language/Hw/Upgrade/Multi_chi.ini");
+  g_LibTranslate.SetLangPath(chinese.c_str(), chinese.c_str());
+  Open(Dovras({"A", "B"}));
+  HWND boards = Item(IDC_SENDER_BOARDS);
+  ASSERT_GE(drv::ListRows(boards), 2);
+  EXPECT_EQ(drv::ListText(boards, 0, 0), L"主板");
+  EXPECT_EQ(drv::ListText(boards, 1, 0), L"前板");
+}
+
 TEST_F(SenderPage, CheckingOneRowMakesItTheOnlyTargetAndAllDevicesLockTheMarks) {
   CPanflashSenderTab& page = Open(Dovras({"A", "B", "C"}));
   EXPECT_FALSE(drv::Enabled(Item(IDC_SENDER_UPGRADE)));

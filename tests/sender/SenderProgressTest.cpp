@@ -1,5 +1,6 @@
 // The sending-device page's progress texts, end texts, per-device results and colours.
 #include "SenderPageFixture.h"
+#include "core/ErrorCodes.h"
 
 namespace sender_test {
 namespace {
@@ -38,6 +39,23 @@ TEST_F(SenderProgress, TextIsWrittenOnlyWhenThePercentageRises) {
   w.OnStepStart(84, 0);
   w.OnStepProgress(84, 0, 0.07f, 0);
   EXPECT_EQ(State(1), T(L"IDS_WritingLogo") + L" 7%");
+}
+
+// A step reads as running before its first percentage: its text without the colon the percentage follows.
+TEST_F(SenderProgress, AStepWithoutAPercentageYetShowsNoDanglingColon) {
+  CPanflashSenderTab& page = Targeted(1);
+  IProgressWatcherEx2& w = page;
+  for (int step : {40, 35}) {  // "Up Front ARM: ", "Up Main FPGA："
+    w.OnStepStart(step, 0);
+    const std::wstring running = State(1);
+    EXPECT_FALSE(running.empty());
+    EXPECT_NE(running.back(), L':') << step;
+    EXPECT_NE(running.back(), L'\uFF1A') << step;
+    EXPECT_NE(running.back(), L' ') << step;
+    w.OnStepProgress(step, 0, 0.3f, 0);
+    EXPECT_EQ(State(1).substr(0, running.size()), running);
+    EXPECT_EQ(State(1).substr(State(1).size() - 3), L"30%");
+  }
 }
 
 // A step that wrote its program ends at its full progress: only the run's results say a device is upgraded.
@@ -121,21 +139,28 @@ TEST_F(SenderProgress, ADeviceGoneAfterTheRunGetsItsResultButNoRestartTip) {
   EXPECT_EQ(page.RowOfDevice(1), 1);
 }
 
-TEST_F(SenderProgress, TheRestartTipNeedsEveryRecordUpgraded) {
+// The restart tip needs every record upgraded; a failed record says why and what to do instead, and an earlier
+// tip never stays.
+TEST_F(SenderProgress, TheRestartTipNeedsEveryRecordUpgradedAndAFailureSaysWhy) {
   CPanflashSenderTab& page = Targeted(255);
   const struct {
     std::vector<uint16_t> statuses;
-    bool tip;
-  } cases[] = {{{1, 1}, true}, {{1, 12}, false}, {{1, 2}, false}, {{}, false}};
+    HRESULT result;
+    const wchar_t* tip;
+  } cases[] = {{{1, 1}, S_OK, L"IDS_IDD1100_RestartTip"}, {{1, 12}, S_OK, nullptr},
+               {{1, 2}, E_FAIL, L"IDS_FailTip_Write"},      {{1, 3}, ERR_ERASE, L"IDS_FailTip_Erase"},
+               {{1, 5}, E_FAIL, L"IDS_FailTip_Check"},      {{4, 1}, ERR_SOLIDIFY, L"IDS_FailTip_Check"},
+               {{6}, E_FAIL, L"IDS_FailTip_NoAnswer"},      {{0, 0}, S_OK, nullptr},
+               {{}, S_OK, nullptr}};
   for (const auto& c : cases) {
-    page.SetDlgItemText(IDC_SENDER_TIP, L"");
+    page.SetDlgItemText(IDC_SENDER_TIP, L"an earlier tip");
     STargetRecord r[2] = {};
     for (size_t i = 0; i < c.statuses.size(); ++i) {
       r[i].index = static_cast<uint16_t>(i);
       r[i].status = c.statuses[i];
     }
-    page.ShowResults(r, static_cast<int>(c.statuses.size()));
-    EXPECT_EQ(drv::Text(Item(IDC_SENDER_TIP)), c.tip ? T(L"IDS_IDD1100_RestartTip") : L"");
+    page.ShowResults(r, static_cast<int>(c.statuses.size()), c.result);
+    EXPECT_EQ(drv::Text(Item(IDC_SENDER_TIP)), c.tip ? T(c.tip) : L"") << c.statuses.size();
   }
 }
 

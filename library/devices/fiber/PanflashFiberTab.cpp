@@ -9,6 +9,8 @@
 #include "devices/fiber/DlgFiberNetErrorRate.h"
 #include "devices/fiber/resource.h"
 #include "mfc/FileDialog.h"
+#include "pages/FailureTips.h"
+#include "pages/FileRefusals.h"
 #include "packs/DeviceFwPacks.h"
 #include "pages/PageHelpers.h"
 #include "vyxdevice/DeviceLibrary.h"
@@ -22,6 +24,7 @@ namespace {
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr int kStepFiber = 93;
+constexpr int kFiberPackKind = 3;  // the pack header's product kind of fiber packs
 const wchar_t kPackFilter[] = L"(*.fw)|*.fw|";
 
 CString T(const wchar_t* key) { return g_LibTranslate.TranslateString(key); }
@@ -70,7 +73,10 @@ ON_NOTIFY(LVN_ITEMCHANGING, IDC_FIBER_LIST, &CPanflashFiberTab::OnLvnItemchangin
 ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-CPanflashFiberTab::CPanflashFiberTab() : CPanflashTab(IDD_FIBER_TAB) {}
+CPanflashFiberTab::CPanflashFiberTab() : CPanflashTab(IDD_FIBER_TAB) {
+  SetDeviceActions({IDC_FIBER_DETECT, IDC_FIBER_UPGRADE, IDC_FIBER_CLEAR_COUNTERS});
+  SetTipLine(IDC_FIBER_STATUS);
+}
 
 BOOL CPanflashFiberTab::OnInitDialog() {
   CPanflashTab::OnInitDialog();
@@ -208,14 +214,11 @@ void CPanflashFiberTab::OnBnClickedUpgrade() {
     CIdleGuard idle(*this);
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kPackFilter, this);
     const CString path = dialog.DoModal() == IDOK ? dialog.GetPathName() : CString();
-    CDrumoMoxVayFileFwPack pack(0);
     bool ready = !path.IsEmpty();
-    if (ready && !pack.Load(path)) {
-      Message(L"IDS_IDD1100_OpenProgramFileFailed");
-      ready = false;
-    } else if (ready && pack.GetHeader().fileCount == 0) {
-      Message(L"IDS_IDD1100_InvalidFile");
-      ready = false;
+    if (ready) {
+      const CString refusal = CheckPack(path);
+      if (!refusal.IsEmpty()) Message(refusal);
+      ready = refusal.IsEmpty();
     }
     std::memset(m_Records.data(), 0, sizeof(STargetRecord) * m_Records.size());
     int count = 0;
@@ -243,7 +246,7 @@ void CPanflashFiberTab::OnBnClickedUpgrade() {
       const HRESULT hr =
           m_Fiber.Upgrade(GetSenderIndex(), GetDeviceByte(), &progress, path, 0, target, m_Records.data(), count);
       m_bUpgrading = 0;
-      ShowResults(count);
+      ShowResults(count, hr);
       if (hr == ERR_NOIMAGEFORDEVICE) SetDlgItemText(IDC_FIBER_STATUS, T(L"IDS_IDD28007_NoProgramForDevice"));
     }
   }
@@ -251,7 +254,19 @@ void CPanflashFiberTab::OnBnClickedUpgrade() {
   EnableMainControls(true);
 }
 
-void CPanflashFiberTab::ShowResults(int count) {
+CString CPanflashFiberTab::CheckPack(const CString& path) {
+  if (CString refusal = PackHeaderRefusal(path, kFiberPackKind); !refusal.IsEmpty()) return refusal;
+  CDrumoMoxVayFileFwPack pack(0);
+  if (!pack.Load(path)) return PackLoadRefusal(path, pack.GetStatus());
+  if (pack.GetHeader().fileCount == 0) return PackWithoutProgramText(path);
+  // A pack made for one transceiver model is no program for another.
+  const int packModel = pack.GetHeader().model, deviceModel = m_Fiber.GetModel();
+  if (*FiberModelName(packModel) && *FiberModelName(deviceModel) && packModel != deviceModel)
+    return PackOtherModelText(path, FiberModelName(packModel), FiberModelName(deviceModel));
+  return CString();
+}
+
+void CPanflashFiberTab::ShowResults(int count, HRESULT result) {
   ++m_nWriting;
   for (int k = 0; k < count; ++k) {
     const STargetRecord& r = m_Records[k];
@@ -263,6 +278,8 @@ void CPanflashFiberTab::ShowResults(int count) {
       m_List.SetItemText(row, 2, T(entry ? entry->text : L"IDS_IDD1100_Unknown"));
     if (entry && entry->tip) SetDlgItemText(IDC_FIBER_STATUS, T(entry->tip));
   }
+  if (const CString tip = FailedRunTip(result, m_Records.data(), count); !tip.IsEmpty())
+    SetDlgItemText(IDC_FIBER_STATUS, tip);
   --m_nWriting;
 }
 

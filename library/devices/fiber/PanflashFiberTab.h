@@ -51,7 +51,10 @@ class CPanflashFiberTab : public CPanflashTab, public IProgressWatcherEx2 {
   void FillList();
   void EnableActions(bool enable);
   void SetProgressText(const CString& text);
-  void ShowResults(int count);
+  // Loads the pack; why it will not do for the detected transceivers, or empty.
+  CString CheckPack(const CString& path);
+  // The records' texts on their rows, and the tip: the restart hint, or why the run failed.
+  void ShowResults(int count, HRESULT result);
   void CheckAll(bool check);
 
   CListCtrl m_List;

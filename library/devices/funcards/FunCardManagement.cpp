@@ -140,7 +140,7 @@ HRESULT CFunCardManagement::Upgrade(const SProgram& program, STargetRecord* reco
   if (!manager || !manager->GetSender()) return E_FAIL;
 
   const int sectionLength = pack->SectionLengthOfCode(program.code);
-  const int expected = program.arm ? (e.paramFlag ? kArmShortLength : kArmLength) : 256 * e.lengthUnits + 4 * e.trailer;
+  const int expected = program.arm ? ArmSectionLength(e) : FpgaSectionLength(e);
   const int imageLength = sectionLength - 4 * e.trailer;
   const BYTE* section = pack->SectionData(pack->PositionOfCode(program.code));
   if (sectionLength != expected || imageLength <= 0 || !section) {

@@ -27,6 +27,11 @@ class CFunCardManagement {
   // ARM section lengths: the usual one, and the one of cards with the parameter flag set.
   static constexpr int kArmLength = 51200, kArmShortLength = 50176;
 
+  // The pack section lengths a card takes: its FPGA image with the trailer words, and the ARM program by its
+  // parameter flag.
+  static int FpgaSectionLength(const SFunctionCardEntry& e) { return 256 * e.lengthUnits + 4 * e.trailer; }
+  static int ArmSectionLength(const SFunctionCardEntry& e) { return e.paramFlag ? kArmShortLength : kArmLength; }
+
   explicit CFunCardManagement(ICardflashCallbacker* callbacker = nullptr) : m_pCallbacker(callbacker) {}
   void SetCallbacker(ICardflashCallbacker* callbacker) { m_pCallbacker = callbacker; }
 

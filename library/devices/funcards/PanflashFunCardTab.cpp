@@ -8,6 +8,8 @@
 #include "core/Utf16Field.h"
 #include "devices/funcards/resource.h"
 #include "mfc/FileDialog.h"
+#include "pages/FailureTips.h"
+#include "pages/FileRefusals.h"
 #include "packs/DeviceFwPacks.h"
 #include "pages/PageHelpers.h"
 
@@ -19,6 +21,7 @@ namespace {
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr int kStepWrite = 86, kStepArm = 30, kStepFpga = 33;
 constexpr int kFpgaCode = 1, kArmCode = 2;
+constexpr int kFunCardPackKind = 2;  // the pack header's product kind of function-card packs
 const wchar_t kPackFilter[] = L"(*.fw)|*.fw|";
 
 CString T(const wchar_t* key) { return g_LibTranslate.TranslateString(key); }
@@ -37,7 +40,10 @@ ON_NOTIFY(NM_CUSTOMDRAW, IDC_FUNCARD_LIST, &CPanflashFunCardTab::OnNMCustomdrawL
 ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-CPanflashFunCardTab::CPanflashFunCardTab() : CPanflashTab(IDD_FUNCARD_TAB) {}
+CPanflashFunCardTab::CPanflashFunCardTab() : CPanflashTab(IDD_FUNCARD_TAB) {
+  SetDeviceActions({IDC_FUNCARD_DETECT, IDC_FUNCARD_UPGRADE});
+  SetTipLine(IDC_FUNCARD_TIP);
+}
 
 BOOL CPanflashFunCardTab::OnInitDialog() {
   CPanflashTab::OnInitDialog();
@@ -104,17 +110,18 @@ void CPanflashFunCardTab::OnBnClickedDetect() {
     const bool senderMode = m_pCallbacker ? m_pCallbacker->IsSenderCardMode() != 0 : m_eMode == CONNECTION_SENDERCARD;
     if (senderMode && main) {
       main->DetectAll();
-      main->SetIdle(false);  // the re-detection gave it back
       int ports = main->GetPortCount();
       if (ports > 0) {
         m_Management.Detect(GetSenderIndex(), GetPortIndex());
         FillList();
+        if (m_Management.GetCount() == 0) Message(L"IDS_IDD1600_NoFunCard");
       } else {
         Message(L"IDS_IDD1200_NoSenderDetect");
       }
     } else {
       m_Management.Detect(GetSenderIndex(), GetPortIndex());
       FillList();
+      if (m_Management.GetCount() == 0) Message(L"IDS_IDD1600_NoFunCard");
     }
   }
   EnableItem(IDC_FUNCARD_DETECT, true);
@@ -240,12 +247,11 @@ void CPanflashFunCardTab::OnBnClickedUpgrade() {
         CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kPackFilter, this);
         if (dialog.DoModal() == IDOK) {
           CPeskoFileFwPack pack;
-          if (!pack.Load(dialog.GetPathName())) {
-            Message(L"IDS_IDD1100_OpenProgramFileFailed");
-          } else if (pack.GetHeader().fileCount == 0) {
-            Message(L"IDS_IDD1100_InvalidFile");
-          } else {
+          const CString refusal = CheckPack(dialog.GetPathName(), pack);
+          if (refusal.IsEmpty()) {
             RunUpgrade(pack);
+          } else {
+            Message(refusal);
           }
         }
       }
@@ -256,6 +262,24 @@ void CPanflashFunCardTab::OnBnClickedUpgrade() {
   EnableItem(IDC_FUNCARD_DETECT, true);
   EnableItem(IDC_FUNCARD_UPGRADE, true);
   EnableItem(IDC_FUNCARD_SELECT_ALL, true);
+}
+
+CString CPanflashFunCardTab::CheckPack(const CString& path, CPeskoFileFwPack& pack) const {
+  if (CString refusal = PackHeaderRefusal(path, kFunCardPackKind); !refusal.IsEmpty()) return refusal;
+  if (!pack.Load(path)) return PackLoadRefusal(path, pack.GetStatus());
+  const int fpga = pack.SectionLengthOfCode(kFpgaCode), arm = pack.SectionLengthOfCode(kArmCode);
+  if (pack.GetHeader().fileCount == 0 || (fpga <= 0 && arm <= 0)) return PackWithoutProgramText(path);
+  // Each card the write reaches must take the pack's sections as they are.
+  const bool all = m_nCurrentCard == CFunCardManagement::kAllCards;
+  for (int card = all ? 0 : m_nCurrentCard; card < m_Management.GetCount(); ++card) {
+    const SFunctionCardEntry& e = m_Management.GetEntry(card);
+    if (fpga > 0 && fpga != CFunCardManagement::FpgaSectionLength(e))
+      return ProgramLengthText(path, static_cast<uint64_t>(fpga), CFunCardManagement::FpgaSectionLength(e));
+    if (arm > 0 && arm != CFunCardManagement::ArmSectionLength(e))
+      return ProgramLengthText(path, static_cast<uint64_t>(arm), CFunCardManagement::ArmSectionLength(e));
+    if (!all) break;
+  }
+  return CString();
 }
 
 HRESULT CPanflashFunCardTab::RunUpgrade(CPeskoFileFwPack& pack) {
@@ -276,23 +300,27 @@ HRESULT CPanflashFunCardTab::RunUpgrade(CPeskoFileFwPack& pack) {
   // A failed FPGA step keeps the ARM program from being written; a pack without FPGA runs the ARM step alone.
   if ((!fpga || result >= 0) && pack.SectionLengthOfCode(kArmCode) > 0)
     result = m_Management.UpgradeArm(m_Records.data(), &progress, sender, port, m_nCurrentCard, &pack);
-  ShowResults();
+  ShowResults(result);
   WriteLog(result, pack);
   return result;
 }
 
-void CPanflashFunCardTab::ShowResults() {
+void CPanflashFunCardTab::ShowResults(HRESULT result) {
   const int record = m_nCurrentCard == CFunCardManagement::kAllCards ? 0 : m_nCurrentCard;
-  const uint16_t status = record >= 0 && record < CFunCardManagement::kMaxCards ? m_Records[record].status : 0;
-  const wchar_t* tip = L"IDS_IDD1100_NoBackupUpgradeFailTip";
+  const bool inTable = record >= 0 && record < CFunCardManagement::kMaxCards;
+  const uint16_t status = inTable ? m_Records[record].status : 0;
+  CString tip;
   const wchar_t* state = L"IDS_IDD1200_UpgradeFailed";
   switch (status) {
-    case TS_SUCCESS: tip = L"IDS_IDD1100_RestartTip"; state = L"IDS_UpgradeOK"; break;
-    case TS_VERIFYFAILED: tip = L"IDS_IDD1100_CheckFailNoPowerOff"; state = L"IDS_IDD1100_CheckFail"; break;
-    case TS_INVALIDFILE: tip = nullptr; state = L"IDS_IDD1100_InvalidFile"; break;
-    default: break;
+    case TS_SUCCESS: tip = T(L"IDS_IDD1100_RestartTip"); state = L"IDS_UpgradeOK"; break;
+    case TS_VERIFYFAILED: tip = T(L"IDS_IDD1100_CheckFailNoPowerOff"); state = L"IDS_IDD1100_CheckFail"; break;
+    case TS_INVALIDFILE: state = L"IDS_IDD1100_InvalidFile"; break;
+    default:
+      // Why it failed, as far as the result tells, and what to do.
+      tip = inTable ? FailedRunTip(result < 0 ? result : E_FAIL, &m_Records[record], 1) : CString();
+      break;
   }
-  SetDlgItemText(IDC_FUNCARD_TIP, tip ? T(tip) : CString());
+  SetDlgItemText(IDC_FUNCARD_TIP, tip);
   SetStateText(T(state));
 }
 

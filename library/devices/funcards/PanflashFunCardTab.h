@@ -41,8 +41,10 @@ class CPanflashFunCardTab : public CPanflashTab, public IProgressWatcherEx2 {
   void FillList();
   void CheckRows(bool all, int row);
   void SetStateText(const CString& text);
-  void ShowResults();
+  void ShowResults(HRESULT result);
   void WriteLog(HRESULT result, CPeskoFileFwPack& pack);
+  // Loads the pack; why it will not do for the cards the write reaches, or empty.
+  CString CheckPack(const CString& path, CPeskoFileFwPack& pack) const;
   HRESULT RunUpgrade(CPeskoFileFwPack& pack);
 
   CListCtrl m_List;

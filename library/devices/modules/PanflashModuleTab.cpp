@@ -8,6 +8,8 @@
 #include "devices/modules/resource.h"
 #include "mfc/File.h"
 #include "mfc/FileDialog.h"
+#include "pages/FailureTips.h"
+#include "pages/FileRefusals.h"
 #include "vyxdevice/DeviceLibrary.h"
 #include "widgix/Widgix.h"
 
@@ -38,7 +40,9 @@ ON_BN_CLICKED(IDC_MODULE_UPGRADE_ONE, &CPanflashModuleTab::OnBnClickedUpgradeOne
 ON_BN_CLICKED(IDC_MODULE_UPGRADE_ALL, &CPanflashModuleTab::OnBnClickedUpgradeAllCards)
 END_MESSAGE_MAP()
 
-CPanflashModuleTab::CPanflashModuleTab() : CPanflashTab(IDD_MODULE_TAB) {}
+CPanflashModuleTab::CPanflashModuleTab() : CPanflashTab(IDD_MODULE_TAB) {
+  SetDeviceActions({IDC_MODULE_DETECT, IDC_MODULE_UPGRADE_ONE, IDC_MODULE_UPGRADE_ALL});
+}
 
 BOOL CPanflashModuleTab::OnInitDialog() {
   CPanflashTab::OnInitDialog();
@@ -50,11 +54,21 @@ BOOL CPanflashModuleTab::OnInitDialog() {
                       {L"IDS_IDD1400_ModuleIndex", 120},
                       {L"IDS_IDD1400_ProgramVersion", 160},
                       {L"IDS_IDD1400_UpgradeState", 130}});
+  EnableUpgradeButtons();
   return TRUE;
 }
 
 void CPanflashModuleTab::ClearList() {
-  if (m_List.GetSafeHwnd()) m_List.DeleteAllItems();
+  if (!m_List.GetSafeHwnd()) return;
+  m_List.DeleteAllItems();
+  EnableUpgradeButtons();
+}
+
+void CPanflashModuleTab::EnableUpgradeButtons() {
+  // Nothing listed, nothing to upgrade; all cards only when the last listed module has a program.
+  const bool rows = m_List.GetSafeHwnd() && m_List.GetItemCount() > 0;
+  EnableItem(IDC_MODULE_UPGRADE_ONE, rows);
+  EnableItem(IDC_MODULE_UPGRADE_ALL, rows && m_bAllVersions != 0);
 }
 
 void CPanflashModuleTab::EnableButtons(bool enable) {
@@ -108,9 +122,11 @@ void CPanflashModuleTab::OnBnClickedDetect() {
       m_List.DeleteAllItems();
       DetectModules(GetSenderIndex(), GetPortIndex());
       FillModuleList();
+      if (m_List.GetItemCount() == 0) Message(L"IDS_IDD1400_NoModule");
     }
   }
   EnableItem(IDC_MODULE_DETECT, true);
+  EnableUpgradeButtons();
 }
 
 void CPanflashModuleTab::FillModuleList() {
@@ -139,8 +155,7 @@ void CPanflashModuleTab::FillModuleList() {
     }
   }
   PumpMessages();
-  EnableItem(IDC_MODULE_UPGRADE_ONE, true);
-  EnableItem(IDC_MODULE_UPGRADE_ALL, m_bAllVersions != 0);
+  EnableUpgradeButtons();
   EnableItem(IDC_MODULE_READ_BACK, true);
 }
 
@@ -197,17 +212,21 @@ void CPanflashModuleTab::UpgradeModules() {
         CFile file;
         const SPortCardEntry& entry = m_CardList[0];
         const uint32_t total = ModuleFileLength(entry);
-        if (!file.Open(dialog.GetPathName(), CFile::modeRead | CFile::typeBinary | CFile::shareDenyNone)) {
-          Message(L"IDS_IDD1100_OpenProgramFileFailed");
-        } else if (file.GetLength() != total || total == 0) {
-          Message(L"IDS_IDD1100_InvalidFile");
+        const CString path = dialog.GetPathName();
+        if (!file.Open(path, CFile::modeRead | CFile::typeBinary | CFile::shareDenyNone)) {
+          Message(FileUnreadableText(path));
+        } else if (total == 0) {
+          Message(L"IDS_IDD1400_NoModuleProgram");
+        } else if (file.GetLength() != total) {
+          Message(ProgramLengthText(path, file.GetLength(), total));
         } else {
           std::vector<BYTE> data(total);
           if (file.Read(data.data(), total) < total) {
-            Message(L"IDS_IDD1100_ReadFileError");
-          } else if (SendModuleProgram(m_CardList.data(), sender, port, m_nCurrentCard, data.data(),
-                                       static_cast<int>(total), this) < 0) {
-            Message(L"IDS_IDD1400_UpgradeFailed");
+            Message(FileUnreadableText(path));
+          } else if (const HRESULT hr = SendModuleProgram(m_CardList.data(), sender, port, m_nCurrentCard,
+                                                          data.data(), static_cast<int>(total), this);
+                     hr < 0) {
+            Message(T(L"IDS_IDD1400_UpgradeFailed") + L"\n" + FailedRunTip(hr, nullptr, 0));
           } else {
             WriteModuleProgram(m_CardList.data(), sender, port, data.data(), ModuleImageLength(entry),
                                ModuleFlashAddress(entry), m_nCurrentCard, this);
@@ -217,6 +236,7 @@ void CPanflashModuleTab::UpgradeModules() {
       }
     }
     EnableButtons(true);
+    EnableUpgradeButtons();
     EnableMainControls(true);
   }
 }

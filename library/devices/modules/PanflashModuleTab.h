@@ -36,6 +36,8 @@ class CPanflashModuleTab : public CPanflashTab, public IProgressWatcherEx2 {
   int FindCardRow(int card) const;
   void SetStateText(const CString& text);
   void EnableButtons(bool enable);
+  // The upgrade buttons by what the list shows.
+  void EnableUpgradeButtons();
   // Selects the page's sending card again (sender-card mode); false when that fails.
   bool SelectSender();
 

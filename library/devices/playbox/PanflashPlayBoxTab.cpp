@@ -2,6 +2,7 @@
 #include "devices/playbox/PanflashPlayBoxTab.h"
 
 #include "core/DeviceLock.h"
+#include "core/FileFwPack.h"
 #include "core/LibTranslate.h"
 #include "core/MessagePump.h"
 #include "core/StepCode.h"
@@ -9,6 +10,8 @@
 #include "devices/playbox/RendoWubSerialDetailInfo.h"
 #include "devices/playbox/resource.h"
 #include "mfc/FileDialog.h"
+#include "pages/FailureTips.h"
+#include "pages/FileRefusals.h"
 #include "pages/PageHelpers.h"
 #include "vyxdevice/DeviceLibrary.h"
 #include "widgix/Widgix.h"
@@ -23,6 +26,7 @@ namespace {
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr wchar_t kPackFileName[] = L"PlayBox-RendoWub.fw";
+constexpr int kPlayBoxPackKind = 5;  // the pack header's product kind of play-box packs
 constexpr int kStateColumn = 2;
 
 CString Text(const wchar_t* key) { return g_LibTranslate.TranslateString(key); }
@@ -74,7 +78,11 @@ ON_NOTIFY(LVN_ITEMCHANGING, IDC_BOX_LIST, &CPanflashPlayBoxTab::OnLvnItemchangin
 ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-CPanflashPlayBoxTab::CPanflashPlayBoxTab() : CPanflashTab(IDD_PLAYBOX_TAB) {}
+// Cancel is no device action of its own: it is what a running network upgrade listens to.
+CPanflashPlayBoxTab::CPanflashPlayBoxTab() : CPanflashTab(IDD_PLAYBOX_TAB) {
+  SetDeviceActions({IDC_BOX_DETECT, IDC_BOX_UPGRADE, IDC_BOX_SEND_FILE});
+  SetTipLine(IDC_BOX_STATUS);
+}
 
 BOOL CPanflashPlayBoxTab::OnInitDialog() {
   CPanflashTab::OnInitDialog();
@@ -116,7 +124,8 @@ HRESULT CPanflashPlayBoxTab::DetectPlayBox() {
     m_List.SetItemText(0, 1, model);
   }
   ReadNetworkFlag();
-  if (m_Management.m_nCount <= 0) {
+  // A box that does not answer takes nothing (its upgrade would only say so).
+  if (m_Management.m_nCount <= 0 || hr < 0) {
     EnableItem(IDC_BOX_UPGRADE, false);
     EnableItem(IDC_BOX_SEND_FILE, false);
   } else if (!m_bBusy && m_bNetworkBox) {
@@ -165,12 +174,13 @@ void CPanflashPlayBoxTab::OnBnClickedDetect() {
   PumpMessages();
   SetTip(L"");
   SetIdle(false);
-  DetectPlayBox();
+  const HRESULT found = DetectPlayBox();
   bool network = ReadNetworkFlag() && m_Management.m_nCount > 0;
   m_bNetworkBox = network;
   EnableItem(IDC_BOX_SEND_FILE, network);
   EnableItem(IDC_BOX_DETECT, true);
   SetIdle(true);
+  if (found < 0 && m_List.GetItemCount() == 0) Message(Text(L"IDS_IDD1300_NothingFound"));
 }
 
 void CPanflashPlayBoxTab::OnBnClickedUpgrade() {
@@ -235,7 +245,7 @@ void CPanflashPlayBoxTab::UpgradeUsbBox() {
   CString path = dialog.GetPathName();
   FILE* file = pf::OpenRegularFileStream(pf::ToFsPath(path.str()));
   if (!file) {
-    Message(Text(L"IDS_IDD1100_OpenProgramFileFailed"));
+    Message(FileUnreadableText(path));
     return;
   }
   struct Closer {
@@ -246,21 +256,30 @@ void CPanflashPlayBoxTab::UpgradeUsbBox() {
   std::fseek(file, 0, SEEK_END);
   long length = std::ftell(file);
   std::fseek(file, 0, SEEK_SET);
-  if (first != 0xFF) {
+  const bool cardBox = m_Management.IsModelGroupB();
+  // What the box takes: a program that starts with 0xFF and, but for the boxes reached as a receiving card, of the
+  // length the box reports.
+  CString refusal;
+  if (length <= 0) {
+    refusal = PackWithoutProgramText(path);
+  } else if (first != 0xFF) {
+    refusal.Format(Text(L"IDS_IDD1300_FirstByteExpected"), FileNameOf(path).GetString(), first);
+  } else if (!cardBox && m_Management.m_nExpectedLength <= 0) {
+    refusal = Text(L"IDS_IDD1300_NoExpectedLength");
+  } else if (!cardBox && length != m_Management.m_nExpectedLength) {
+    refusal = ProgramLengthText(path, static_cast<uint64_t>(length),
+                                static_cast<uint64_t>(m_Management.m_nExpectedLength));
+  }
+  if (!refusal.IsEmpty()) {
     m_Record.status = TS_INVALIDFILE;
     ShowResult();
+    Message(refusal);
     return;
   }
   std::memset(&m_Record, 0, sizeof m_Record);
   SProgressInfo progress;
   progress.nStep = STEP_SINGLEFPGA;
   progress.pWatcher = this;
-  const bool cardBox = m_Management.IsModelGroupB();
-  if (!cardBox && length != m_Management.m_nExpectedLength) {
-    m_Record.status = TS_INVALIDFILE;
-    ShowResult();
-    return;
-  }
   SetTip(Text(L"IDS_IDD1200_UpgradingTip"));
   HRESULT hr = cardBox ? UpgradeCardBox(&progress, file, &m_Record)
                        : m_Management.UpgradeUsbBox(&progress, file, &m_Record);
@@ -269,7 +288,7 @@ void CPanflashPlayBoxTab::UpgradeUsbBox() {
   else if (m_Record.status == TS_ERASEFAILED || m_Record.status == TS_TRANSFERFAILED)
     SetTip(Text(L"IDS_IDD1100_NoBackupUpgradeFailTip"));
   else if (m_Record.status == TS_VERIFYFAILED) SetTip(Text(L"IDS_IDD1100_NoBackupCheckFailTip"));
-  else SetTip(L"");
+  else SetTip(FailedRunTip(hr, &m_Record, 1));
   WriteLog(path);
 }
 
@@ -298,11 +317,22 @@ void CPanflashPlayBoxTab::OnBnClickedSendUpgradeFile() {
   CString path = dialog.GetPathName();
   FILE* file = pf::OpenRegularFileStream(pf::ToFsPath(path.str()));
   if (!file) {
-    Message(Text(L"IDS_IDD1100_OpenProgramFileFailed"));
+    Message(FileUnreadableText(path));
     return;
   }
+  // The box takes only its own pack, by that name.
+  CString refusal;
   if (FileNameOf(path) != kPackFileName) {
+    refusal.Format(Text(L"IDS_IDD1300_PackNameExpected"), kPackFileName, FileNameOf(path).GetString());
+  } else {
+    refusal = PackHeaderRefusal(path, kPlayBoxPackKind);
+    CFileFwPack pack;
+    if (refusal.IsEmpty() && (!pack.OpenPack(path) || !pack.Load(path)))
+      refusal = PackLoadRefusal(path, pack.GetStatus());
+  }
+  if (!refusal.IsEmpty()) {
     SetState(Text(L"IDS_IDD1100_InvalidFile"));
+    Message(refusal);
   } else {
     SetState(Text(L"IDS_RendoWub_SENDER_PLAY_UPGRADE_FILE_START_TIP"));
     PumpMessages();

@@ -8,6 +8,7 @@
 #include "core/UpgradeLog.h"
 #include "devices/receivers/PanflashRcvTabRunGuard.h"
 #include "devices/receivers/resource.h"
+#include "pages/FailureTips.h"
 #include "vyxdevice/DeviceLibrary.h"
 #include "widgix/Widgix.h"
 
@@ -56,6 +57,9 @@ ON_NOTIFY(LVN_ITEMCHANGING, IDC_RCV_LIST, &CPanflashRcvTab::OnLvnItemchangingCar
 END_MESSAGE_MAP()
 
 CPanflashRcvTab::CPanflashRcvTab() : CPanflashTab(IDD_RCV_TAB) {
+  SetDeviceActions({IDC_RCV_DETECT, IDC_RCV_UPGRADE, IDC_RCV_READ_BACK, IDC_RCV_CLEAR_COUNTERS, IDC_RCV_FONT_ALL,
+                    IDC_RCV_LCD_PROGRAM, IDC_RCV_LCD_LOGO, IDC_RCV_LCD_FONT, IDC_RCV_ADDON, IDC_RCV_LOAD_PROGRAM});
+  SetTipLine(IDC_RCV_TIP);
   std::memset(m_Records, 0, sizeof m_Records);
   std::fill(std::begin(m_CheckedRows), std::end(m_CheckedRows), -1);
 }
@@ -78,6 +82,7 @@ BOOL CPanflashRcvTab::OnInitDialog() {
   ShowItem(IDC_RCV_SELECT_ALL, false);
   ShowItem(IDC_RCV_SELECT_TYPE, false);
   SetDlgItemText(IDC_RCV_SELECT_TYPE, Text(L"Tavrek_IDD1100_1121"));
+  SetDlgItemText(IDC_RCV_ADDON_GROUP, Text(RcvAddonCaptionKey(0)));
   SetTip(L"");
   m_List.SubclassDlgItem(IDC_RCV_LIST, this);
   m_List.SetExtendedStyle(m_List.GetExtendedStyle() | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES |
@@ -261,6 +266,11 @@ void CPanflashRcvTab::OnBnClickedDetect() {
   FillList();
   EndDetection();
   AfterDetection();
+  if (GetCardCount() == 0) {
+    static constexpr const wchar_t* kNothingFound[] = {L"IDS_IDD1100_NoRcvFound_Sender", L"IDS_IDD1100_NoRcvFound_Net",
+                                                       L"IDS_IDD1100_NoRcvFound_Box"};
+    Message(Text(kNothingFound[m_eMode]));
+  }
 }
 
 void CPanflashRcvTab::AfterDetection() {
@@ -570,6 +580,10 @@ void CPanflashRcvTab::GetStatusText(const STargetRecord* records, int count) {
     CString text;
     text.Format(Text(L"IDS_IDD1100_FailCount"), failed);
     SetDlgItemText(IDC_RCV_COUNT, text);
+    // A failure without a tip of its own still says why, as far as the statuses tell, and what to do.
+    CString tip;
+    GetDlgItemText(IDC_RCV_TIP, tip);
+    if (tip.IsEmpty()) SetTip(FailedRunTip(E_FAIL, records, count));
   }
   m_List.RedrawWindow();
 }

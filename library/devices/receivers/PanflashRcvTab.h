@@ -11,6 +11,8 @@
 
 #include <vector>
 
+class CRcvFileFwPack;
+
 class CPanflashRcvTab : public CPanflashTab, public IProgressWatcherEx2 {
  public:
   static constexpr int kMaxRows = CRcvManagement::kMaxCards;
@@ -72,7 +74,8 @@ class CPanflashRcvTab : public CPanflashTab, public IProgressWatcherEx2 {
   CString ChooseProgramFile();
   // The program image of a raw file or of a receiver pack ("fw" in any letter case); false after its message.
   bool LoadProgram(const CString& path, std::vector<BYTE>* data);
-  bool CheckPackFile(const CString& path);
+  // Loads the pack and tells why it will not do for the checked cards; false then.
+  bool CheckPackFile(const CString& path, CRcvFileFwPack& pack);
 
   DECLARE_MESSAGE_MAP()
 

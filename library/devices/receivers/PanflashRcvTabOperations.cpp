@@ -12,7 +12,10 @@
 #include "mfc/FileDialog.h"
 #include "mfc/Menu.h"
 #include "packs/RcvFileFwPack.h"
+#include "pages/FileRefusals.h"
 #include "vyxdevice/DeviceLibrary.h"
+#include "win32/CodePage.h"
+#include "win32/Module.h"
 #include "win32/Priority.h"
 
 #include <algorithm>
@@ -21,6 +24,7 @@
 namespace {
 
 constexpr int kAllPorts = 255;
+constexpr BYTE kReceiverPackKind = 1;  // the pack header's product kind of receiving-card packs
 constexpr int kWriteStep = 20, kReadStep = 21, kLogoStep = 84, kFontStep = 85;
 constexpr wchar_t kProgramFilter[] = L"(*.fw;*.hex)|*.fw;*.hex||";
 constexpr wchar_t kBinFilter[] = L"(*.bin)|*.bin|All Files (*.*)|*.*||";
@@ -169,10 +173,7 @@ void CPanflashRcvTab::UpgradeProgram() {
     if (m_ChoiceDlg.DoModal() == IDOK && m_ChoiceDlg.m_nRadio == 1) m_SecondModelChosen = 1;
   }
   std::vector<BYTE> data;
-  if (!LoadProgram(path, &data)) {
-    Message(Text(L"IDS_IDD1100_OpenProgramFileFailed"));
-    return;
-  }
+  if (!LoadProgram(path, &data)) return;
   EnableItem(IDC_RCV_NO_MODEL_CHECK, false);
   EnableItem(IDC_RCV_BACKUP, false);
   SetTip(L"");
@@ -221,30 +222,43 @@ bool CPanflashRcvTab::LoadProgram(const CString& path, std::vector<BYTE>* data) 
   data->clear();
   if (!RcvIsPackPath(path)) {
     CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) return false;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) {
+      Message(FileUnreadableText(path));
+      return false;
+    }
     const ULONGLONG length = file.GetLength();
-    if (length == 0 || length > 0x7FFFFFFFull) return false;
+    if (length == 0 || length > 0x7FFFFFFFull) {
+      Message(length == 0 ? PackWithoutProgramText(path) : FileUnreadableText(path));
+      return false;
+    }
     data->assign(static_cast<size_t>(length), 0);
-    return file.Read(data->data(), static_cast<UINT>(length)) == length;
+    if (file.Read(data->data(), static_cast<UINT>(length)) == length) return true;
+    Message(FileUnreadableText(path));
+    return false;
   }
-  if (!CheckPackFile(path)) return false;
   CRcvFileFwPack pack(0, 0, 0);
-  if (!pack.Load(path)) return false;
+  if (!CheckPackFile(path, pack)) return false;
   const int length = pack.GetSectionCount() > 0 ? pack.SectionLength(0) : 0;
   const BYTE* image = length > 0 ? pack.SectionData(0) : nullptr;
-  if (!image) return false;
+  if (!image) {
+    Message(PackWithoutProgramText(path));
+    return false;
+  }
   data->assign(image, image + length);
   return true;
 }
 
-bool CPanflashRcvTab::CheckPackFile(const CString& path) {
-  CRcvFileFwPack pack(0, 0, 0);
+bool CPanflashRcvTab::CheckPackFile(const CString& path, CRcvFileFwPack& pack) {
+  if (const CString refusal = PackHeaderRefusal(path, kReceiverPackKind); !refusal.IsEmpty()) {
+    Message(refusal);
+    return false;
+  }
   if (!pack.Load(path)) {
-    Message(Text(L"IDS_IDD1100_OpenProgramFileFailed"));
+    Message(PackLoadRefusal(path, pack.GetStatus()));
     return false;
   }
   if (pack.GetHeader().fileCount == 0) {
-    Message(Text(L"IDS_IDD1100_InvalidFile"));
+    Message(PackWithoutProgramText(path));
     return false;
   }
   SRcvCardInfo first;
@@ -253,8 +267,8 @@ bool CPanflashRcvTab::CheckPackFile(const CString& path) {
     return false;
   }
   const int length = pack.GetSectionCount() > 0 ? pack.SectionLength(0) : -1;
-  if (first.nSizeCode != length || pack.GetHeader().productClass != 1) {
-    Message(Text(L"IDS_IDD1100_InvalidFile"));
+  if (first.nSizeCode != length) {
+    Message(ProgramLengthText(path, static_cast<uint64_t>(std::max(length, 0)), first.nSizeCode));
     return false;
   }
   return true;
@@ -262,7 +276,6 @@ bool CPanflashRcvTab::CheckPackFile(const CString& path) {
 
 void CPanflashRcvTab::OnBnClickedReadback() {
   if (m_CheckedCount == 0 || CheckPreconditions()) return;
-  ClearStateColumn();
   CRunGuard guard(*this, true);
   SetTip(L"");
   m_SingleCard = static_cast<WORD>(m_CheckedRows[0]);
@@ -294,6 +307,8 @@ void CPanflashRcvTab::ReadbackProgram() {
   CFileDialog dialog(FALSE, L"fw", RcvReadBackName(VersionText(card)), OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
                      L"(*.fw)|*.fw||", this);
   if (dialog.DoModal() != IDOK) return;
+  // Only a read-back that runs replaces the results of the run before.
+  ClearStateColumn();
   InitProgress(kReadStep);
   int r = E_FAIL;
   {
@@ -306,7 +321,7 @@ void CPanflashRcvTab::ReadbackProgram() {
   const CString& unsaved = m_Management.GetUnsavedFile();
   if (!unsaved.IsEmpty()) {
     CString text;
-    text.Format(Text(L"IDS_IDD1100_ReadBackNotSaved"), unsaved.GetString());
+    text.Format(Text(L"IDS_IDD1100_ReadBackNotSaved"), ShownPath(unsaved).GetString());
     Message(text);
   }
 }
@@ -328,6 +343,11 @@ void CPanflashRcvTab::OnBnClickedUpgradeFontAll() {
     m_Management.GetCardFlag(row, &flag);
     if ((m_List.GetCheck(row) != 0) != (flag != 0)) differ = true;
     if (flag) fontRows.push_back(row);
+  }
+  // No card takes fonts: said at once, before asking to change the selection for nothing.
+  if (fontRows.empty()) {
+    Message(Text(L"IDS_IDD1100_NotSupportUpgradeFont"));
+    return;
   }
   if (differ && Message(Text(L"IDS_IDD1100_WriteFont_Tip"), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   ++m_InSelectAll;
@@ -358,11 +378,19 @@ void CPanflashRcvTab::UpgradeFontAll(int count) {
   send.port = m_PortIndex;
   send.records = m_Records;
   send.count = count;
-  if (m_Management.SendFileToCards(send)) {
-    GetStatusText(m_Records, count);
-    SetTip(L"");
-  } else {
-    Message(Text(L"IDS_IDD1100_OpenProgramFileFailed"));
+  if (!m_Management.SendFileToCards(send)) {
+    Message(FileUnreadableText(send.path));
+    return;
+  }
+  GetStatusText(m_Records, count);
+  SetTip(L"");
+  // Cards that did not report the font taken: how many, and which font file was sent.
+  const auto notTaken = [](const STargetRecord& r) { return !RcvStatusSucceeded(r.status); };
+  const int failed = static_cast<int>(std::count_if(m_Records, m_Records + std::min(count, kMaxRows), notTaken));
+  if (failed > 0) {
+    CString tip;
+    tip.Format(Text(L"IDS_IDD1100_FontNotTaken"), failed, ShownPath(send.path).GetString());
+    SetTip(tip);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "devices/receivers/RcvPageTables.h"
 #include "devices/receivers/resource.h"
 #include "pages/AttachedDocument.h"
+#include "pages/FileRefusals.h"
 #include "widgix/Widgix.h"
 #include "win32/CodePage.h"
 #include "win32/FileApi.h"
@@ -127,12 +128,16 @@ bool CRcvUpgradePackDlg::WriteDocument(CString* path) const {
 
 void CRcvUpgradePackDlg::OnBnClickedView() {
   if (m_strDocument.IsEmpty() || m_strDocument == Text(L"IDS_IDD2100_NoIntroduceFile")) return;
-  CString path;
+  CString path, text;
   if (!WriteDocument(&path)) {
-    Info(this, Text(L"IDS_IDD2100_NoSoft"));
+    const CString folder = DocumentFolder();
+    text.Format(Text(L"IDS_IDD1100_DocumentNotWritten"),
+                ShownPath(folder.IsEmpty() ? m_strDocument : folder + L"\\" + m_strDocument).GetString());
+    Info(this, text);
   } else if (reinterpret_cast<intptr_t>(ShellExecuteW(GetSafeHwnd(), L"open", path, nullptr, nullptr,
                                                       SW_SHOWNORMAL)) == SE_ERR_NOASSOC) {
-    Info(this, Text(L"IDS_IDD2100_NoSoft"));
+    text.Format(Text(L"IDS_IDD2100_NoSoftFor"), ShownPath(path).GetString());
+    Info(this, text);
   }
   m_Tree.SetFocus();
 }

@@ -55,23 +55,25 @@ constexpr auto kUnchanged = EListLayout::Unchanged;
 constexpr auto kProcessorList = EProgramChoice::ProcessorList;
 constexpr SLogoLimit kLogo480x2000{true, 480, 2000};
 constexpr auto kSeries3 = ESenderFont::Series3;
+// The processors whose procedure writes the LCD panel's logo and font; the Ombrel's writes neither.
+constexpr auto kLcd = ELcdButtons::All;
 
 // 0x20006 and 0x20007 have no pack class for the estimate; 0x20005 packs may still carry the sender class of
 // its older packs; 0x20009 is only ever upgraded from a USB disk.
 constexpr SSenderModelRow kRows[] = {
-    {.modelId = 0x20002, .category = kModular, .procedure = &kOlvanMub, .listLayout = kRecorded,
+    {.modelId = 0x20002, .category = kModular, .procedure = &kOlvanMub, .lcdButtons = kLcd, .listLayout = kRecorded,
      .programChoice = kProcessorList, .modularPack = kMubPack, .logo = kLogo480x2000, .font = kSeries3},
-    {.modelId = 0x20003, .category = kModular, .procedure = &kTorbelJut, .listLayout = kRecorded,
+    {.modelId = 0x20003, .category = kModular, .procedure = &kTorbelJut, .lcdButtons = kLcd, .listLayout = kRecorded,
      .programChoice = kProcessorList, .modularPack = kJutPack, .logo = kLogo480x2000, .font = kSeries3},
-    {.modelId = 0x20004, .category = kModular, .procedure = &kTorbelJut, .listLayout = kRecorded,
+    {.modelId = 0x20004, .category = kModular, .procedure = &kTorbelJut, .lcdButtons = kLcd, .listLayout = kRecorded,
      .programChoice = kProcessorList, .modularPack = kJutPack, .usesUDisk = true,
      .logo = kLogo480x2000, .font = kSeries3},
-    {.modelId = 0x20005, .category = kModular, .procedure = &kTorbelFal, .listLayout = kUnchanged,
+    {.modelId = 0x20005, .category = kModular, .procedure = &kTorbelFal, .lcdButtons = kLcd, .listLayout = kUnchanged,
      .programChoice = kProcessorList, .modularPack = kFalPack, .usesUDisk = true, .anyPackClass = true,
      .logo = kAnyLogo, .font = kSeries3},
-    {.modelId = 0x20006, .category = kModular, .procedure = &kTorbelFal, .listLayout = kUnchanged,
+    {.modelId = 0x20006, .category = kModular, .procedure = &kTorbelFal, .lcdButtons = kLcd, .listLayout = kUnchanged,
      .programChoice = kProcessorList, .usesUDisk = true, .logo = kAnyLogo, .font = kSeries3},
-    {.modelId = 0x20007, .category = kModular, .procedure = &kTorbelFal, .listLayout = kUnchanged,
+    {.modelId = 0x20007, .category = kModular, .procedure = &kTorbelFal, .lcdButtons = kLcd, .listLayout = kUnchanged,
      .programChoice = kProcessorList, .usesUDisk = true, .logo = kAnyLogo, .font = kSeries3},
     {.modelId = 0x20008, .category = kModular, .procedure = &kOmbrel, .listLayout = kUnchanged,
      .programChoice = kProcessorList, .modularPack = kOmbrelPack, .logo = kAnyLogo, .font = kSeries3},

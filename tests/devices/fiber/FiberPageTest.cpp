@@ -70,6 +70,74 @@ TEST_F(FiberPageTest, FiberTransceiversAreListedUpgradedVerifiedAndTheirCounters
   EXPECT_EQ(vyx::sim::FiberCommands().back().command, 0);
 }
 
+TEST_F(FiberPageTest, ADamagedPackOrOneOfAnotherKindOrModelIsRefusedSayingWhatWasWrong) {
+  page_test::UseEnglishTexts();
+  drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), kFiberTab);
+  HWND list = drv::Item(Fiber(), IDC_FIBER_LIST);
+  ASSERT_TRUE(drv::Click(Fiber(), IDC_FIBER_DETECT));
+  ASSERT_TRUE(drv::ToggleCheck(list, 0));
+  CDrumoMoxVayFileFwPack intact(0);
+  SavePack(intact, "intact.fw", 3, {{3, Image(65536, {2, 5, 0})}});
+  std::vector<page_test::SBadFile> files = page_test::BrokenPacks(Read("intact.fw"));
+  CPeskoFileFwPack funCard;
+  SavePack(funCard, "funcard.fw", 2, {{3, Image(196616, {2, 0, 0})}});
+  files.push_back({"funcard.fw", Read("funcard.fw"), L"IDS_File_OtherKind"});
+  {
+    // A pack for the four-slot model; the built-in fleet's transceivers are of model 1.
+    CDrumoMoxVayFileFwPack other(2);
+    SPackHeader header;
+    header.productClass = 3;
+    header.model = 2;
+    header.fileCount = 1;
+    other.SetHeader(header);
+    const std::vector<BYTE> image = Image(65536, {3, 0, 0});
+    SSectionHeader section;
+    section.length = 65536;
+    ASSERT_TRUE(other.SetSectionAt(other.PositionOfType(3), section, image.data(), 65536));
+    ASSERT_TRUE(other.Save(Path("model2.fw").c_str()));
+    files.push_back({"model2.fw", Read("model2.fw"), L"IDS_File_OtherModel"});
+  }
+  drv::AnswerAllMessageBoxes(IDOK);
+  for (const page_test::SBadFile& f : files) {
+    Write(f.name, f.bytes);
+    const std::wstring name = pf::FromFsPath(f.name);
+    std::wstring expected = page_test::Formatted(f.key, name.c_str());
+    if (f.name == "funcard.fw") expected = page_test::Formatted(f.key, name.c_str(), L"Function card", L"Fiber Transceivers");
+    if (f.name == "model2.fw") expected = page_test::Formatted(f.key, name.c_str(), L"DrumoLatZel", L"DrumoMoxVay");
+    ExpectRefused(Fiber(), IDC_FIBER_UPGRADE, f.name, expected);
+    EXPECT_TRUE(drv::Enabled(drv::Item(Fiber(), IDC_FIBER_UPGRADE)));
+  }
+}
+
+// Each sample pack the build puts beside the tool is what the transceivers of its fleet take.
+TEST_F(FiberPageTest, EachSamplePackUpgradesTheTransceiversOfItsFleet) {
+  const struct {
+    vyx::SimFleet fleet;
+    const char* pack;
+    vyx::SimVersion version;
+  } cases[] = {{vyx::DefaultFleet(), "Fiber-DrumoMoxVay_V2.02.fw", {2, 2, 0}},
+               {page_test::SampleFleet("FiberTransceivers"), "Fiber-DrumoLatZel_V3.03.fw", {3, 3, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pack);
+    vyx::sim::InstallFleet(c.fleet);
+    drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), 1);
+    ASSERT_TRUE(drv::Click(*m_main, IDC_MAIN_DETECT));
+    drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), kFiberTab);
+    HWND list = drv::Item(Fiber(), IDC_FIBER_LIST);
+    drv::AdvanceTime(200);  // past the detection's debounce
+    ASSERT_TRUE(drv::Click(Fiber(), IDC_FIBER_DETECT));
+    ASSERT_GE(drv::ListRows(list), 1);
+    ASSERT_TRUE(drv::ToggleCheck(list, 0));
+    drv::AnswerFileDialog(page_test::SampleProgram(c.pack));
+    ASSERT_TRUE(drv::Click(Fiber(), IDC_FIBER_UPGRADE));
+    for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << c.pack << ": " << std::string(m.text.begin(), m.text.end());
+    EXPECT_EQ(drv::ListText(list, 0, 2), T(L"IDS_UpgradeOK")) << c.pack;
+    const auto& t = vyx::sim::Fleet().links[0].devices[0].fiber[0];
+    EXPECT_EQ(t.ver, c.version) << c.pack;
+    for (const auto& sub : t.subBoards) EXPECT_EQ(sub.ver, c.version) << c.pack << " slot " << int(sub.slot);
+  }
+}
+
 TEST_F(FiberPageTest, TheErrorRateDialogListsThePortsOfTheModel) {
   drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), kFiberTab);
   HWND list = drv::Item(Fiber(), IDC_FIBER_LIST);

@@ -5,6 +5,7 @@
 #include "devices/funcards/resource.h"
 #include "packs/DeviceFwPacks.h"
 #include "vyxdevice/SimFleet.h"
+#include "win32/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -80,13 +81,72 @@ TEST_F(FunCardPageTest, OneFunctionCardIsWrittenToItselfAndCommittedToAllAndAWro
   EXPECT_EQ(FirstCard().funCards[1].fpgaVer.major, 3);
   EXPECT_EQ(FirstCard().funCards[0].fpgaVer.major, 1);
 
-  // A section of the wrong length: status 10 and nothing written; the ARM step does not run after it.
+  // A section of the wrong length: refused before anything is written, naming the length the card takes.
   CPeskoFileFwPack wrong;
   drv::AnswerFileDialog(SavePack(wrong, "wrong.fw", 2, {{3, Image(196608, {4, 0, 0})}, {4, Image(51200, {4, 0, 0})}}));
   ASSERT_TRUE(drv::ListChecked(list, 1)) << "the card stays chosen";
+  drv::AnswerAllMessageBoxes(IDOK);
   ASSERT_TRUE(drv::Click(FunCards(), IDC_FUNCARD_UPGRADE));
   EXPECT_EQ(vyx::sim::Jobs().size(), 1u);
-  EXPECT_EQ(drv::ListText(list, 1, 2), T(L"IDS_IDD1100_InvalidFile"));
+  ASSERT_EQ(drv::MessageBoxes().size(), 1u);
+  EXPECT_EQ(drv::MessageBoxes()[0].text, page_test::Formatted(L"IDS_File_WrongLength", L"wrong.fw", L"196608", L"196616"));
+  EXPECT_EQ(m_main->m_bIdle, 1);
+}
+
+TEST_F(FunCardPageTest, ADamagedPackOrOneOfAnotherKindIsRefusedSayingWhatWasWrong) {
+  page_test::UseEnglishTexts();
+  drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), kFunCardTab);
+  HWND list = drv::Item(FunCards(), IDC_FUNCARD_LIST);
+  ASSERT_TRUE(drv::Click(FunCards(), IDC_FUNCARD_DETECT));
+  ASSERT_TRUE(drv::ToggleCheck(list, 0));
+  CPeskoFileFwPack pack;
+  SavePack(pack, "intact.fw", 2, {{3, Image(196616, {2, 0, 0})}});
+  std::vector<page_test::SBadFile> files = page_test::BrokenPacks(Read("intact.fw"));
+  CDrumoMoxVayFileFwPack fiber(1);
+  SavePack(fiber, "fiber.fw", 3, {{3, Image(65536, {2, 0, 0})}});
+  files.push_back({"fiber.fw", Read("fiber.fw"), L"IDS_File_OtherKind"});
+  drv::AnswerAllMessageBoxes(IDOK);
+  for (const page_test::SBadFile& f : files) {
+    Write(f.name, f.bytes);
+    const std::wstring name = pf::FromFsPath(f.name);
+    const std::wstring expected = f.name == "fiber.fw"
+                                      ? page_test::Formatted(f.key, name.c_str(), L"Fiber Transceivers", L"Function card")
+                                      : page_test::Formatted(f.key, name.c_str());
+    ExpectRefused(FunCards(), IDC_FUNCARD_UPGRADE, f.name, expected);
+  }
+}
+
+// Each sample pack the build puts beside the tool is what its card of the sample fleet takes.
+TEST_F(FunCardPageTest, EachSamplePackUpgradesItsCardOfTheSampleFleet) {
+  vyx::sim::InstallFleet(page_test::SampleFleet("FunctionCards"));
+  drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), kFunCardTab);
+  HWND list = drv::Item(FunCards(), IDC_FUNCARD_LIST);
+  const char* packs[] = {"FunCard_V1.06.fw", "FunCard-ParamFlag_V1.06.fw", "FunCard-Short_V1.06.fw"};
+  for (int card = 0; card < 3; ++card) {
+    ASSERT_TRUE(drv::Click(FunCards(), IDC_FUNCARD_DETECT));
+    ASSERT_EQ(drv::ListRows(list), 3);
+    ASSERT_TRUE(drv::ToggleCheck(list, card));
+    drv::AnswerFileDialog(page_test::SampleProgram(packs[card]));
+    ASSERT_TRUE(drv::Click(FunCards(), IDC_FUNCARD_UPGRADE));
+    for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << packs[card] << ": " << pf::FromWide(m.text);
+    EXPECT_EQ(drv::ListText(list, card, 2), T(L"IDS_UpgradeOK")) << packs[card];
+    EXPECT_EQ(vyx::sim::Fleet().links[0].devices[0].funCards[card].fpgaVer, (vyx::SimVersion{1, 6, 0})) << card;
+  }
+  // The short record reports no ARM version; the two full ones took theirs.
+  EXPECT_EQ(vyx::sim::Fleet().links[0].devices[0].funCards[0].armVer, (vyx::SimVersion{1, 6, 0}));
+  EXPECT_EQ(vyx::sim::Fleet().links[0].devices[0].funCards[1].armVer, (vyx::SimVersion{1, 6, 0}));
+}
+
+TEST_F(FunCardPageTest, NothingFoundSaysWhatToCheck) {
+  vyx::SimFleet fleet = vyx::DefaultFleet();
+  fleet.links[0].devices[0].funCards.clear();
+  vyx::sim::InstallFleet(fleet);
+  drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), kFunCardTab);
+  drv::AnswerAllMessageBoxes(IDOK);
+  ASSERT_TRUE(drv::Click(FunCards(), IDC_FUNCARD_DETECT));
+  ASSERT_EQ(drv::MessageBoxes().size(), 1u);
+  EXPECT_EQ(drv::MessageBoxes()[0].text, T(L"IDS_IDD1600_NoFunCard"));
+  EXPECT_FALSE(drv::Enabled(drv::Item(FunCards(), IDC_FUNCARD_UPGRADE)));
   EXPECT_EQ(m_main->m_bIdle, 1);
 }
 
@@ -113,12 +173,13 @@ TEST_F(FunCardPageTest, FunctionCardResultsShowByStatusAndAFailedFpgaStepSkipsTh
     const wchar_t* state;
     const wchar_t* tip;
     size_t jobs;
+    const wchar_t* refusal = nullptr;  // the pack is refused before the run with this message
   } cases[] = {
       {"", {196616, 51200}, L"IDS_UpgradeOK", L"IDS_IDD1100_RestartTip", 3},
       {"commit", {196616, 51200}, L"IDS_IDD1100_CheckFail", L"IDS_IDD1100_CheckFailNoPowerOff", 1},
-      {"fpgaWrite", {196616, 51200}, L"IDS_IDD1200_UpgradeFailed", L"IDS_IDD1100_NoBackupUpgradeFailTip", 1},
-      {"", {196608, 51200}, L"IDS_IDD1100_InvalidFile", nullptr, 0},
-      {"", {0, 0}, L"IDS_IDD1200_UpgradeFailed", L"IDS_IDD1100_NoBackupUpgradeFailTip", 0},  // no program at all
+      {"fpgaWrite", {196616, 51200}, L"IDS_IDD1200_UpgradeFailed", L"IDS_FailTip_Write", 1},
+      {"", {196608, 51200}, nullptr, nullptr, 0, L"IDS_File_WrongLength"},
+      {"", {0, 0}, nullptr, nullptr, 0, L"IDS_File_NoProgram"},  // a pack that counts a file but holds none
       {"", {0, 51200}, L"IDS_UpgradeOK", L"IDS_IDD1100_RestartTip", 2},  // the ARM step alone, and its closing block
   };
   drv::SelectTab(drv::Item(*m_main, IDC_MAIN_TAB), kFunCardTab);
@@ -145,8 +206,14 @@ TEST_F(FunCardPageTest, FunctionCardResultsShowByStatusAndAFailedFpgaStepSkipsTh
       ASSERT_TRUE(empty.Save(path.c_str()));
     }
     drv::AnswerFileDialog(path);
+    drv::ClearMessageBoxes();
+    drv::AnswerAllMessageBoxes(IDOK);
     ASSERT_TRUE(drv::Click(FunCards(), IDC_FUNCARD_UPGRADE));
-    EXPECT_EQ(drv::ListText(list, 0, 2), T(c.state)) << n;
+    EXPECT_EQ(drv::MessageBoxes().size(), c.refusal ? 1u : 0u) << n;
+    if (c.refusal) {
+      EXPECT_EQ(drv::MessageBoxes()[0].text.find(T(c.refusal).substr(0, 4)), 0u) << n;
+    }
+    EXPECT_EQ(drv::ListText(list, 0, 2), c.state ? T(c.state) : L"") << n;
     EXPECT_EQ(drv::Text(drv::Item(FunCards(), IDC_FUNCARD_TIP)), c.tip ? T(c.tip) : L"") << n;
     EXPECT_EQ(vyx::sim::Jobs().size(), c.jobs) << n;
     EXPECT_EQ(m_main->m_bIdle, 1);

@@ -73,6 +73,36 @@ TEST_F(ModulePageTest, OneCardUpgradeWritesItsModulesAndShowsTheirResultsOnItsRo
   EXPECT_EQ(drv::ListText(list, 4, 3), L"1.02 ");
 }
 
+// The sample program the build puts beside the tool is what the modules of the sample fleet take.
+TEST_F(ModulePageTest, TheSampleProgramUpgradesTheModulesOfTheSampleFleet) {
+  vyx::sim::InstallFleet(page_test::SampleFleet("LedModules"));
+  ASSERT_TRUE(drv::Click(Page(), IDC_MODULE_DETECT));
+  AnswerCard(L"1");
+  drv::AnswerMessageBox(IDYES);
+  drv::AnswerFileDialog(page_test::SampleProgram("LedModule_V1.03.bin"));
+  ASSERT_TRUE(drv::Click(Page(), IDC_MODULE_UPGRADE_ONE));
+  ASSERT_TRUE(drv::Click(Page(), IDC_MODULE_DETECT));
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(drv::ListText(list, row, 3), L"1.03 ") << row;
+  EXPECT_EQ(drv::ListText(list, 4, 3), L"1.02 ") << "the second card was not chosen";
+}
+
+TEST_F(ModulePageTest, NothingFoundSaysWhatToCheckAndLeavesTheUpgradeButtonsOff) {
+  HWND one = drv::Item(Page(), IDC_MODULE_UPGRADE_ONE), all = drv::Item(Page(), IDC_MODULE_UPGRADE_ALL);
+  EXPECT_FALSE(drv::Enabled(one)) << "nothing detected yet";
+  EXPECT_FALSE(drv::Enabled(all));
+  vyx::SimFleet fleet = vyx::sim::Fleet();
+  for (auto& card : fleet.links[0].devices[0].receivers) card.modules.clear();
+  vyx::sim::InstallFleet(fleet);
+  drv::AnswerAllMessageBoxes(IDOK);
+  ASSERT_TRUE(drv::Click(Page(), IDC_MODULE_DETECT));
+  ASSERT_EQ(drv::MessageBoxes().size(), 1u);
+  EXPECT_EQ(drv::MessageBoxes()[0].text, T(L"IDS_IDD1400_NoModule"));
+  EXPECT_EQ(drv::ListRows(list), 0);
+  EXPECT_FALSE(drv::Enabled(one));
+  EXPECT_FALSE(drv::Enabled(all));
+  EXPECT_EQ(m_main->m_bIdle, 1);
+}
+
 TEST_F(ModulePageTest, OneCardMessagesAndAFileOfTheWrongLength) {
   ASSERT_TRUE(drv::Click(Page(), IDC_MODULE_DETECT));
   AnswerCard(L"2048");
@@ -88,7 +118,9 @@ TEST_F(ModulePageTest, OneCardMessagesAndAFileOfTheWrongLength) {
   drv::AnswerFileDialog(File("short.hex", 131072, {2, 7}));
   drv::AnswerMessageBox(IDOK);
   ASSERT_TRUE(drv::Click(Page(), IDC_MODULE_UPGRADE_ONE));
-  EXPECT_EQ(drv::MessageBoxes().back().text, T(L"IDS_IDD1100_InvalidFile"));
+  // The cards' entry asks for the image and the trailer words: 131072 + 12 bytes.
+  EXPECT_EQ(drv::MessageBoxes().back().text,
+            page_test::Formatted(L"IDS_File_WrongLength", L"short.hex", L"131072", L"131084"));
   EXPECT_EQ(m_main->m_bIdle, 1);
   EXPECT_TRUE(drv::Enabled(drv::Item(*m_main, IDC_MAIN_DETECT)));
 }

@@ -4,6 +4,7 @@
 #include "devices/playbox/PanflashPlayBoxTab.h"
 #include "devices/playbox/RendoWubSerialDetailInfo.h"
 #include "devices/playbox/resource.h"
+#include "packs/DeviceFwPacks.h"
 #include "vyxdevice/DeviceLibrary.h"
 #include "vyxdevice/SimFleet.h"
 #include "win32/CodePage.h"
@@ -102,15 +103,31 @@ TEST_F(PlayBoxPage, TheBuiltInBoxIsDetectedAndUpgradedFromAProgramFile) {
   EXPECT_TRUE(drv::Enabled(Item(IDC_BOX_UPGRADE)));
   EXPECT_FALSE(drv::Enabled(Item(IDC_BOX_SEND_FILE))) << "a USB box takes no pack";
 
-  // A first byte other than 0xFF, then a length other than the expected one: refused, nothing written.
-  for (const auto& path : {WriteProgram("bad.hex", 1048576, '\x00'), WriteProgram("short.hex", 1000)}) {
-    drv::AnswerFileDialog(path);
+  // A first byte other than 0xFF, a length other than the expected one, an empty file: refused, saying what the box
+  // takes, and nothing written.
+  struct SRefused {
+    std::wstring path, message;
+  };
+  const SRefused refused[] = {
+      {WriteProgram("bad.hex", 1048576, '\x00'), page_test::Formatted(L"IDS_IDD1300_FirstByteExpected", L"bad.hex", 0)},
+      {WriteProgram("short.hex", 1000),
+       page_test::Formatted(L"IDS_File_WrongLength", L"short.hex", L"1000", L"1048576")},
+      {(Write("empty.hex", ""), Path("empty.hex")), page_test::Formatted(L"IDS_File_NoProgram", L"empty.hex")},
+  };
+  drv::AnswerAllMessageBoxes(IDOK);
+  for (const SRefused& r : refused) {
+    drv::ClearMessageBoxes();
+    drv::AnswerFileDialog(r.path);
     ASSERT_TRUE(drv::Click(Page(), IDC_BOX_UPGRADE));
     EXPECT_EQ(Page().GetRecord().status, TS_INVALIDFILE);
     EXPECT_EQ(State(), T(L"IDS_IDD1100_InvalidFile"));
+    ASSERT_EQ(drv::MessageBoxes().size(), 1u);
+    EXPECT_EQ(drv::MessageBoxes()[0].text, r.message);
     EXPECT_TRUE(vyx::sim::Jobs().empty());
     ExpectIdle();
   }
+  drv::ClearMessageBoxes();
+  drv::AnswerAllMessageBoxes(std::nullopt);
   EXPECT_FALSE(fs::exists(m_dir + "/UpvantaLog")) << "no log for a refused file";
 
   drv::AnswerFileDialog(WriteProgram("box.hex", 1048576));
@@ -122,6 +139,31 @@ TEST_F(PlayBoxPage, TheBuiltInBoxIsDetectedAndUpgradedFromAProgramFile) {
   ExpectIdle();
   EXPECT_TRUE(fs::exists(m_dir + "/UpvantaLog")) << "the USB run is logged";
   for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text, CP_UTF8);
+}
+
+// The sample program the build puts beside the tool is what the built-in fleet's USB box takes.
+TEST_F(PlayBoxPage, TheSampleProgramUpgradesTheBuiltInBox) {
+  Open(vyx::DefaultFleet());
+  drv::AnswerFileDialog(page_test::SampleProgram("PlayBox-rendoTiv_V1.03.hex"));
+  ASSERT_TRUE(drv::Click(Page(), IDC_BOX_UPGRADE));
+  EXPECT_EQ(Page().GetRecord().status, TS_SUCCESS);
+  ASSERT_TRUE(drv::Click(Page(), IDC_BOX_DETECT));
+  EXPECT_EQ(drv::ListText(Item(IDC_BOX_LIST), 0, 0), L"Box" + T(L"IDS_IDD1300_USB") + L" 1.03");
+  for (const auto& m : drv::MessageBoxes()) ADD_FAILURE() << pf::FromWide(m.text, CP_UTF8);
+}
+
+TEST_F(PlayBoxPage, NothingFoundSaysWhatToCheckAndLeavesUpgradeOff) {
+  vyx::FleetBuilder b;
+  b.PlayBoxLink("127.0.0.1", "rendoTiv", "Box");
+  b.Link().playBox->present = false;
+  Open(b.Build());
+  drv::AnswerAllMessageBoxes(IDOK);
+  ASSERT_TRUE(drv::Click(Page(), IDC_BOX_DETECT));
+  ASSERT_EQ(drv::MessageBoxes().size(), 1u);
+  EXPECT_EQ(drv::MessageBoxes()[0].text, T(L"IDS_IDD1300_NothingFound"));
+  EXPECT_EQ(drv::ListRows(Item(IDC_BOX_LIST)), 0);
+  EXPECT_FALSE(drv::Enabled(Item(IDC_BOX_UPGRADE)));
+  ExpectIdle();
 }
 
 TEST_F(PlayBoxPage, ANetworkBoxUpgradesItselfFromTheChosenProgramAndTakesAPack) {
@@ -150,12 +192,33 @@ TEST_F(PlayBoxPage, ANetworkBoxUpgradesItselfFromTheChosenProgramAndTakesAPack) 
   std::ofstream(tool) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/argv.txt\"\nexit 0\n";
   chmod(tool.c_str(), 0755);
   PlayBoxSettings().transferTool = pf::FromFsPath(tool).c_str();
-  Write("playbox-rendowub.fw", "pack");
-  drv::AnswerFileDialog(Path("playbox-rendowub.fw"));
-  ASSERT_TRUE(drv::Click(Page(), IDC_BOX_SEND_FILE));
-  EXPECT_EQ(State(), T(L"IDS_IDD1100_InvalidFile"));
-  EXPECT_FALSE(fs::exists(m_dir + "/argv.txt"));
-  Write("PlayBox-RendoWub.fw", "pack");
+  // Another name (only the letter case differs), or the right name on a file that is no intact pack: refused,
+  // saying what the box takes, and nothing sent.
+  CRendoWubFileFwPack pack;
+  SavePack(pack, "intact.fw", 5, {{3, std::vector<BYTE>(4096, 0x11)}});
+  const std::string intact = Read("intact.fw");
+  const struct {
+    std::string name, bytes;
+    std::wstring message;
+  } refused[] = {
+      {"playbox-rendowub.fw", intact,
+       page_test::Formatted(L"IDS_IDD1300_PackNameExpected", L"PlayBox-RendoWub.fw", L"playbox-rendowub.fw")},
+      {"PlayBox-RendoWub.fw", "pack", page_test::Formatted(L"IDS_File_Damaged", L"PlayBox-RendoWub.fw")},
+  };
+  drv::AnswerAllMessageBoxes(IDOK);
+  for (const auto& r : refused) {
+    Write(r.name, r.bytes);
+    drv::ClearMessageBoxes();
+    drv::AnswerFileDialog(Path(r.name));
+    ASSERT_TRUE(drv::Click(Page(), IDC_BOX_SEND_FILE));
+    EXPECT_EQ(State(), T(L"IDS_IDD1100_InvalidFile"));
+    ASSERT_EQ(drv::MessageBoxes().size(), 1u);
+    EXPECT_EQ(drv::MessageBoxes()[0].text, r.message);
+    EXPECT_FALSE(fs::exists(m_dir + "/argv.txt"));
+  }
+  drv::ClearMessageBoxes();
+  drv::AnswerAllMessageBoxes(std::nullopt);
+  Write("PlayBox-RendoWub.fw", intact);
   drv::AnswerFileDialog(Path("PlayBox-RendoWub.fw"));
   ASSERT_TRUE(drv::Click(Page(), IDC_BOX_SEND_FILE));
   EXPECT_EQ(State(), T(L"IDS_RendoWub_SENDER_PLAY_UPGRADE_FILE_SUCCESS_TIP"));

@@ -4,6 +4,8 @@
 #include "core/TargetRecord.h"
 #include "devices/receivers/ChoiceLamorZunUpgrade.h"
 #include "devices/receivers/RcvUpgradePackDlg.h"
+#include "devices/receivers/resource.h"
+#include "packs/DeviceFwPacks.h"
 #include "packs/RcvFileFwPack.h"
 #include "vyxdevice/VersionTag.h"
 #include "win32/Process.h"
@@ -58,11 +60,14 @@ TEST_F(RcvPageTest, DetectsUpgradesFromAPresetPackAndFromAFileReadsBackAndSendsT
   EXPECT_TRUE(std::filesystem::exists(m_dir + "/back.fw"));
   EXPECT_EQ(m_main->m_bIdle, 1);
 
-  // Two rows checked: the read-back is refused.
+  // Two rows checked: the read-back is refused, and the refusal changes nothing of what the rows show.
+  const std::wstring shown = RcvState(0);
+  ASSERT_FALSE(shown.empty());
   ASSERT_TRUE(drv::ToggleCheck(RcvList(), 2));
   drv::ClearMessageBoxes();
   ASSERT_TRUE(drv::Click(page, IDC_RCV_READ_BACK));
   EXPECT_EQ(Messages(), std::vector<std::wstring>{T(L"IDS_IDD1100_MoreThanOneCard")});
+  EXPECT_EQ(RcvState(0), shown);
 
   // Including the card with the high error ratio: refused, nothing written.
   ASSERT_TRUE(drv::ToggleCheck(RcvList(), 1));
@@ -223,6 +228,94 @@ TEST_F(RcvPageTest, FontsGoToTheCardsThatTakeThemAndTheSecondDeviceTakesAFileStr
   EXPECT_EQ(Messages(), std::vector<std::wstring>{T(L"IDS_IDD1100_ConnectFirstSender")});
 }
 
+// A file the cards cannot take is refused before anything is written, with what was wrong with it.
+TEST_F(RcvPageTest, EveryFileTheCardsCannotTakeIsRefusedSayingWhatWasWrong) {
+  page_test::UseEnglishTexts();
+  CPanflashRcvTab& page = OpenRcv();
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_DETECT));
+  const uint32_t size = Card(0).sizeCode;
+  auto rcvPack = [&](const std::string& name, uint32_t length) {
+    CRcvFileFwPack pack(25, 0, 0);
+    SPackHeader header;
+    header.productClass = 1;
+    header.fileCount = 1;
+    pack.SetHeader(header);
+    const std::vector<BYTE> image(length, 0x33);
+    SSectionHeader section;
+    section.length = length;
+    EXPECT_TRUE(pack.SetSection0(section, image.data(), static_cast<int>(length)));
+    EXPECT_TRUE(pack.Save(Path(name).c_str()));
+    return Read(name);
+  };
+  std::vector<page_test::SBadFile> files = page_test::BrokenPacks(rcvPack("intact.fw", size));
+  files.push_back({"short.fw", rcvPack("short.fw", size - 256), L"IDS_File_WrongLength"});
+  files.push_back({"empty.hex", "", L"IDS_File_NoProgram"});
+  {
+    CPeskoFileFwPack other;
+    page_test::SaveSectionPack(other, Path("funcard.fw"), 2, {{4, std::vector<BYTE>(51200, 1)}});
+    files.push_back({"funcard.fw", Read("funcard.fw"), L"IDS_File_OtherKind"});
+  }
+  ASSERT_TRUE(drv::ToggleCheck(RcvList(), 0));
+  const SimVersion before = Card(0).ver;
+  for (const page_test::SBadFile& f : files) {
+    Write(f.name, f.bytes);
+    const std::wstring name = pf::FromFsPath(f.name);
+    std::wstring expected = page_test::Formatted(f.key, name.c_str());
+    if (f.name == "short.fw") expected = page_test::Formatted(f.key, name.c_str(), std::to_wstring(size - 256).c_str(),
+                                                              std::to_wstring(size).c_str());
+    if (f.name == "funcard.fw") expected = page_test::Formatted(f.key, name.c_str(), L"Function card", L"Receiving card");
+    drv::ClearMessageBoxes();
+    drv::AnswerPopupMenu(ID_RCV_FILE_BROWSE);
+    drv::AnswerFileDialog(Path(f.name));
+    ASSERT_TRUE(drv::Click(page, IDC_RCV_UPGRADE));
+    EXPECT_EQ(Messages(), std::vector<std::wstring>{expected}) << f.name;
+    EXPECT_EQ(Card(0).ver, before) << f.name;
+    EXPECT_EQ(m_main->m_bIdle, 1);
+    EXPECT_TRUE(drv::Enabled(drv::Item(page, IDC_RCV_UPGRADE)));
+  }
+}
+
+// The sample fleet's cards each carry add-on firmware of another kind; each takes the sample file of its kind, and
+// the LCD panel takes the sample program, logo and font.
+TEST_F(RcvPageTest, TheSampleAddonAndLcdFilesAreTakenByTheSampleFleetsCards) {
+  CPanflashRcvTab& page = OpenRcv(page_test::SampleFleet("ReceiverAddons"), &m_callbacker);
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_DETECT));
+  ASSERT_EQ(page.GetCardCount(), 5);
+  const char* addons[] = {"RcvAddon-Grivo.bin", "RcvAddon-DaskoLodRiaArm.bin", "RcvAddon-Marvane.bin",
+                          "RcvAddon-SecondArm.bin", "RcvAddon-DaskoFovArm.bin"};
+  for (int row = 0; row < 5; ++row) {
+    for (int other = 0; other < 5; ++other)
+      if (drv::ListChecked(RcvList(), other)) ASSERT_TRUE(drv::ToggleCheck(RcvList(), other));
+    ASSERT_TRUE(drv::ToggleCheck(RcvList(), row));
+    ASSERT_TRUE(drv::Enabled(drv::Item(page, IDC_RCV_ADDON))) << addons[row];
+    drv::ClearMessageBoxes();
+    drv::AnswerFileDialog(page_test::SampleProgram(addons[row]));
+    ASSERT_TRUE(drv::Click(page, IDC_RCV_ADDON));
+    EXPECT_TRUE(Messages().empty()) << addons[row];
+    EXPECT_EQ(RcvState(row), T(L"IDS_IDD1100_UpgradeComplete")) << addons[row];
+  }
+  for (const auto& [button, file] : {std::pair{IDC_RCV_LCD_PROGRAM, "RcvLcd-Program.bin"},
+                                     std::pair{IDC_RCV_LCD_LOGO, "RcvLcd-Logo.bin"},
+                                     std::pair{IDC_RCV_LCD_FONT, "RcvLcd-Font.bin"}}) {
+    drv::ClearMessageBoxes();
+    drv::AnswerFileDialog(page_test::SampleProgram(file));
+    ASSERT_TRUE(drv::Click(page, button));
+    EXPECT_TRUE(Messages().empty()) << file;
+    EXPECT_NE(RcvState(0), T(L"IDS_IDD1100_InvalidFile")) << file << " fits the panel's rule";
+  }
+}
+
+TEST_F(RcvPageTest, FontsWithNoCardThatTakesThemSayItAtOnceAndChangeNoSelection) {
+  CPanflashRcvTab& page = OpenRcv();
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_DETECT));
+  ASSERT_TRUE(drv::ToggleCheck(RcvList(), 0));
+  drv::ClearMessageBoxes();
+  ASSERT_TRUE(drv::Click(page, IDC_RCV_FONT_ALL));
+  EXPECT_EQ(Messages(), std::vector<std::wstring>{T(L"IDS_IDD1100_NotSupportUpgradeFont")}) << "no question first";
+  EXPECT_TRUE(drv::ListChecked(RcvList(), 0));
+  EXPECT_EQ(m_main->m_bIdle, 1);
+}
+
 TEST_F(RcvPageTest, AnLcdFontTooLongForThePanelIsRefusedOnEveryDetectedCard) {
   CPanflashRcvTab& page = OpenRcv();
   ASSERT_TRUE(drv::Click(page, IDC_RCV_DETECT));
@@ -258,9 +351,25 @@ TEST_F(RcvPageTest, TheAttachedDocumentIsWrittenOnlyWhenViewedAndNeverOpensAnoth
     std::filesystem::create_directories(m_dir + "/" + folder);
     Write(folder + pf::FromWide(document), "another pack's notes");
     dlg.OnBnClickedView();
+    // Without an opener the message names the stored file; a folder that cannot be made is named too.
+    page_test::UseEnglishTexts();
+    Write("noassoc.sh", "#!/bin/sh\nexit 3\n");
+    std::filesystem::permissions(m_dir + "/noassoc.sh", std::filesystem::perms::owner_all);
+    pf::SetShellOpenerForTest(m_dir + "/noassoc.sh");
+    drv::ClearMessageBoxes();
+    drv::AnswerAllMessageBoxes(IDOK);
+    dlg.OnBnClickedView();
+    setenv("XDG_DOCUMENTS_DIR", (m_dir + "/noassoc.sh").c_str(), 1);
+    dlg.OnBnClickedView();
     dlg.EndDialog(IDCANCEL);
   });
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  ASSERT_EQ(drv::MessageBoxes().size(), 2u);
+  const std::wstring stored = pf::Utf8ToWide(m_dir + "/" + folder + "ReleaseNotes (2).txt");
+  const std::wstring unwritten = pf::Utf8ToWide(m_dir + "/noassoc.sh/Panflash Documents/ReleaseNotes.txt");
+  EXPECT_EQ(drv::MessageBoxes()[0].text, page_test::Formatted(L"IDS_IDD2100_NoSoftFor", stored.c_str()));
+  EXPECT_EQ(drv::MessageBoxes()[1].text, page_test::Formatted(L"IDS_IDD1100_DocumentNotWritten", unwritten.c_str()));
+  EXPECT_NE(drv::MessageBoxes()[0].text.find(L"ReleaseNotes (2).txt"), std::wstring::npos);
   pf::SetShellOpenerForTest("");
   if (saved) setenv("XDG_DOCUMENTS_DIR", keep.c_str(), 1); else unsetenv("XDG_DOCUMENTS_DIR");
   EXPECT_EQ(document, L"ReleaseNotes.txt");
@@ -280,6 +389,34 @@ class CModeCallbacker : public ICardflashCallbacker {
   int IsSenderCardMode() override { return m_mode == CONNECTION_SENDERCARD; }
   void NotifySenderCardMode(int) override {}
 };
+
+// Detection that finds no card says so, and what to check, by the mode's connection.
+TEST_F(RcvPageTest, NothingFoundSaysWhatToCheckInEveryMode) {
+  const struct {
+    BYTE mode;
+    const char* link;
+    const wchar_t* key;
+  } modes[] = {{CONNECTION_SENDERCARD, "usb", L"IDS_IDD1100_NoRcvFound_Sender"},
+               {CONNECTION_PLAYBOX, "127.0.0.1", L"IDS_IDD1100_NoRcvFound_Box"},
+               {CONNECTION_NETCARD, "nic", L"IDS_IDD1100_NoRcvFound_Net"}};
+  static CModeCallbacker callbacker;  // outlives the window when a step fails
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.link);
+    callbacker.m_mode = m.mode;
+    vyx::SimFleet fleet = vyx::DefaultFleet();
+    for (vyx::SimLink& link : fleet.links)
+      if (link.address == m.link)
+        for (vyx::SimSenderCard& device : link.devices) device.receivers.clear();
+    CPanflashRcvTab& page = OpenRcv(fleet, &callbacker);
+    drv::ClearMessageBoxes();
+    ASSERT_TRUE(drv::Click(page, IDC_RCV_DETECT));
+    EXPECT_EQ(Messages(), std::vector<std::wstring>{T(m.key)});
+    EXPECT_EQ(page.GetCardCount(), 0);
+    EXPECT_FALSE(drv::Enabled(drv::Item(page, IDC_RCV_UPGRADE)));
+    EXPECT_EQ(m_main->m_bIdle, 1);
+    m_main->DestroyWindow();
+  }
+}
 
 TEST_F(RcvPageTest, EveryModeDetectsUpgradesFromAPresetAndAFileReadsBackAndSendsTheFont) {
   const struct {
