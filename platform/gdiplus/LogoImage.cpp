@@ -1,4 +1,5 @@
-// Picture loading with stb_image (sizes checked before decoding), stretching by area averaging, and the RGB565 form of the device logos.
+// Picture loading (JPEG with libjpeg, the other formats with stb_image; sizes checked before decoding), stretching by
+// area averaging, and the RGB565 form of the device logos.
 #include "LogoImage.h"
 
 #include "win32/FileApi.h"
@@ -20,14 +21,17 @@
 #define STB_IMAGE_STATIC
 #define STBI_NO_STDIO
 // Only the formats the logo dialog offers (and GIF): the decoders of the others in this stb build overflow on
-// crafted headers.
+// crafted headers. Its JPEG decoder runs its bit count below zero on damaged data; JPEG goes to libjpeg.
 #define STBI_ONLY_BMP
 #define STBI_ONLY_GIF
-#define STBI_ONLY_JPEG
 #define STBI_ONLY_PNG
 #define STBI_ONLY_TGA
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
+
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
 
 namespace pf {
 
@@ -67,43 +71,68 @@ void ConvertLogoPixels(const uint8_t* rgba, int pw, int ph, BYTE* out, WORD widt
   }
 }
 
-// The JPEG decoder of this stb build writes past its tables when a Huffman table counts more than 256 codes; such
-// a file is refused before any stb call sees it. Every segment a decoder may reach is walked: the others by their
-// length, entropy-coded data byte by byte up to the next marker.
-static bool JpegTablesFit(const std::string& file) {
-  const auto* b = reinterpret_cast<const uint8_t*>(file.data());
-  const size_t size = file.size();
-  // The start marker may follow any number of fill bytes, as the decoder reads it.
-  size_t pos = 0;
-  while (pos < size && b[pos] == 0xFF) ++pos;
-  if (pos == 0 || pos >= size || b[pos] != 0xD8) return true;
-  ++pos;
-  auto at = [&](size_t i) -> int { return i < size ? b[i] : 0; };
-  while (pos < size) {
-    if (b[pos] != 0xFF) {
-      ++pos;
-      continue;
-    }
-    while (pos < size && b[pos] == 0xFF) ++pos;
-    if (pos >= size) break;
-    const int marker = b[pos++];
-    // Stuffed zero, TEM, RSTn, SOI and EOI have no length.
-    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9)) continue;
-    const int length = at(pos) << 8 | at(pos + 1);
-    if (marker == 0xC4) {
-      size_t table = pos + 2;
-      for (int left = length - 2; left > 0;) {
-        int codes = 0;
-        for (size_t i = 1; i <= 16; ++i) codes += at(table + i);
-        if (codes > 256) return false;
-        table += 17 + static_cast<size_t>(codes);
-        left -= 17 + codes;
-      }
-    }
-    pos += static_cast<size_t>(std::max(length, 2));
+// JPEG through libjpeg: its errors end the call instead of the program, its warnings are not printed, and a
+// progressive picture of more scans than any encoder writes is refused rather than decoded for minutes.
+namespace {
+
+constexpr int kMaxJpegScans = 500;
+
+struct JpegError {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void JpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+void JpegQuiet(j_common_ptr, int) {}
+
+void JpegScanLimit(j_common_ptr info) {
+  const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+  if (decompress->input_scan_number > kMaxJpegScans) JpegFail(info);
+}
+
+bool IsJpeg(const std::string& file) {
+  return file.size() >= 2 && static_cast<uint8_t>(file[0]) == 0xFF && static_cast<uint8_t>(file[1]) == 0xD8;
+}
+
+// The picture's size, and with `rgba` its pixels (4 bytes each, opaque) once the size passed `fits`. No object with
+// a destructor lives in this frame: an error jumps back into it.
+bool DecodeJpeg(const std::string& file, int* w, int* h, std::vector<uint8_t>* rgba, bool (*fits)(int, int)) {
+  jpeg_decompress_struct info;
+  JpegError error;
+  jpeg_progress_mgr progress;
+  info.err = jpeg_std_error(&error.manager);
+  error.manager.error_exit = JpegFail;
+  error.manager.emit_message = JpegQuiet;
+  progress.progress_monitor = JpegScanLimit;
+  if (setjmp(error.jump)) {
+    jpeg_destroy_decompress(&info);
+    return false;
   }
+  jpeg_create_decompress(&info);
+  info.progress = &progress;
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(file.data()), static_cast<unsigned long>(file.size()));
+  jpeg_read_header(&info, TRUE);
+  *w = static_cast<int>(info.image_width);
+  *h = static_cast<int>(info.image_height);
+  if (!rgba || !fits(*w, *h)) {
+    jpeg_destroy_decompress(&info);
+    return rgba == nullptr;
+  }
+  info.out_color_space = JCS_EXT_RGBA;
+  jpeg_start_decompress(&info);
+  if (info.output_width != info.image_width || info.output_height != info.image_height || info.output_components != 4)
+    JpegFail(reinterpret_cast<j_common_ptr>(&info));
+  rgba->assign(static_cast<size_t>(*w) * static_cast<size_t>(*h) * 4, 0);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = rgba->data() + static_cast<size_t>(info.output_scanline) * static_cast<size_t>(*w) * 4;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
   return true;
 }
+
+}  // namespace
 
 // The PNG decoder of this stb build copies a first image-data chunk of length 0 through a null buffer, and reserves
 // what an image-data chunk claims before it reads it (gigabytes for a forged length in a file of a few bytes); such
@@ -131,9 +160,10 @@ static bool PngChunksFit(const std::string& file) {
 // The picture file whole (read once, so every check and the decoder see the same bytes) and its size, with the
 // files the decoders must not see refused.
 static bool ReadPicture(const CString& path, std::string& file, int* w, int* h) {
+  if (path.IsEmpty() || !ReadRegularFile(ToFsPath(path.GetString()), file) || file.size() > INT_MAX) return false;
+  if (IsJpeg(file)) return DecodeJpeg(file, w, h, nullptr, nullptr);
   int channels = 0;
-  return !path.IsEmpty() && ReadRegularFile(ToFsPath(path.GetString()), file) && file.size() <= INT_MAX &&
-         JpegTablesFit(file) && PngChunksFit(file) &&
+  return PngChunksFit(file) &&
          stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(file.data()), static_cast<int>(file.size()), w, h,
                                &channels);
 }
@@ -162,6 +192,13 @@ BOOL LoadLogoImage(CString path, BYTE* out, WORD width, WORD height) {
   std::string file;
   int w = 0, h = 0, channels = 0;
   if (!pf::ReadPicture(path, file, &w, &h) || pf::CheckSize(w, h) != pf::LogoPicture::Ok) return FALSE;
+  if (pf::IsJpeg(file)) {
+    std::vector<uint8_t> pixels;
+    auto fits = [](int pw, int ph) { return pf::CheckSize(pw, ph) == pf::LogoPicture::Ok; };
+    if (!pf::DecodeJpeg(file, &w, &h, &pixels, fits)) return FALSE;
+    pf::ConvertLogoPixels(pixels.data(), w, h, out, width, height);
+    return TRUE;
+  }
   stbi_uc* rgba = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.data()), static_cast<int>(file.size()),
                                         &w, &h, &channels, 4);
   if (!rgba) return FALSE;
