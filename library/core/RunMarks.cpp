@@ -38,6 +38,6 @@ void CRunMarks::Apply() {
     const SMark& m = m_marks[i];
     uint16_t& status = m_records[i].status;
     if (m.mark == TS_NOTUPGRADED || IsFailureStatus(status)) continue;
-    status = m.confirmed ? TS_PARTLYFAILED : m.mark;
+    status = m.confirmed ? uint16_t{TS_PARTLYFAILED} : m.mark;
   }
 }

@@ -490,7 +490,7 @@ void InputRouter::KeyDown(UINT vk, bool shift, bool ctrl) {
     return;
   }
   HWND target = KeyTarget();
-  const UINT modifiers = (shift ? pf::input::kShift : 0) | (ctrl ? pf::input::kCtrl : 0);
+  const UINT modifiers = (shift ? UINT{pf::input::kShift} : 0u) | (ctrl ? UINT{pf::input::kCtrl} : 0u);
   if (target && IsReachable(target)) pf::input::KeyDown(target, vk, modifiers);
   if (vk == VK_TAB) return ctrl ? NextTab(shift) : MoveFocus(shift);
   if (!target || !IsReachable(target)) return;

@@ -105,17 +105,24 @@ static bool JpegTablesFit(const std::string& file) {
   return true;
 }
 
-// The PNG decoder of this stb build copies a first image-data chunk of length 0 through a null buffer; such a file
-// is refused before any stb call sees it.
-static bool PngDataFits(const std::string& file) {
+// The PNG decoder of this stb build copies a first image-data chunk of length 0 through a null buffer, and reserves
+// what an image-data chunk claims before it reads it (gigabytes for a forged length in a file of a few bytes); such
+// files are refused before any stb call sees them. Every chunk up to the end marker must fit in the file, as the
+// decoder needs it to.
+static bool PngChunksFit(const std::string& file) {
   static constexpr char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
   if (file.compare(0, 8, kSignature, 8) != 0) return true;
   const auto* b = reinterpret_cast<const uint8_t*>(file.data());
+  bool data = false;
   for (size_t pos = 8; pos + 8 <= file.size();) {
     const uint64_t length = static_cast<uint64_t>(b[pos]) << 24 | b[pos + 1] << 16 | b[pos + 2] << 8 | b[pos + 3];
     const std::string_view type(file.data() + pos + 4, 4);
-    if (type == "IDAT") return length != 0;
     if (type == "IEND") break;
+    if (12 + length > file.size() - pos) return false;
+    if (type == "IDAT") {
+      if (!data && length == 0) return false;
+      data = true;
+    }
     pos += 12 + length;
   }
   return true;
@@ -126,7 +133,7 @@ static bool PngDataFits(const std::string& file) {
 static bool ReadPicture(const CString& path, std::string& file, int* w, int* h) {
   int channels = 0;
   return !path.IsEmpty() && ReadRegularFile(ToFsPath(path.GetString()), file) && file.size() <= INT_MAX &&
-         JpegTablesFit(file) && PngDataFits(file) &&
+         JpegTablesFit(file) && PngChunksFit(file) &&
          stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(file.data()), static_cast<int>(file.size()), w, h,
                                &channels);
 }

@@ -122,6 +122,8 @@ TEST(LogoImage, PicturesThatLieAboutOrExceedTheirSizeAreRefusedBeforeDecoding) {
       {"many.png", PngHeader(16000, 16000), pf::LogoPicture::TooLarge},
       {"short.png", PngHeader(200, 200), pf::LogoPicture::Ok},  // the size is fine; the data is missing
       {"junk.png", "not a picture", pf::LogoPicture::Unreadable},
+      // An image-data chunk claiming 2 GiB in a file of a few bytes: the decoder would reserve them first.
+      {"claims.png", PngHeader(2, 2) + Be32(0x7FFFFF00) + "IDAT" + "x", pf::LogoPicture::Unreadable},
       // A Huffman table of 345 codes: the decoder would write past its 256-entry tables.
       {"codes.jpg", std::string("\xff\xd8\xff\xc4\x01\x11\x00\xea\x6f", 9), pf::LogoPicture::Unreadable},
       {"filled.jpg", std::string("\xff\xff\xff\xd8\xff\xc4\x01\x11\x00\xea\x6f", 11), pf::LogoPicture::Unreadable},

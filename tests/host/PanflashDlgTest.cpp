@@ -283,7 +283,7 @@ TEST_F(MainDialog, OnScreenMenuBarClickedWhileBusyShowsEveryItemGrayed) {
       ASSERT_EQ(pf::display::Router().Menus().size(), 1u);
       const pf::display::OpenMenu open = pf::display::Router().Menus()[0];
       for (const auto& item : pf::GetMenuData(open.menu)->items)
-        if (!(item.flags & MF_SEPARATOR)) EXPECT_TRUE(item.flags & MF_GRAYED) << pf::FromWide(item.text);
+        if (!(item.flags & MF_SEPARATOR)) { EXPECT_TRUE(item.flags & MF_GRAYED) << pf::FromWide(item.text); }
       // Drawn gray: the popup holds glyphs, none of them black.
       const std::string shot = (std::filesystem::temp_directory_path() / "panflash_busy_menu.png").string();
       ASSERT_TRUE(pf::display::SaveScreenshot(shot));

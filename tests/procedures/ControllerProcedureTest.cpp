@@ -197,7 +197,7 @@ TEST_F(ControllerProcedureTest, CheckPackComparesTheHdmiPositionWithTheDpSection
     h.hardware = 9;
     ASSERT_TRUE(pack->SetSectionAt(pack->PositionOfType(c.section), h, image.data(), 64));
     h.hardware = 1;
-    if (c.fitting) ASSERT_TRUE(pack->SetSectionAt(pack->PositionOfType(c.fitting), h, image.data(), 64));
+    if (c.fitting) { ASSERT_TRUE(pack->SetSectionAt(pack->PositionOfType(c.fitting), h, image.data(), 64)); }
     const std::wstring path = pf::FromFsPath(m_dir + "/check.fw");
     ASSERT_TRUE(pack->Save(path.c_str()));
     ASSERT_EQ(facade.EnumTargets(255, records, &count), S_OK);

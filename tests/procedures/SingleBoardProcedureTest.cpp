@@ -233,7 +233,7 @@ TEST_F(SingleBoardTest, NewBrellPozFpgaRoutineFollowsTheMainArmHardware) {
     EXPECT_EQ(hr, S_OK);
     ASSERT_EQ(sim::Jobs().size(), 1u);
     EXPECT_EQ(sim::Jobs()[0].op, c.fpga ? vyx::SimJobOp::ProgramWrite : vyx::SimJobOp::FpgaWrite);
-    if (c.fpga) EXPECT_EQ(sim::Jobs()[0].programCode, c.fpga);
+    if (c.fpga) { EXPECT_EQ(sim::Jobs()[0].programCode, c.fpga); }
   }
 }
 
@@ -292,8 +292,11 @@ TEST_F(SingleBoardTest, WaitFpgaReadyLeavesADeviceWithoutTheMainFpgaAlone) {
   AddDevice(b, {51, {{0, 1}}});
   Install(b.Build());
   CTorbelWemManagement wem;
-  records[0] = {.index = 0, .status = TS_NODEVICEINFO};
-  records[1] = {.index = 1, .status = TS_NODEVICEINFO};
+  for (uint16_t i : {0, 1}) {
+    records[i] = STargetRecord{};
+    records[i].index = i;
+    records[i].status = TS_NODEVICEINFO;
+  }
   EXPECT_FALSE(wem.WaitFpgaReady(records, 2, nullptr, 0, 30000)) << "the second device never reports ready";
   EXPECT_EQ(records[0].status, TS_WRITTEN);
   EXPECT_EQ(records[1].status, TS_NODEVICEINFO);

@@ -358,7 +358,7 @@ TEST_F(ChosenByHand, OnlyTheProgramsTickedInTheDialogAreWritten) {
     EXPECT_TRUE(drv::Click(dlg, IDC_PROGRAMS_SELECT_NONE));
     for (int row = 0; row < list->GetItemCount(); ++row) {
       const int code = static_cast<int>(list->GetItemData(row));
-      if (code == 34 || code == 41) EXPECT_TRUE(drv::ToggleCheck(programs, row));
+      if (code == 34 || code == 41) { EXPECT_TRUE(drv::ToggleCheck(programs, row)); }
     }
     EXPECT_TRUE(drv::Click(dlg, IDOK));
   });

@@ -192,16 +192,21 @@ void CPanflashPlayBoxTab::OnBnClickedUpgrade() {
   else UpgradeUsbBox();
 }
 
-void CPanflashPlayBoxTab::UpgradeNetworkBox() {
+bool CPanflashPlayBoxTab::BoxAnswers() {
   IDeviceManager* m = GetHwDeviceManager();
   if (!m || !m->GetSender()) {
     Message(Text(L"IDS_IDD1300_NoPlayBoxFPGA"));
-    return;
+    return false;
   }
   if (DetectPlayBox() < 0) {
     Message(Text(L"IDS_IDD1300_NoPlayBox"));
-    return;
+    return false;
   }
+  return true;
+}
+
+void CPanflashPlayBoxTab::UpgradeNetworkBox() {
+  if (!BoxAnswers()) return;
   std::memset(&m_Record, 0, sizeof m_Record);
   SProgressInfo progress;
   progress.pWatcher = this;
@@ -230,15 +235,7 @@ void CPanflashPlayBoxTab::UpgradeNetworkBox() {
 }
 
 void CPanflashPlayBoxTab::UpgradeUsbBox() {
-  IDeviceManager* m = GetHwDeviceManager();
-  if (!m || !m->GetSender()) {
-    Message(Text(L"IDS_IDD1300_NoPlayBoxFPGA"));
-    return;
-  }
-  if (DetectPlayBox() < 0) {
-    Message(Text(L"IDS_IDD1300_NoPlayBox"));
-    return;
-  }
+  if (!BoxAnswers()) return;
   CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                      L"(*.hex)|*.hex|All Files (*.*)|*.*||", this);
   if (dialog.DoModal() != IDOK) return;

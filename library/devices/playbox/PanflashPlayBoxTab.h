@@ -48,6 +48,8 @@ class CPanflashPlayBoxTab : public CPanflashTab, public IProgressWatcherEx2 {
   void WriteLog(const CString& path);
   CString StepText(int step) const;
   bool ReadNetworkFlag();
+  // The sending device and the box answer; otherwise a message says which does not.
+  bool BoxAnswers();
   void UpgradeNetworkBox();
   void UpgradeUsbBox();
   void Message(const CString& text);

@@ -431,15 +431,19 @@ void CPanflashRcvTab::OnLvnItemchangedCardList(NMHDR* hdr, LRESULT* result) {
   UpdateAddonControls();
 }
 
+void CPanflashRcvTab::CheckEveryRow(bool on) {
+  std::vector<int> rows;
+  for (int row = 0; row < GetCardCount(); ++row) {
+    m_List.SetCheck(row, on);
+    if (on) rows.push_back(row);
+  }
+  SetCheckedRows(rows);
+}
+
 void CPanflashRcvTab::OnBnClickedSelectAll() {
   ++m_InSelectAll;
   UpdateData(TRUE);
-  std::vector<int> rows;
-  for (int row = 0; row < GetCardCount(); ++row) {
-    m_List.SetCheck(row, m_SelectAll != 0);
-    if (m_SelectAll) rows.push_back(row);
-  }
-  SetCheckedRows(rows);
+  CheckEveryRow(m_SelectAll != 0);
   m_AllCards = m_SelectAll ? 1 : 0;
   --m_InSelectAll;
   if (m_CheckedCount == 0) {
@@ -457,12 +461,7 @@ void CPanflashRcvTab::OnBnClickedSelectAll() {
 void CPanflashRcvTab::OnBnClickedSelectAllOfType() {
   ++m_InSelectAll;
   UpdateData(TRUE);
-  std::vector<int> rows;
-  for (int row = 0; row < GetCardCount(); ++row) {
-    m_List.SetCheck(row, m_SameKind != 0);
-    if (m_SameKind) rows.push_back(row);
-  }
-  SetCheckedRows(rows);
+  CheckEveryRow(m_SameKind != 0);
   --m_InSelectAll;
   if (!m_SameKind) EnableItem(IDC_RCV_SELECT_TYPE, false);
   if (m_CheckedCount == 0)

@@ -100,6 +100,8 @@ class CPanflashRcvTab : public CPanflashTab, public IProgressWatcherEx2 {
   void NoCheckedButtons();
   void RebuildCheckedRows();
   void SetCheckedRows(const std::vector<int>& rows);
+  // Ticks every row or none, as the select-all boxes do.
+  void CheckEveryRow(bool on);
   void RecheckSelectedRows();
   void SetRowCheck(int row, bool checked);
   void SetStateText(const CString& text);

@@ -70,14 +70,6 @@ int PortCardBaseLength(const SPortCardEntry& e) {
 
 namespace {
 
-DWORD FlashAddressOf(const SPortCardEntry& e) {
-  return static_cast<DWORD>(e.u8(SPortCardEntry::kFlash) * 256 + e.u8(SPortCardEntry::kFlash + 1)) * 256;
-}
-
-int OddBytesOf(const SPortCardEntry& e) {
-  return e.u8(SPortCardEntry::kOddQuads) * 4 + e.u8(SPortCardEntry::kOddRest);
-}
-
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 
 // Each routine takes the device lock; a nested guard inside a held lock releases nothing.
@@ -676,7 +668,7 @@ int CRcvManagement::CheckPresence(int sender, int port, WORD card, STargetRecord
   bool all = true;
   for (int i = 0; i < n; ++i) {
     const int index = card == kSeveral ? records[i].index : records[i].cardNumber;
-    records[i].status = index < cards ? found : TS_NOTFOUND;
+    records[i].status = index < cards ? found : uint16_t{TS_NOTFOUND};
     all = all && index < cards;
   }
   return all ? r : E_FAIL;

@@ -63,7 +63,7 @@ bool IsWrappedKind(int kind) { return kind == 97 || kind == 99 || kind == 100; }
 // status as failed, a good one each such record with `done`.
 void SetJobResult(STargetRecord* records, int count, int result, uint16_t done) {
   for (int i = 0; records && i < count; ++i)
-    if (records[i].status == TS_NOTUPGRADED) records[i].status = result >= 0 ? done : TS_TRANSFERFAILED;
+    if (records[i].status == TS_NOTUPGRADED) records[i].status = result >= 0 ? done : uint16_t{TS_TRANSFERFAILED};
 }
 
 void PutLe32(std::vector<BYTE>& out, uint32_t v) {

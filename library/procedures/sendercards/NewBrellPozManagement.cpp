@@ -16,4 +16,5 @@ constexpr SSenderCardStep kSteps[] = {OnHardware(kFpgaMode1, ArmHardware(1, 1)),
 
 }  // namespace
 
-const SSenderCardModel kNewBrellPozModel{.modelIds = kIds, .steps = kSteps, .resultStyle = RESULT_LASTSTEP, .keepsDeviceIndex = false};
+const SSenderCardModel kNewBrellPozModel{
+    .modelIds = kIds, .steps = kSteps, .resultStyle = RESULT_LASTSTEP, .keepsDeviceIndex = false};

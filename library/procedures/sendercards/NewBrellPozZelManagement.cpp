@@ -28,5 +28,9 @@ constexpr SSenderCardStep kSteps[] = {
 
 }  // namespace
 
-const SSenderCardModel kNewBrellPozZelModel{.modelIds = kIds, .steps = kSteps, .resultStyle = RESULT_LASTSTEP, .keepsDeviceIndex = false,
-    .fastCapable = true, .fastModels = kFastModels};
+const SSenderCardModel kNewBrellPozZelModel{.modelIds = kIds,
+                                            .steps = kSteps,
+                                            .resultStyle = RESULT_LASTSTEP,
+                                            .keepsDeviceIndex = false,
+                                            .fastCapable = true,
+                                            .fastModels = kFastModels};

@@ -108,7 +108,7 @@ struct SSenderCardModel {
   std::span<const int> modelIds;            // EnumTargets with 255 accepts only these
   std::span<const SSenderCardStep> steps;
   EResultStyle resultStyle = RESULT_COUNTING;
-  std::span<const SVersionSlot> versionSlots;
+  std::span<const SVersionSlot> versionSlots = {};
   bool keepsDeviceIndex = true;             // the class stores the 16-bit device index
   bool fastCapable = false;                 // the class keeps a fast-mode flag
   BYTE mainArmType = 4;                     // CheckPack: hardware of this section against ARM kind 0 (3)

@@ -40,8 +40,8 @@ class FiberFaultMatrix : public page_test::PageTest {
     const auto& t = sim::Fleet().links[0].devices[0].fiber[0];
     const bool holds = t.ver == kMain && t.subBoards[0].ver == kSlot;
     const bool told = drv::ListText(list, 0, 2) == T(L"IDS_UpgradeOK");
-    if (told) EXPECT_TRUE(holds) << "the row tells the upgrade";
-    if (drv::Text(drv::Item(Page(), IDC_FIBER_STATUS)) == T(L"IDS_IDD1100_RestartTip")) EXPECT_TRUE(holds);
+    if (told) { EXPECT_TRUE(holds) << "the row tells the upgrade"; }
+    if (drv::Text(drv::Item(Page(), IDC_FIBER_STATUS)) == T(L"IDS_IDD1100_RestartTip")) { EXPECT_TRUE(holds); }
     Close();
     return told;
   }

@@ -47,9 +47,9 @@ class FunCardFaultMatrix : public page_test::PageTest {
     HWND list = drv::Item(Page(), IDC_FUNCARD_LIST);
     int told = 0;
     for (int row = 0; row < drv::ListRows(list); ++row) told += drv::ListText(list, row, 2) == T(L"IDS_UpgradeOK");
-    if (told > 0) EXPECT_TRUE(all) << told << " rows tell the upgrade";
-    if (drv::Text(drv::Item(Page(), IDC_FUNCARD_TIP)) == T(L"IDS_IDD1100_RestartTip")) EXPECT_TRUE(all);
-    if (LogText().find(pf::WideToUtf8(T(L"Tavrek_UpvantaLog_Success"))) != std::string::npos) EXPECT_TRUE(all);
+    if (told > 0) { EXPECT_TRUE(all) << told << " rows tell the upgrade"; }
+    if (drv::Text(drv::Item(Page(), IDC_FUNCARD_TIP)) == T(L"IDS_IDD1100_RestartTip")) { EXPECT_TRUE(all); }
+    if (LogText().find(pf::WideToUtf8(T(L"Tavrek_UpvantaLog_Success"))) != std::string::npos) { EXPECT_TRUE(all); }
     Close();
     return told;
   }

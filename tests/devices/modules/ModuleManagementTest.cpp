@@ -148,7 +148,7 @@ TEST_F(ModuleEngineTest, TheTransferReportsItsProgressOnlyWhenItMovedAPercent) {
   EXPECT_LE(steps.transfer.size(), 101u) << "one report a percent at most, not one a poll";
   EXPECT_GE(steps.transfer.size(), 50u) << "the progress still moves";
   for (size_t i = 1; i < steps.transfer.size(); ++i)
-    if (steps.transfer[i] < 1.0f) EXPECT_GE(steps.transfer[i] - steps.transfer[i - 1], 0.0099f) << i;
+    if (steps.transfer[i] < 1.0f) { EXPECT_GE(steps.transfer[i] - steps.transfer[i - 1], 0.0099f) << i; }
 }
 
 TEST_F(ModuleEngineTest, AFileOfTheImageLengthIsRefusedByTheTransfer) {

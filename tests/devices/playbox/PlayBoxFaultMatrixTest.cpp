@@ -71,8 +71,8 @@ class PlayBoxFaultMatrix : public page_test::PageTest {
     const vyx::SimPlayBox& box = *link->playBox;
     const bool holds = box.ver == version && box.confirmed;
     const bool told = drv::ListText(drv::Item(Page(), IDC_BOX_LIST), 0, 2) == T(L"IDS_IDD1100_UpgradeSuccess");
-    if (told) EXPECT_TRUE(holds) << "the row tells the upgrade";
-    if (drv::Text(drv::Item(Page(), IDC_BOX_STATUS)) == T(L"IDS_IDD1100_RestartTip")) EXPECT_TRUE(holds);
+    if (told) { EXPECT_TRUE(holds) << "the row tells the upgrade"; }
+    if (drv::Text(drv::Item(Page(), IDC_BOX_STATUS)) == T(L"IDS_IDD1100_RestartTip")) { EXPECT_TRUE(holds); }
     Close();
     return told;
   }

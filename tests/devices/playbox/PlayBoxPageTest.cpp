@@ -295,7 +295,7 @@ TEST_F(PlayBoxPage, DowngradeWarningComparesVersionNumbers) {
     CRendoWubSerialDetailInfo dialog;
     result = static_cast<int>(dialog.DoModal());
     ASSERT_EQ(drv::MessageBoxes().size(), c.warned ? 1u : 0u);
-    if (c.warned) EXPECT_EQ(drv::MessageBoxes()[0].text, T(L"IDS_RendoWub_SENDER_PLAY_UPGRADE_FILE_FPGA_TIP"));
+    if (c.warned) { EXPECT_EQ(drv::MessageBoxes()[0].text, T(L"IDS_RendoWub_SENDER_PLAY_UPGRADE_FILE_FPGA_TIP")); }
     EXPECT_EQ(result, c.warned ? IDCANCEL : IDOK);
   }
 }

@@ -89,10 +89,11 @@ class RcvFaultMatrix : public RcvPageTest {
       EXPECT_TRUE(path.holds(cards[static_cast<size_t>(row)])) << "row " << row << " tells a success";
       ++told;
     }
-    if (drv::Text(drv::Item(Rcv(), IDC_RCV_TIP)) == T(L"IDS_IDD1100_RestartTip"))
+    if (drv::Text(drv::Item(Rcv(), IDC_RCV_TIP)) == T(L"IDS_IDD1100_RestartTip")) {
       EXPECT_GT(told, 0) << "the restart tip after no success";
+    }
     const std::string log = LogText(), success = pf::WideToUtf8(T(L"Tavrek_UpvantaLog_Success"));
-    if (log.find(success) != std::string::npos) EXPECT_TRUE(path.holds(cards[0])) << log;
+    if (log.find(success) != std::string::npos) { EXPECT_TRUE(path.holds(cards[0])) << log; }
     m_main->DestroyWindow();
     m_main.reset();
     return told;

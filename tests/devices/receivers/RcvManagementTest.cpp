@@ -543,7 +543,7 @@ TEST_F(RcvFilesFixture, SideFileRecordsCarryTheResultOfTheirJob) {
       for (int i = 0; i < count; ++i) records[i].status = 0;
       if (fails) sim::FailJob(SimMatch{0, 0, vyx::SIM_TABLE_RECEIVER, static_cast<int>(c.op), -1}, ERR_WRITE);
       c.send();
-      EXPECT_EQ(Statuses(), std::vector<uint16_t>(3, fails ? TS_TRANSFERFAILED : c.done));
+      EXPECT_EQ(Statuses(), std::vector<uint16_t>(3, fails ? uint16_t{TS_TRANSFERFAILED} : c.done));
     }
   }
 }

@@ -285,7 +285,7 @@ TEST_F(RcvPageTest, TheSampleAddonAndLcdFilesAreTakenByTheSampleFleetsCards) {
                           "RcvAddon-SecondArm.bin", "RcvAddon-DaskoFovArm.bin"};
   for (int row = 0; row < 5; ++row) {
     for (int other = 0; other < 5; ++other)
-      if (drv::ListChecked(RcvList(), other)) ASSERT_TRUE(drv::ToggleCheck(RcvList(), other));
+      if (drv::ListChecked(RcvList(), other)) { ASSERT_TRUE(drv::ToggleCheck(RcvList(), other)); }
     ASSERT_TRUE(drv::ToggleCheck(RcvList(), row));
     ASSERT_TRUE(drv::Enabled(drv::Item(page, IDC_RCV_ADDON))) << addons[row];
     drv::ClearMessageBoxes();
