@@ -1,10 +1,9 @@
 // Header initialisation and copy rules, CRC-32, and the helpers between builder rows and section headers.
 #include "core/PackFormat.h"
 
+#include "core/Crc32Fold.h"
 #include "core/PackFile.h"
 #include "win32/Crt.h"
-
-#include <isa-l/crc.h>
 
 void SPackHeader::Init() {
   std::memset(static_cast<void*>(this), 0, sizeof(*this));
@@ -48,9 +47,7 @@ SSectionHeader& SSectionHeader::operator=(const SSectionHeader& other) {
 uint32_t Crc32(const void* data, size_t length) { return Crc32Update(0, data, length); }
 
 uint32_t Crc32Update(uint32_t crc, const void* data, size_t length) {
-  // Folded with carry-less multiplies; the library takes 64-bit lengths.
-  if (!data || length == 0) return crc;
-  return crc32_gzip_refl(crc, static_cast<const unsigned char*>(data), static_cast<uint64_t>(length));
+  return crcfold::Update(crc, static_cast<const uint8_t*>(data), length);
 }
 
 void BuildCrc32Table(uint32_t table[256]) {
