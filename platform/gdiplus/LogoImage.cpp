@@ -30,7 +30,7 @@
 #pragma GCC diagnostic pop
 
 #include <csetjmp>
-#include <cstdio>
+#include <cstdio>  // jpeglib.h uses FILE without including it
 #include <jpeglib.h>
 
 namespace pf {
@@ -94,9 +94,9 @@ bool IsJpeg(const std::string& file) {
   return file.size() >= 2 && static_cast<uint8_t>(file[0]) == 0xFF && static_cast<uint8_t>(file[1]) == 0xD8;
 }
 
-// The picture's size, and with `rgba` its pixels (4 bytes each, opaque) once the size passed `fits`. No object with
-// a destructor lives in this frame: an error jumps back into it.
-bool DecodeJpeg(const std::string& file, int* w, int* h, std::vector<uint8_t>* rgba, bool (*fits)(int, int)) {
+// The picture's size, and with `rgba` its pixels (4 bytes each, opaque); the caller checks the size from a call
+// without `rgba` first. No object with a destructor lives in this frame: an error jumps back into it.
+bool DecodeJpeg(const std::string& file, int* w, int* h, std::vector<uint8_t>* rgba) {
   jpeg_decompress_struct info;
   JpegError error;
   jpeg_progress_mgr progress;
@@ -114,9 +114,9 @@ bool DecodeJpeg(const std::string& file, int* w, int* h, std::vector<uint8_t>* r
   jpeg_read_header(&info, TRUE);
   *w = static_cast<int>(info.image_width);
   *h = static_cast<int>(info.image_height);
-  if (!rgba || !fits(*w, *h)) {
+  if (!rgba) {
     jpeg_destroy_decompress(&info);
-    return rgba == nullptr;
+    return true;
   }
   info.out_color_space = JCS_EXT_RGBA;
   jpeg_start_decompress(&info);
@@ -161,7 +161,7 @@ static bool PngChunksFit(const std::string& file) {
 // files the decoders must not see refused.
 static bool ReadPicture(const CString& path, std::string& file, int* w, int* h) {
   if (path.IsEmpty() || !ReadRegularFile(ToFsPath(path.GetString()), file) || file.size() > INT_MAX) return false;
-  if (IsJpeg(file)) return DecodeJpeg(file, w, h, nullptr, nullptr);
+  if (IsJpeg(file)) return DecodeJpeg(file, w, h, nullptr);
   int channels = 0;
   return PngChunksFit(file) &&
          stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(file.data()), static_cast<int>(file.size()), w, h,
@@ -194,8 +194,7 @@ BOOL LoadLogoImage(CString path, BYTE* out, WORD width, WORD height) {
   if (!pf::ReadPicture(path, file, &w, &h) || pf::CheckSize(w, h) != pf::LogoPicture::Ok) return FALSE;
   if (pf::IsJpeg(file)) {
     std::vector<uint8_t> pixels;
-    auto fits = [](int pw, int ph) { return pf::CheckSize(pw, ph) == pf::LogoPicture::Ok; };
-    if (!pf::DecodeJpeg(file, &w, &h, &pixels, fits)) return FALSE;
+    if (!pf::DecodeJpeg(file, &w, &h, &pixels)) return FALSE;
     pf::ConvertLogoPixels(pixels.data(), w, h, out, width, height);
     return TRUE;
   }
